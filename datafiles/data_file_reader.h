@@ -1,0 +1,46 @@
+#pragma once
+// Turns a data file into lines and a line into fields. Knows nothing of what
+// the fields mean.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelka {
+
+enum class LineReadStatus { ok, cannotOpen, readError };
+
+// Streams the lines of a data file, in file order and without their line
+// ends, to `onLine`; a line is valid only during its call.
+// dataEncoding 0: CP932, lines end only at CR LF, and the text after the last
+// CR LF is always a last line (an empty file is one empty line).
+// dataEncoding 1: UTF-16LE, lines end at LF, CR LF or a lone CR; no empty line
+// after a final line end; a leading U+FEFF is dropped; an odd last byte is ignored.
+// Any other encoding: the file is opened and closed and yields no lines.
+LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding,
+                           const std::function<void(std::u16string_view)>& onLine);
+
+struct ReadLinesResult {
+    LineReadStatus status = LineReadStatus::cannotOpen;
+    std::vector<std::u16string> lines;
+    bool ok() const { return status == LineReadStatus::ok; }
+};
+ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEncoding);
+
+// The same line splitting over bytes already in memory (tests, fuzzing).
+void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding,
+                        const std::function<void(std::u16string_view)>& onLine);
+
+// Splits at every occurrence of `delimiter` (an empty delimiter means ",").
+// k delimiters give k + 1 fields; nothing is trimmed or unquoted.
+std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16string_view delimiter = u",");
+// Same, reusing `fields` to avoid allocation on hot paths.
+void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields);
+
+// Field i, or the empty text when the line has fewer fields.
+std::u16string_view fieldOrEmpty(const std::vector<std::u16string_view>& fields, std::size_t i);
+
+}  // namespace pelka

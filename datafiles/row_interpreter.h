@@ -1,0 +1,49 @@
+#pragma once
+// Interprets case and incident lines through the column maps and code tables
+// into PatientTable and IncidentTable rows. Never fails: faults become error
+// marks in the row's errorText.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "datafiles/tables.h"
+#include "settings/survey_settings.h"
+
+namespace pelka {
+
+// Interpretation of one run. Set up once from the settings (level marks,
+// lookup indexes, delimiter), then fed line after line without per-line set-up.
+// The settings must outlive the interpreter and stay unchanged meanwhile.
+class RowInterpreter {
+public:
+    explicit RowInterpreter(const SurveySettings& settings);
+    ~RowInterpreter();
+    RowInterpreter(const RowInterpreter&) = delete;
+    RowInterpreter& operator=(const RowInterpreter&) = delete;
+
+    // One line of the patient file: appends exactly one PatientRecord and, in
+    // single-file mode with a non-empty incident block, one IncidentRecord.
+    void interpretPatientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents);
+    // One line of a separate incident file: split, then interpretIncidentRow with -1.
+    void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
+    // The fields of one incident: appends exactly one IncidentRecord.
+    void interpretIncidentRow(std::span<const std::u16string_view> fields, IncidentTable& incidents,
+                              std::int32_t casePatientNumber);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Convenience forms of the above for a single call.
+void interpretPatientRow(const SurveySettings& settings, std::u16string_view line, PatientTable& patients,
+                         IncidentTable& incidents);
+void interpretIncidentRow(const SurveySettings& settings, std::span<const std::u16string_view> fields,
+                          IncidentTable& incidents, std::int32_t casePatientNumber);
+
+// The date rule of the operation-date column; year 0 when it gives no date.
+CalendarDate readDate(std::u16string_view field);
+
+}  // namespace pelka

@@ -1,0 +1,26 @@
+#pragma once
+// The one path from the data files to the report file.
+
+#include <cstdint>
+
+#include "report/report_run_ui.h"
+#include "settings/survey_settings.h"
+
+namespace pelka {
+
+enum class ReportOutcome {
+    written,    // the report file was written
+    cancelled,  // the user cancelled the save; nothing written
+    stopped,    // a check or a file failure ended the run with a message or list; nothing written
+    writeFailed // the chosen file could not be written; any older file is intact
+};
+
+// Runs the report: commits the window's fields (through `ui`), reads and
+// interprets the data files, filters the survey year, checks, tallies, builds
+// the report, shows it, asks for the output path and writes it. `settings` and
+// `surveyYear` are read after the commit, so the caller passes the very
+// objects that CommitFields updates. Nothing is written unless the run
+// reaches the save and the user chooses a path.
+ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surveyYear, ReportRunUi& ui);
+
+}  // namespace pelka

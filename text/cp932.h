@@ -1,0 +1,58 @@
+#pragma once
+// CP932 (Shift-JIS with the Windows extensions) conversion. Data files, the
+// report file and old settings files use it; everything in memory is UTF-16.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pelka::text {
+
+// Decodes a byte stream that may arrive in blocks of any size. A two-byte
+// character whose bytes fall into two blocks is decoded whole. Invalid or
+// unassigned bytes become U+FFFD; a zero byte is an ordinary character.
+class Cp932Decoder {
+public:
+    Cp932Decoder();
+    ~Cp932Decoder();
+    Cp932Decoder(const Cp932Decoder&) = delete;
+    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
+
+    // Appends the UTF-16 form of `bytes` to `out`. A lead byte at the very end
+    // is held back until the next call or finish().
+    void decode(std::string_view bytes, std::u16string& out);
+    // Emits whatever is still held back (a lone lead byte becomes U+FFFD).
+    void finish(std::u16string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Encodes UTF-16 to CP932. Look-alikes from other systems land on their CP932
+// twin (U+301C to 81 60, U+2212 to 81 7C); a character with no CP932 form at
+// all becomes "?". One encoder serves a whole file.
+class Cp932Encoder {
+public:
+    Cp932Encoder();
+    ~Cp932Encoder();
+    Cp932Encoder(const Cp932Encoder&) = delete;
+    Cp932Encoder& operator=(const Cp932Encoder&) = delete;
+
+    // Appends the CP932 form of `text` to `out`.
+    void encode(std::u16string_view text, std::string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+std::u16string decodeCp932(std::string_view bytes);
+std::string encodeCp932(std::u16string_view text);
+
+// UTF-8 <-> UTF-16 for the command line, file names and messages on a terminal.
+// Ill-formed input becomes U+FFFD.
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+}  // namespace pelka::text
