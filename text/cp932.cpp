@@ -1,0 +1,326 @@
+#include "text/cp932.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace pelka::text {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+// The IBM table behind "windows-31j" (ibm-943_P15A-2003) rather than the
+// JIS-style ibm-943_P130-1999: it decodes 81 60 to U+FF5E as Windows does.
+constexpr const char* kConverterName = "windows-31j";
+
+struct ConverterCloser {
+    void operator()(UConverter* cnv) const { ucnv_close(cnv); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// ICU's own substitution writes U+001A for a single unmappable byte (this
+// table has a one-byte substitution character) and U+FFFD otherwise. We want
+// U+FFFD for every invalid or unassigned sequence: a control character hidden
+// in a data value would match nothing and show nothing, while U+FFFD is
+// visibly a decoding fault wherever the value is displayed.
+void writeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                      UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR) {
+        return;  // reset, close or clone: nothing to write
+    }
+    *status = U_ZERO_ERROR;
+    const UChar replacement = kReplacement;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
+// The converter ships inside the linked ICU data, so failing to open it is a
+// broken build, not something a user can cause or mend.
+ConverterPtr openConverter() {
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr cnv(ucnv_open(kConverterName, &status));
+    if (U_FAILURE(status)) {
+        std::fprintf(stderr, "cannot open the %s converter: %s\n", kConverterName,
+                     u_errorName(status));
+        std::abort();
+    }
+    return cnv;
+}
+
+ConverterPtr openDecodingConverter() {
+    ConverterPtr cnv = openConverter();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(cnv.get(), writeReplacement, nullptr, nullptr, nullptr, &status);
+    return cnv;
+}
+
+ConverterPtr openEncodingConverter() {
+    ConverterPtr cnv = openConverter();
+    ucnv_setFallback(cnv.get(), true);
+    // The table's own substitution is FC FC, a valid-looking two-byte
+    // character that would shift the report's fields for a reader.
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setSubstChars(cnv.get(), "?", 1, &status);
+    return cnv;
+}
+
+// Decodes a short byte sequence with ICU; `flush` false leaves an incomplete
+// character inside the converter instead of replacing it.
+std::u16string icuDecode(UConverter* cnv, std::string_view bytes, bool flush) {
+    ucnv_reset(cnv);
+    std::array<UChar, 8> buffer{};
+    UChar* target = buffer.data();
+    const char* source = bytes.data();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(cnv, &target, buffer.data() + buffer.size(), &source,
+                   bytes.data() + bytes.size(), nullptr, flush, &status);
+    return std::u16string(buffer.data(), target);
+}
+
+// One step of the decoder after a lead byte: the character it gives and
+// whether the byte after the lead belongs to it. When ICU finds the second
+// byte is no valid trail byte, it replaces the lead alone and reads that byte
+// again as the start of a new character; the table records which happens.
+struct PairEntry {
+    char16_t unit;
+    bool takesTrail;
+};
+
+// The whole CP932 decoding, taken once from ICU's converter so that the fast
+// loop below gives exactly ICU's result for every input.
+struct DecodeTable {
+    std::array<char16_t, 256> single{};    // bytes that are characters alone
+    std::array<std::uint8_t, 256> leadRow{};  // 0: not a lead byte; else row + 1
+    std::vector<PairEntry> pairs;          // 256 entries per lead byte
+
+    const PairEntry& pair(unsigned lead, unsigned trail) const {
+        return pairs[(leadRow[lead] - 1u) * 256u + trail];
+    }
+};
+
+PairEntry probePair(UConverter* cnv, unsigned lead, unsigned trail) {
+    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    const std::u16string units = icuDecode(cnv, std::string_view(bytes, 2), true);
+    // windows-31j maps every character into the BMP, so a pair that is read
+    // whole yields exactly one unit; more means the trail was read again.
+    return PairEntry{units.front(), units.size() == 1};
+}
+
+DecodeTable buildDecodeTable() {
+    ConverterPtr cnv = openDecodingConverter();
+    DecodeTable table;
+    std::uint8_t rows = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        if (icuDecode(cnv.get(), std::string_view(&byte, 1), false).empty()) {
+            table.leadRow[b] = ++rows;
+        } else {
+            table.single[b] = icuDecode(cnv.get(), std::string_view(&byte, 1), true).front();
+        }
+    }
+    table.pairs.reserve(rows * 256u);
+    for (unsigned lead = 0; lead < 256; ++lead) {
+        if (table.leadRow[lead] != 0) {
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                table.pairs.push_back(probePair(cnv.get(), lead, trail));
+            }
+        }
+    }
+    return table;
+}
+
+const DecodeTable& decodeTable() {
+    static const DecodeTable table = buildDecodeTable();
+    return table;
+}
+
+bool allBelow0x80(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+// The hot loop of every data file read. Bytes below 0x80 still go through
+// the table because the IBM table swaps the controls 1A, 1C and 7F.
+// Writes at most `n` units plus one for a held lead byte; returns the end.
+char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::size_t n,
+                      int& heldLead, char16_t* out) {
+    std::size_t i = 0;
+    if (heldLead >= 0 && n > 0) {
+        const PairEntry& entry = table.pair(static_cast<unsigned>(heldLead), p[0]);
+        *out++ = entry.unit;
+        i = entry.takesTrail ? 1 : 0;
+        heldLead = -1;
+    }
+    while (i < n) {
+        while (n - i >= 8 && allBelow0x80(p + i)) {
+            for (std::size_t k = 0; k < 8; ++k) {
+                out[k] = table.single[p[i + k]];
+            }
+            out += 8;
+            i += 8;
+        }
+        if (i == n) {
+            break;
+        }
+        const unsigned byte = p[i];
+        if (table.leadRow[byte] == 0) {
+            *out++ = table.single[byte];
+            ++i;
+        } else if (i + 1 == n) {
+            heldLead = static_cast<int>(byte);
+            ++i;
+        } else {
+            const PairEntry& entry = table.pair(byte, p[i + 1]);
+            *out++ = entry.unit;
+            i += entry.takesTrail ? 2 : 1;
+        }
+    }
+    return out;
+}
+
+// What ICU gives for each ASCII unit (again the three swapped controls), so
+// that the report's ASCII runs can skip the converter.
+std::array<char, 128> buildAsciiBytes() {
+    ConverterPtr cnv = openEncodingConverter();
+    std::array<char, 128> bytes{};
+    for (unsigned c = 0; c < 128; ++c) {
+        const UChar unit = static_cast<UChar>(c);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_fromUChars(cnv.get(), &bytes[c], 1, &unit, 1, &status);
+    }
+    return bytes;
+}
+
+const std::array<char, 128>& asciiBytes() {
+    static const std::array<char, 128> bytes = buildAsciiBytes();
+    return bytes;
+}
+
+}  // namespace
+
+struct Cp932Decoder::State {
+    const DecodeTable& table = decodeTable();
+    int heldLead = -1;
+};
+
+Cp932Decoder::Cp932Decoder() : state_(std::make_unique<State>()) {}
+Cp932Decoder::~Cp932Decoder() = default;
+
+void Cp932Decoder::decode(std::string_view bytes, std::u16string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() + 1);
+    const char16_t* end =
+        decodeBytes(state_->table, reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), state_->heldLead, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void Cp932Decoder::finish(std::u16string& out) {
+    if (state_->heldLead >= 0) {
+        out.push_back(kReplacement);
+        state_->heldLead = -1;
+    }
+}
+
+struct Cp932Encoder::State {
+    ConverterPtr cnv = openEncodingConverter();
+    const std::array<char, 128>& ascii = asciiBytes();
+
+    void encodeAscii(std::u16string_view run, std::string& out) const {
+        const std::size_t start = out.size();
+        out.resize(start + run.size());
+        char* target = out.data() + start;
+        for (const char16_t c : run) {
+            *target++ = ascii[c];
+        }
+    }
+
+    // A run ends at an ASCII unit or at the end of the text, so it never
+    // splits a surrogate pair and can be flushed on its own.
+    void encodeOther(std::u16string_view run, std::string& out) {
+        const std::size_t start = out.size();
+        // At most two bytes per unit: a pair of surrogates gives one "?".
+        out.resize(start + 2 * run.size());
+        char* target = out.data() + start;
+        const UChar* source = run.data();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source,
+                         run.data() + run.size(), nullptr, true, &status);
+        out.resize(static_cast<std::size_t>(target - out.data()));
+    }
+};
+
+Cp932Encoder::Cp932Encoder() : state_(std::make_unique<State>()) {}
+Cp932Encoder::~Cp932Encoder() = default;
+
+void Cp932Encoder::encode(std::u16string_view text, std::string& out) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] < 0x80) {
+            ++end;
+        }
+        state_->encodeAscii(text.substr(i, end - i), out);
+        i = end;
+        while (end < text.size() && text[end] >= 0x80) {
+            ++end;
+        }
+        if (end > i) {
+            state_->encodeOther(text.substr(i, end - i), out);
+        }
+        i = end;
+    }
+}
+
+std::u16string decodeCp932(std::string_view bytes) {
+    Cp932Decoder decoder;
+    std::u16string out;
+    decoder.decode(bytes, out);
+    decoder.finish(out);
+    return out;
+}
+
+std::string encodeCp932(std::u16string_view text) {
+    Cp932Encoder encoder;
+    std::string out;
+    encoder.encode(text, out);
+    return out;
+}
+
+std::string toUtf8(std::u16string_view text) {
+    std::string out(3 * text.size(), '\0');  // a unit never needs more than three bytes
+    std::size_t written = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (U_IS_SURROGATE(c)) {
+            c = kReplacement;
+        }
+        U8_APPEND_UNSAFE(out.data(), written, c);
+    }
+    out.resize(written);
+    return out;
+}
+
+std::u16string fromUtf8(std::string_view text) {
+    std::u16string out(text.size(), u'\0');  // a byte never yields more than one unit
+    std::size_t written = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(text.data(), i, text.size(), c);
+        U16_APPEND_UNSAFE(out.data(), written, c);
+    }
+    out.resize(written);
+    return out;
+}
+
+}  // namespace pelka::text

@@ -1,0 +1,193 @@
+#include "text/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace pelka::text {
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+// The first character of each accepted run of ten decimal digits beyond
+// ASCII, in ascending order.
+constexpr std::array<char16_t, 17> kDigitZeros = {
+    0x0660, 0x06F0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0C66, 0x0CE6,
+    0x0D66, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x17E0, 0x1810, 0xFF10,
+};
+
+bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+std::size_t skipSpaces(std::u16string_view s, std::size_t i) {
+    while (i < s.size() && isSpaceChar(s[i])) {
+        ++i;
+    }
+    return i;
+}
+
+// Reads an optional ASCII sign at `i`; true when it is "-".
+bool readSign(std::u16string_view s, std::size_t& i) {
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        return s[i++] == u'-';
+    }
+    return false;
+}
+
+// Accumulates digits in 64 bits and stops growing once past the 32-bit range,
+// so any run of digits saturates without overflow.
+template <typename DigitOf>
+std::int32_t accumulate(std::u16string_view s, std::size_t i, bool negative, DigitOf digitOf) {
+    constexpr std::int64_t kLimit = std::int64_t{kMax} + 1;
+    std::int64_t magnitude = 0;
+    for (; i < s.size(); ++i) {
+        const int digit = digitOf(s[i]);
+        if (digit < 0) {
+            break;
+        }
+        if (magnitude < kLimit) {
+            magnitude = magnitude * 10 + digit;
+        }
+    }
+    if (negative) {
+        return magnitude >= kLimit ? kMin : static_cast<std::int32_t>(-magnitude);
+    }
+    return magnitude > kMax ? kMax : static_cast<std::int32_t>(magnitude);
+}
+
+int asciiDigitValue(char16_t c) { return isAsciiDigit(c) ? c - u'0' : -1; }
+
+// Copies the ASCII digits starting at `i` to `out`; returns how many.
+std::size_t copyDigits(std::u16string_view s, std::size_t& i, std::string& out) {
+    const std::size_t start = i;
+    while (i < s.size() && isAsciiDigit(s[i])) {
+        out.push_back(static_cast<char>(s[i++]));
+    }
+    return i - start;
+}
+
+// Appends an exponent ("e", optional sign, digits) when one is complete at
+// `i`; an "e" without digits is not part of the number.
+void copyExponent(std::u16string_view s, std::size_t& i, std::string& out) {
+    if (i >= s.size() || (s[i] != u'e' && s[i] != u'E')) {
+        return;
+    }
+    std::size_t j = i + 1;
+    const bool hasSign = j < s.size() && (s[j] == u'+' || s[j] == u'-');
+    if (hasSign) {
+        ++j;
+    }
+    if (j >= s.size() || !isAsciiDigit(s[j])) {
+        return;
+    }
+    out.push_back('e');
+    if (hasSign) {
+        out.push_back(static_cast<char>(s[j - 1]));
+    }
+    i = j;
+    copyDigits(s, i, out);
+}
+
+// Whether a number std::from_chars found out of range was too large rather
+// than too small: its decimal point sits far to the right of its first
+// non-zero digit. The two failing ranges lie over 600 powers of ten apart,
+// so the sign of a rough estimate decides.
+bool overflows(const std::string& number) {
+    const std::size_t e = number.find('e');
+    const std::string_view mantissa = std::string_view(number).substr(0, e);
+    const std::size_t firstNonZero = mantissa.find_first_not_of("0.");
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    long long position = static_cast<long long>(point) - static_cast<long long>(firstNonZero);
+    if (e != std::string::npos) {
+        // Clamped: only the sign of the sum matters and it must not overflow.
+        const std::string_view digits = std::string_view(number).substr(e + 1);
+        const bool negative = digits.front() == '-';
+        long long exponent = 0;
+        for (const char c : digits) {
+            if (c >= '0' && c <= '9' && exponent < 100000) {
+                exponent = exponent * 10 + (c - '0');
+            }
+        }
+        position += negative ? -exponent : exponent;
+    }
+    return position > 0;
+}
+
+}  // namespace
+
+// The Unicode White_Space characters: the ASCII controls a C conversion skips
+// plus every Unicode space, no-break spaces included, since hospital exports
+// pad numbers with whatever their platform produces.
+bool isSpaceChar(char16_t c) {
+    if (c <= 0x20) {
+        return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    }
+    if (c < 0x85) {
+        return false;
+    }
+    switch (c) {
+        case 0x0085: case 0x00A0: case 0x1680: case 0x2028: case 0x2029:
+        case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+int digitValue(char16_t c) {
+    if (c < 0x80) {
+        return asciiDigitValue(c);
+    }
+    for (const char16_t zero : kDigitZeros) {
+        if (c < zero) {
+            return -1;
+        }
+        if (c - zero < 10) {
+            return c - zero;
+        }
+    }
+    return -1;
+}
+
+std::int32_t readInteger(std::u16string_view s) {
+    std::size_t i = skipSpaces(s, 0);
+    const bool negative = readSign(s, i);
+    return accumulate(s, i, negative, digitValue);
+}
+
+double readDecimal(std::u16string_view s) {
+    std::size_t i = skipSpaces(s, 0);
+    const bool negative = readSign(s, i);
+    std::string number;
+    std::size_t digits = copyDigits(s, i, number);
+    if (i < s.size() && s[i] == u'.') {
+        number.push_back('.');
+        ++i;
+        digits += copyDigits(s, i, number);
+    }
+    if (digits == 0) {
+        return 0.0;
+    }
+    copyExponent(s, i, number);
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = overflows(number) ? HUGE_VAL : 0.0;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<std::int32_t> scanInteger(std::u16string_view s) {
+    s = s.substr(0, 63);
+    std::size_t i = skipSpaces(s, 0);
+    const bool negative = readSign(s, i);
+    if (i >= s.size() || !isAsciiDigit(s[i])) {
+        return std::nullopt;
+    }
+    return accumulate(s, i, negative, asciiDigitValue);
+}
+
+}  // namespace pelka::text
