@@ -1,0 +1,228 @@
+#include "report/report_run.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "datafiles/data_file_reader.h"
+#include "datafiles/row_interpreter.h"
+#include "datafiles/tables.h"
+#include "fileio/file_io.h"
+#include "report/case_links.h"
+#include "report/case_tallies.h"
+#include "report/decimal_text.h"
+#include "report/incident_lines.h"
+#include "report/report_layout.h"
+#include "text/cp932.h"
+
+namespace pelka {
+namespace {
+
+constexpr std::u16string_view kPatientFileUnreadable = u"患者データファイルを開くことができませんでした。";
+constexpr std::u16string_view kIncidentFileUnreadable = u"偶発症データファイルを開くことができませんでした。";
+constexpr std::u16string_view kCaseErrorsHeading = u"エラーがあります\r\n";
+constexpr std::u16string_view kHospitalIncomplete = u"病院基本情報に未入力項目があります";
+constexpr std::u16string_view kIncompleteIncidentsHeading = u"以下の偶発症データーに不備があります\r\n";
+constexpr std::u16string_view kSaveCancelled = u"ファイルを出力せずに終了しました。";
+constexpr std::u16string_view kReportExtension = u"txt";
+constexpr std::u16string_view kReportFilter = u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||";
+
+// What a run that ends early tells the user: a message box or a list in the viewer.
+struct Stop {
+    bool isList = false;
+    std::u16string text;
+};
+
+ReportOutcome tell(ReportRunUi& ui, const Stop& stop) {
+    if (stop.isList)
+        ui.ShowReportText(stop.text);
+    else
+        ui.ShowMessage(stop.text);
+    return ReportOutcome::stopped;
+}
+
+bool readCaseFile(const SurveySettings& settings, RowInterpreter& interpreter, PatientTable& cases,
+                  IncidentTable& incidents) {
+    return forEachLine(fileio::toPath(settings.patientFilePath), settings.dataEncoding,
+                       [&](std::u16string_view line) { interpreter.interpretPatientRow(line, cases, incidents); }) ==
+           LineReadStatus::ok;
+}
+
+bool readIncidentFile(const SurveySettings& settings, RowInterpreter& interpreter, IncidentTable& incidents) {
+    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
+                       [&](std::u16string_view line) { interpreter.interpretIncidentLine(line, incidents); }) ==
+           LineReadStatus::ok;
+}
+
+// Keeps the case rows dated in `year`, in order; returns the new row of every
+// old row, -1 for the dropped ones.
+std::vector<std::int64_t> keepSurveyYear(PatientTable& cases, std::int32_t year) {
+    std::vector<bool> keep(cases.rowCount());
+    std::vector<std::int64_t> newRow(cases.rowCount(), -1);
+    std::int64_t kept = 0;
+    for (std::size_t k = 0; k < keep.size(); ++k) {
+        const CalendarDate date = cases.operationDate[k];
+        keep[k] = date.isDate() && date.year == year;
+        if (keep[k]) newRow[k] = kept++;
+    }
+    cases.keepRows(keep);
+    return newRow;
+}
+
+std::optional<Stop> caseErrorList(const PatientTable& cases) {
+    Stop list{true, std::u16string(kCaseErrorsHeading)};
+    for (std::size_t k = 0; k < cases.rowCount(); ++k) {
+        if (cases.errorText[k].empty()) continue;
+        appendDecimal(list.text, cases.patientNumber[k]);
+        list.text.push_back(u':');
+        list.text.append(cases.errorText[k]);
+        list.text.append(u"\r\n");
+    }
+    if (list.text.size() == kCaseErrorsHeading.size()) return std::nullopt;
+    return list;
+}
+
+CaseLinks linksFor(const SurveySettings& settings, const PatientTable& cases, const IncidentTable& incidents,
+                   const std::vector<std::int64_t>& newRowOfCase) {
+    if (settings.useIncidentFile != 0) return CaseLinks::byPatientNumber(cases.patientNumber);
+    std::vector<std::int64_t> carryingRow(incidents.rowCount(), -1);
+    for (std::size_t k = 0; k < carryingRow.size(); ++k) {
+        const std::int64_t oldRow = incidents.caseRow[k];
+        if (oldRow >= 0 && static_cast<std::size_t>(oldRow) < newRowOfCase.size())
+            carryingRow[k] = newRowOfCase[static_cast<std::size_t>(oldRow)];
+    }
+    return CaseLinks::byCarryingRow(cases.rowCount(), std::move(carryingRow));
+}
+
+Stop outOfTable(std::int32_t patientNumber, std::string_view key) {
+    Stop stop{false, u"コード表にない値があるため報告ファイルを作成できません（患者番号 "};
+    appendDecimal(stop.text, patientNumber);
+    stop.text.append(u"、項目 ");
+    appendAscii(stop.text, key);
+    stop.text.append(u"）");
+    return stop;
+}
+
+// The report file as it grows: CP932 bytes, encoded a whole line at a time.
+class ReportText {
+public:
+    explicit ReportText(std::size_t caseCount) { bytes_.reserve(2048 + caseCount * 128); }
+
+    void appendAsciiLine(std::string_view line) { bytes_.append(line); }
+    std::u16string& line() { return line_; }
+    void endLine() {
+        line_.append(u"\r\n");
+        encoder_.encode(line_, bytes_);
+        line_.clear();
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    text::Cp932Encoder encoder_;
+    std::string bytes_;
+    std::u16string line_;
+};
+
+// Case lines: each complete incident on its case's line, in incident order;
+// incomplete ones are listed and stop the run once all are known.
+std::optional<Stop> appendIncidentCaseLines(const SurveySettings& settings, const PatientTable& cases,
+                                            const IncidentTable& incidents, CaseLinks& links, ReportText& report) {
+    Stop incomplete{true, std::u16string(kIncompleteIncidentsHeading)};
+    bool faulty = false;
+    for (std::size_t k = 0; k < incidents.rowCount(); ++k) {
+        const std::int32_t number = incidents.patientNumber[k];
+        const std::optional<std::size_t> row = links.caseOf(k, number);
+        if (!row) continue;
+        if (!IsIncidentComplete(incidents, k)) {
+            faulty = true;
+            appendDecimal(incomplete.text, number);
+            incomplete.text.append(incidents.errorText[k]);
+            incomplete.text.append(u"\r\n");
+            continue;
+        }
+        if (const FieldsResult r = BuildCaseFields(cases, *row, settings, report.line()); !r.ok())
+            return outOfTable(cases.patientNumber[*row], r.outOfTableKey);
+        if (const FieldsResult r = BuildIncidentFields(incidents, k, settings, report.line()); !r.ok())
+            return outOfTable(number, r.outOfTableKey);
+        report.endLine();
+        links.take(*row, number);
+    }
+    if (faulty) return incomplete;
+    return std::nullopt;
+}
+
+std::optional<Stop> appendOtherCaseLines(const SurveySettings& settings, const PatientTable& cases,
+                                         const CaseLinks& links, ReportText& report) {
+    for (std::size_t k = 0; k < cases.rowCount(); ++k) {
+        if (links.isTaken(k)) continue;
+        if (const FieldsResult r = BuildCaseFields(cases, k, settings, report.line()); !r.ok())
+            return outOfTable(cases.patientNumber[k], r.outOfTableKey);
+        report.endLine();
+    }
+    return std::nullopt;
+}
+
+std::u16string proposedReportName(std::int32_t surveyYear) {
+    std::u16string name = u"RID";
+    appendDecimal(name, static_cast<std::int64_t>(surveyYear) + 1);
+    name.append(u".txt");
+    return name;
+}
+
+ReportOutcome saveReport(const std::string& bytes, std::int32_t surveyYear, ReportRunUi& ui) {
+    const std::optional<std::u16string> path =
+        ui.AskReportPath(proposedReportName(surveyYear), kReportExtension, kReportFilter);
+    if (!path) {
+        ui.ShowMessage(kSaveCancelled);
+        return ReportOutcome::cancelled;
+    }
+    const fileio::WriteResult written = fileio::writeFileAtomically(fileio::toPath(*path), bytes);
+    if (written) return ReportOutcome::written;
+    std::u16string message = u"報告ファイルを書き込むことができませんでした。\r\n";
+    message.append(*path);
+    message.append(u"\r\n");
+    message.append(text::fromUtf8(written.error));
+    ui.ShowMessage(message);
+    return ReportOutcome::writeFailed;
+}
+
+}  // namespace
+
+ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surveyYear, ReportRunUi& ui) {
+    ui.CommitFields();  // an input error leaves the fields as they stand; the run goes on
+    const std::int32_t year = surveyYear;
+
+    RowInterpreter interpreter(settings);
+    PatientTable cases;
+    IncidentTable incidents;
+    if (!readCaseFile(settings, interpreter, cases, incidents)) return tell(ui, {false, std::u16string(kPatientFileUnreadable)});
+    if (settings.useIncidentFile != 0 && !readIncidentFile(settings, interpreter, incidents))
+        return tell(ui, {false, std::u16string(kIncidentFileUnreadable)});
+
+    const std::vector<std::int64_t> newRowOfCase = keepSurveyYear(cases, year);
+    if (auto list = caseErrorList(cases)) return tell(ui, *list);
+
+    CaseTallies tallies;
+    if (auto message = tallyCases(cases, tallies)) return tell(ui, {false, std::u16string(*message)});
+
+    ReportText report(cases.rowCount());
+    report.appendAsciiLine(kSummaryKeyLine);
+    if (!hospitalChoicesMade(settings.hospital)) return tell(ui, {false, std::u16string(kHospitalIncomplete)});
+    appendSummaryValueLine(settings.hospital, cases.rowCount(), tallies, settings.table(CodeTableId::surgicalSite),
+                           report.line());
+    report.endLine();
+    report.appendAsciiLine(kCaseKeyLine);
+
+    CaseLinks links = linksFor(settings, cases, incidents, newRowOfCase);
+    if (auto stop = appendIncidentCaseLines(settings, cases, incidents, links, report)) return tell(ui, *stop);
+    if (auto stop = appendOtherCaseLines(settings, cases, links, report)) return tell(ui, *stop);
+
+    ui.ShowReportText(text::decodeCp932(report.bytes()));
+    const ReportOutcome outcome = saveReport(report.bytes(), year, ui);
+    ui.RefreshFields();
+    return outcome;
+}
+
+}  // namespace pelka

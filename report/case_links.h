@@ -1,0 +1,50 @@
+#pragma once
+// Which case row each incident is written onto. Every case row takes at most
+// one incident; rows left untaken get a line of their own.
+//
+// An incident carried on a case line (single-file mode) belongs to that very
+// line: linking it by patient number would put it on another operation of the
+// same patient. An incident of a separate incident file has only its patient
+// number: it belongs to the first case row of the survey year with that number
+// that no earlier incident has taken, so duplicates on either side pair up in
+// order. Look-ups and takes are constant time.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace pelka {
+
+class CaseLinks {
+public:
+    // Separate incident file: `casePatientNumbers` of every case row in table order.
+    static CaseLinks byPatientNumber(std::span<const std::int32_t> casePatientNumbers);
+    // Single file: `carryingRow[k]` is the case row of incident k, -1 when that
+    // row is not among the cases (dropped by the year filter).
+    static CaseLinks byCarryingRow(std::size_t caseCount, std::vector<std::int64_t> carryingRow);
+
+    // The free case row of incident `incident`, if any.
+    std::optional<std::size_t> caseOf(std::size_t incident, std::int32_t patientNumber) const;
+    // Marks `row`, found by caseOf for this incident, as written.
+    void take(std::size_t row, std::int32_t patientNumber);
+    bool isTaken(std::size_t row) const { return taken_[row]; }
+
+private:
+    struct Queue {
+        std::size_t next = 0;  // position in queuedRows_ of the first free row of the number
+        std::size_t end = 0;
+    };
+
+    explicit CaseLinks(std::size_t caseCount) : taken_(caseCount, false) {}
+
+    std::vector<bool> taken_;
+    bool byNumber_ = false;
+    std::vector<std::int64_t> carryingRow_;
+    std::unordered_map<std::int32_t, Queue> queues_;
+    std::vector<std::size_t> queuedRows_;  // the rows of each number together, in table order
+};
+
+}  // namespace pelka

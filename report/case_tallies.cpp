@@ -1,0 +1,81 @@
+#include "report/case_tallies.h"
+
+#include <algorithm>
+#include <span>
+
+#include "report/decimal_text.h"
+
+namespace pelka {
+namespace {
+
+constexpr std::u16string_view kAgeMessage = u"年齢区分の計数で予期せぬエラーです";
+constexpr std::u16string_view kMethodMessage = u"麻酔法の計数で予期せぬエラーです";
+constexpr std::u16string_view kAsaMessage = u"ASAPSの計数で予期せぬエラーです";
+constexpr std::u16string_view kSiteMessage = u"手術部位の計数で予期せぬエラーです";
+constexpr std::u16string_view kPositionMessage = u"手術体位の計数で予期せぬエラーです";
+
+bool fits(std::int32_t index, std::size_t groupSize) {
+    return index >= 0 && static_cast<std::size_t>(index) < groupSize;
+}
+
+void appendCount(std::u16string& out, std::int64_t count) {
+    appendDecimal(out, count);
+    out.push_back(u'_');
+}
+
+// Every counter of the group, then their sum.
+void appendGroupWithSum(std::u16string& out, std::span<const std::int64_t> counters) {
+    std::int64_t sum = 0;
+    for (const std::int64_t count : counters) {
+        appendCount(out, count);
+        sum += count;
+    }
+    appendCount(out, sum);
+}
+
+}  // namespace
+
+std::optional<std::u16string_view> tallyCases(const PatientTable& t, CaseTallies& tallies) {
+    using T = CaseTallies;
+    const std::size_t rows = t.rowCount();
+    for (std::size_t k = 0; k < rows; ++k) {
+        if (!fits(t.AGE[k], T::kAgeClasses) || !fits(t.SEX[k], T::kSexes)) return kAgeMessage;
+        ++tallies.ageBySex[static_cast<std::size_t>(t.AGE[k]) * T::kSexes + static_cast<std::size_t>(t.SEX[k])];
+        if (!fits(t.ANESTHESIA[k], T::kMethods)) return kMethodMessage;
+        ++tallies.method[static_cast<std::size_t>(t.ANESTHESIA[k])];
+        if (!fits(t.ASAPS[k], T::kAsaClasses)) return kAsaMessage;
+        ++tallies.asaPs[static_cast<std::size_t>(t.ASAPS[k])];
+        if (!fits(t.PART2[k], T::kSiteRows)) return kSiteMessage;
+        ++tallies.site[static_cast<std::size_t>(t.PART2[k])];
+        if (!fits(t.POSITION[k], T::kPositions)) return kPositionMessage;
+        ++tallies.position[static_cast<std::size_t>(t.POSITION[k])];
+    }
+    return std::nullopt;
+}
+
+void appendTallyValues(const CaseTallies& tallies, const CodeTable& surgicalSite, std::u16string& out) {
+    std::int64_t male = 0, female = 0;
+    for (std::size_t i = 0; i < tallies.ageBySex.size(); ++i) {
+        appendCount(out, tallies.ageBySex[i]);
+        (i % 2 == 0 ? male : female) += tallies.ageBySex[i];
+    }
+    appendCount(out, male);
+    appendCount(out, female);
+    appendCount(out, male + female);
+
+    appendGroupWithSum(out, tallies.asaPs);
+
+    std::int64_t siteSum = 0;
+    const std::size_t siteRows = std::min(surgicalSite.labels.size(), tallies.site.size());
+    for (std::size_t row = 0; row < siteRows; ++row) {
+        if (surgicalSite.labels[row].find(u'\u3000') == std::u16string::npos) continue;
+        appendCount(out, tallies.site[row]);
+        siteSum += tallies.site[row];
+    }
+    appendCount(out, siteSum);
+
+    appendGroupWithSum(out, tallies.position);
+    appendGroupWithSum(out, tallies.method);
+}
+
+}  // namespace pelka

@@ -1,0 +1,22 @@
+#pragma once
+// Appending numbers and ASCII literals to the UTF-16 line being built, without
+// a temporary string per value.
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pelka {
+
+inline void appendAscii(std::u16string& out, std::string_view ascii) {
+    for (const char c : ascii) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
+
+inline void appendDecimal(std::u16string& out, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    appendAscii(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+}  // namespace pelka
