@@ -1,0 +1,519 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "allocation_probe.h"
+#include "fileio/file_io.h"
+
+namespace pelka {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = SettingsFileResult::Status;
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+std::string repeat(std::string_view part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+// Reference form of a text as the writer must produce it, for building fixtures.
+std::string wideText(std::u16string_view text) {
+    std::string out = bytes({0xFF, 0xFE, 0xFF});
+    if (text.size() <= 254) {
+        out.push_back(static_cast<char>(text.size()));
+    } else {
+        out += bytes({0xFF, static_cast<int>(text.size() & 0xFF), static_cast<int>(text.size() >> 8)});
+    }
+    for (char16_t c : text) out += bytes({c & 0xFF, c >> 8});
+    return out;
+}
+
+std::size_t replaceAll(std::string& haystack, std::string_view from, std::string_view to) {
+    std::size_t count = 0;
+    for (std::size_t at = haystack.find(from); at != std::string::npos; at = haystack.find(from, at + to.size())) {
+        haystack.replace(at, from.size(), to);
+        ++count;
+    }
+    return count;
+}
+
+std::size_t firstDifference(std::string_view a, std::string_view b) {
+    return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
+SurveySettings sampleSettings() {
+    SurveySettings s;
+    s.resetToDefaults();
+    s.hospital = HospitalInfo{2, 7, u"500", u"4200", u"3", u"6", u"8", u"2", u"1"};
+    s.patientFilePath = u"/home/user/症例.csv";
+    s.incidentFilePath = u"/home/user/偶発症.csv";
+    s.reservedText = u"予備";
+    s.useIncidentFile = 1;
+    s.patientColumns.columnItems.insert(s.patientColumns.columnItems.begin() + 3, -1);
+    s.table(CodeTableId::sex).mappings[0] = u"男";
+    s.table(CodeTableId::cause).mappings[2] = u"";
+    return s;
+}
+
+// Distinct from anything a parse could produce, so an untouched record shows.
+SurveySettings untouchable() {
+    SurveySettings s = sampleSettings();
+    s.hospital.beds = u"before the load";
+    s.complicationCodes.push_back(u"sentinel");
+    return s;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::string_view content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "pelka_settings_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Sets or clears an environment variable for one test and restores it after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SettingsBytes, FreshRecordStartsWithHeaderIndicesEmptyHospitalTextsAndFlag) {
+    SurveySettings s;
+    s.resetToDefaults();
+    const std::string expected =
+        bytes({0xFF, 0xFE, 0xFF, 0x10}) +
+        bytes({0x70, 0x00, 0x65, 0x00, 0x6c, 0x00, 0x6b, 0x00, 0x61, 0x00, 0x5f, 0x00, 0x62, 0x00, 0x6f, 0x00,
+               0x6f, 0x00, 0x6b, 0x00, 0x2d, 0x8a, 0x9a, 0x5b, 0xd5, 0x30, 0xa1, 0x30, 0xa4, 0x30, 0xeb, 0x30}) +
+        bytes({0x01, 0x00, 0x00, 0x00}) + bytes({0, 0, 0, 0, 0, 0, 0, 0}) +
+        repeat(bytes({0xFF, 0xFE, 0xFF, 0x00}), 7) + bytes({0, 0, 0, 0});
+    const std::string written = serializeSettings(s);
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+}
+
+TEST(SettingsBytes, TablesFollowTheFileOrderWithComplicationCodesAmongTheLabels) {
+    // One distinct single-entry list per table, so the file order shows in the bytes.
+    SurveySettings s;
+    for (int id = 0; id < kCodeTableCount; ++id) {
+        s.table(static_cast<CodeTableId>(id)).labels = {std::u16string(1, static_cast<char16_t>(u'a' + id))};
+        s.table(static_cast<CodeTableId>(id)).mappings = {std::u16string(1, static_cast<char16_t>(u'A' + id))};
+    }
+    s.complicationCodes = {u"#"};
+    const std::string written = serializeSettings(s);
+
+    // anaesthesiaMethod, asaPs, ageClass, bloodUnit, complication, codes, incidentCategory, cause,
+    // outcomeClass, onsetTime, preventability, contributionLevel, surgicalSite, position, sex.
+    const std::u16string labels = u"fabhg#imljkndec";
+    const std::u16string mappings = u"FABHGIMLJKNDEC";
+    std::string expected;
+    for (char16_t c : labels) expected += bytes({1, 0}) + wideText(std::u16string(1, c));
+    for (char16_t c : mappings) expected += bytes({1, 0}) + wideText(std::u16string(1, c));
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_EQ(written.substr(written.size() - expected.size()), expected);
+}
+
+struct LengthCase {
+    std::size_t length;
+    std::string lengthBytes;  // after the marker FF FE FF
+};
+
+TEST(SettingsBytes, TextLengthFormsAtTheirBoundaries) {
+    const LengthCase cases[] = {
+        {254, bytes({0xFE})},
+        {255, bytes({0xFF, 0xFF, 0x00})},
+        {0xFFFD, bytes({0xFF, 0xFD, 0xFF})},
+        {0xFFFE, bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
+    };
+    const std::string empty = serializeSettings(SurveySettings{});
+    for (const LengthCase& c : cases) {
+        SurveySettings s;
+        s.delimiter.assign(c.length, u'ア');
+        const std::string written = serializeSettings(s);
+        const std::size_t at = firstDifference(empty, written);
+        ASSERT_GE(at, 3u);
+        EXPECT_EQ(written.substr(at - 3, 3 + c.lengthBytes.size()), bytes({0xFF, 0xFE, 0xFF}) + c.lengthBytes)
+            << "length " << c.length;
+        EXPECT_EQ(written.size(), empty.size() + c.lengthBytes.size() - 1 + 2 * c.length) << "length " << c.length;
+
+        SurveySettings back;
+        std::string error;
+        ASSERT_TRUE(parseSettings(written, back, error)) << error;
+        EXPECT_EQ(back, s) << "length " << c.length;
+    }
+}
+
+struct CountCase {
+    std::size_t count;
+    std::string countBytes;
+};
+
+TEST(SettingsBytes, ListCountFormsAtTheirBoundaries) {
+    const CountCase cases[] = {
+        {0xFFFE, bytes({0xFE, 0xFF})},
+        {0xFFFF, bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
+        {0x10000, bytes({0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00})},
+    };
+    const std::string empty = serializeSettings(SurveySettings{});
+    for (const CountCase& c : cases) {
+        SurveySettings ints;
+        ints.patientColumns.columnItems.assign(c.count, -1);
+        SurveySettings texts;
+        texts.complicationCodes.assign(c.count, u"x");
+        for (const SurveySettings& s : {ints, texts}) {
+            const std::string written = serializeSettings(s);
+            const std::size_t at = firstDifference(empty, written);
+            EXPECT_EQ(written.substr(at, c.countBytes.size()), c.countBytes) << "count " << c.count;
+
+            SurveySettings back;
+            std::string error;
+            ASSERT_TRUE(parseSettings(written, back, error)) << error;
+            EXPECT_EQ(back, s) << "count " << c.count;
+        }
+    }
+}
+
+struct FormCase {
+    const char* name;
+    std::string encoded;
+    const char* errorPart;  // nullptr when the text must read as "ab"
+};
+
+TEST(SettingsRead, AcceptsEveryLengthFormInBothTextForms) {
+    const std::string zeros7 = bytes({0, 0, 0, 0, 0, 0, 0});
+    const std::string max8 = bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    const FormCase cases[] = {
+        {"narrow8", bytes({0x02}) + "ab", nullptr},
+        {"narrow16", bytes({0xFF, 0x02, 0x00}) + "ab", nullptr},
+        {"narrow32", bytes({0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0}) + "ab", nullptr},
+        {"narrow64", bytes({0xFF, 0xFF, 0xFF}) + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x02}) + zeros7 + "ab", nullptr},
+        {"wide8", bytes({0xFF, 0xFE, 0xFF, 0x02, 'a', 0, 'b', 0}), nullptr},
+        {"wide16", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x02, 0x00, 'a', 0, 'b', 0}), nullptr},
+        {"wide32", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 'a', 0, 'b', 0}), nullptr},
+        {"wide64",
+         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02}) + zeros7 + bytes({'a', 0, 'b', 0}),
+         nullptr},
+        // The largest 64-bit length is taken as a length; the file is then too short for it.
+        {"wide64Largest",
+         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}),
+         "needs 4294967294 bytes"},
+        {"narrow64Largest", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}),
+         "needs 2147483647 bytes"},
+        {"wide64TooLarge",
+         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0, 0, 0, 0}) + "abcd",
+         "larger than 2147483647"},
+        {"narrow64Largest64", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + max8, "larger than 2147483647"},
+    };
+    SurveySettings s;
+    s.delimiter = u"ab";
+    const std::string written = serializeSettings(s);
+    for (const FormCase& c : cases) {
+        std::string file = written;
+        ASSERT_EQ(replaceAll(file, wideText(u"ab"), c.encoded), 1u);
+        SurveySettings back = untouchable();
+        std::string error;
+        const bool ok = parseSettings(file, back, error);
+        if (c.errorPart == nullptr) {
+            EXPECT_TRUE(ok) << c.name << ": " << error;
+            EXPECT_EQ(back, s) << c.name;
+        } else {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_NE(error.find("field 16 (delimiter)"), std::string::npos) << c.name << ": " << error;
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+            EXPECT_EQ(back, untouchable()) << c.name;
+        }
+    }
+}
+
+TEST(SettingsRead, NarrowTextsReadTheSameAsTheirWideForm) {
+    SurveySettings s = sampleSettings();
+    s.hospital.beds = u"病床５００";
+    s.patientFilePath = u"C:\\～\\data.csv";
+    s.reservedText.assign(300, u'ア');
+    const std::string wide = serializeSettings(s);
+
+    std::string narrow = wide;
+    ASSERT_EQ(replaceAll(narrow, wideText(u"病床５００"), bytes({10, 0x95, 0x61, 0x8f, 0xb0, 0x82, 0x54, 0x82, 0x4f,
+                                                                  0x82, 0x4f})),
+              1u);
+    ASSERT_EQ(replaceAll(narrow, wideText(u"C:\\～\\data.csv"), bytes({14}) + "C:\\" + bytes({0x81, 0x60}) + "\\data.csv"),
+              1u);
+    ASSERT_EQ(replaceAll(narrow, wideText(s.reservedText), bytes({0xFF, 0x58, 0x02}) + repeat(bytes({0x83, 0x41}), 300)),
+              1u);
+    // In a list too: the sex label is kept as the label and its default spelling.
+    ASSERT_EQ(replaceAll(narrow, wideText(u"F: 女性"), bytes({7, 'F', ':', ' ', 0x8f, 0x97, 0x90, 0xab})), 2u);
+    SurveySettings back;
+    std::string error;
+    ASSERT_TRUE(parseSettings(narrow, back, error)) << error;
+    EXPECT_EQ(back, s);
+}
+
+class SettingsFileTest : public testing::Test {
+protected:
+    fs::path file(const char* name) const { return folder_.path() / name; }
+    TempFolder folder_;
+};
+
+TEST_F(SettingsFileTest, LoadThenSaveGivesAnIdenticalFile) {
+    const fs::path first = file("first.dat");
+    const fs::path second = file("second.dat");
+    ASSERT_TRUE(saveSettings(sampleSettings(), first).ok());
+
+    SurveySettings loaded = untouchable();
+    const SettingsFileResult load = loadSettings(loaded, first);
+    ASSERT_EQ(load.status, Status::ok) << load.detail;
+    EXPECT_EQ(loaded, sampleSettings());
+    ASSERT_TRUE(saveSettings(loaded, second).ok());
+    EXPECT_EQ(readFile(second), readFile(first));
+}
+
+TEST_F(SettingsFileTest, BytesAfterTheLastListAreIgnored) {
+    std::string content = serializeSettings(sampleSettings());
+    content += "trailing bytes of a later release";
+    writeFile(file("longer.dat"), content);
+    SurveySettings loaded;
+    ASSERT_EQ(loadSettings(loaded, file("longer.dat")).status, Status::ok);
+    EXPECT_EQ(loaded, sampleSettings());
+}
+
+TEST_F(SettingsFileTest, EveryTruncationFailsAndLeavesTheSettingsAsTheyWere) {
+    const std::string full = serializeSettings(sampleSettings());
+    const SurveySettings before = untouchable();
+    SurveySettings target = before;
+    for (std::size_t size = 0; size < full.size(); ++size) {
+        std::string error;
+        ASSERT_FALSE(parseSettings(std::string_view(full).substr(0, size), target, error)) << "size " << size;
+        ASSERT_FALSE(error.empty()) << "size " << size;
+        ASSERT_EQ(target, before) << "size " << size;
+    }
+
+    // The same through the file layer, at a spread of cut points.
+    for (std::size_t size = 0; size < full.size(); size += full.size() / 23 + 1) {
+        writeFile(file("cut.dat"), std::string_view(full).substr(0, size));
+        const SettingsFileResult r = loadSettings(target, file("cut.dat"));
+        ASSERT_EQ(r.status, Status::readError) << "size " << size;
+        EXPECT_EQ(r.path, file("cut.dat"));
+        EXPECT_EQ(target, before) << "size " << size;
+    }
+}
+
+TEST(SettingsRead, ErrorsNameTheFieldAndTheByteOffset) {
+    const std::string full = serializeSettings(sampleSettings());
+    SurveySettings target;
+    std::string error;
+    ASSERT_FALSE(parseSettings({}, target, error));
+    EXPECT_NE(error.find("field 1 (header)"), std::string::npos) << error;
+    EXPECT_NE(error.find("byte 0:"), std::string::npos) << error;
+
+    ASSERT_FALSE(parseSettings(std::string_view(full).substr(0, 37), target, error));
+    EXPECT_NE(error.find("field 2 (formatNumber)"), std::string::npos) << error;
+    EXPECT_NE(error.find("byte 36:"), std::string::npos) << error;
+
+    // The last text of the file is the last sex mapping, "F: 女性".
+    const std::size_t lastText = full.size() - wideText(u"F: 女性").size();
+    ASSERT_FALSE(parseSettings(std::string_view(full).substr(0, full.size() - 1), target, error));
+    EXPECT_NE(error.find("field 52 (sex.mappings), entry 1"), std::string::npos) << error;
+    EXPECT_NE(error.find("byte " + std::to_string(lastText) + ":"), std::string::npos) << error;
+}
+
+// Everything before the first list of an otherwise empty record.
+std::string recordUpToTheLists() {
+    const std::string empty = serializeSettings(SurveySettings{});
+    return empty.substr(0, empty.size() - 33 * 2);
+}
+
+TEST(SettingsRead, HugeClaimsFailAtOnceWithoutAllocating) {
+    const std::string lists = recordUpToTheLists();
+    struct Claim {
+        const char* name;
+        std::string file;
+        const char* field;
+    };
+    const Claim claims[] = {
+        {"2GiB text in a 20-byte file",
+         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(10, '\0'), "field 1 (header)"},
+        {"64-bit text length", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0x7F, 0, 0, 0, 0, 'a', 0}),
+         "field 1 (header)"},
+        {"4-billion-entry text list", lists + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + std::string(8, '\0'),
+         "field 20 (patientColumns.itemNames)"},
+        {"1-billion-entry number list", lists + bytes({0, 0, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(8, '\0'),
+         "field 21 (patientColumns.columnItems)"},
+        {"text inside a list", lists + bytes({1, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F}),
+         "field 20 (patientColumns.itemNames), entry 0"},
+    };
+    for (const Claim& c : claims) {
+        SurveySettings target;
+        std::string error;
+        std::size_t largest = 0;
+        bool ok = true;
+        {
+            const test::AllocationProbe probe;
+            ok = parseSettings(c.file, target, error);
+            largest = probe.largestAllocation();
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_NE(error.find(c.field), std::string::npos) << c.name << ": " << error;
+        EXPECT_LT(largest, 4096u) << c.name;
+    }
+}
+
+TEST(SettingsRead, BrokenInvariantsAreKeptAsTheyStand) {
+    SurveySettings s = sampleSettings();
+    s.patientColumns.columnItems = {99, -7, 3, 3, -1, 2147483647, -2147483647 - 1};
+    s.incidentColumns.columnItems.clear();
+    s.incidentColumns.itemNames.pop_back();
+    s.table(CodeTableId::sex).labels.push_back(u"X: 不明");
+    s.table(CodeTableId::cause).mappings.resize(3);
+    s.complicationCodes.resize(2);
+
+    SurveySettings back;
+    std::string error;
+    ASSERT_TRUE(parseSettings(serializeSettings(s), back, error)) << error;
+    EXPECT_EQ(back, s);
+    EXPECT_EQ(back.table(CodeTableId::sex).rowCount(), 2u);
+    EXPECT_EQ(back.table(CodeTableId::cause).rowCount(), 3u);
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeOpenedGivesTheDefaults) {
+    SurveySettings expected = untouchable();
+    expected.resetToDefaults();
+    for (const fs::path& path : {file("missing.dat"), folder_.path()}) {
+        SurveySettings s = untouchable();
+        const SettingsFileResult r = loadSettings(s, path);
+        EXPECT_EQ(r.status, Status::cannotOpen) << path;
+        EXPECT_EQ(s, expected) << path;
+        EXPECT_EQ(s.hospital.beds, u"before the load");
+    }
+}
+
+TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
+    const fs::path target = file("settings.dat");
+    ASSERT_TRUE(saveSettings(sampleSettings(), target).ok());
+    const std::string old = readFile(target);
+
+    SurveySettings changed = sampleSettings();
+    changed.hospital.beds = u"999";
+    fileio::setWriteFaultHookForTesting([](std::size_t) { return false; });
+    const SettingsFileResult full = saveSettings(changed, target);
+    fileio::setWriteFaultHookForTesting(nullptr);
+    EXPECT_EQ(full.status, Status::writeError);
+    EXPECT_FALSE(full.detail.empty());
+    EXPECT_EQ(readFile(target), old);
+
+    const SettingsFileResult onFolder = saveSettings(changed, folder_.path());
+    EXPECT_EQ(onFolder.status, Status::writeError);
+    EXPECT_TRUE(fs::is_directory(folder_.path()));
+    EXPECT_EQ(readFile(target), old);
+
+    const fs::path orphan = folder_.path() / "no such folder" / "settings.dat";
+    EXPECT_EQ(saveSettings(changed, orphan).status, Status::writeError);
+    EXPECT_FALSE(fs::exists(orphan.parent_path()));
+
+    EXPECT_EQ(saveSettings(changed, fs::path()).status, Status::writeError);
+}
+
+class StandardPathTest : public testing::Test {
+protected:
+    TempFolder folder_;
+    ScopedEnv dataHome_{"XDG_DATA_HOME", (folder_.path() / "data").string()};
+    ScopedEnv home_{"HOME", (folder_.path() / "home").string()};
+};
+
+TEST_F(StandardPathTest, LivesUnderXdgDataHome) {
+    EXPECT_EQ(standardSettingsPath(), folder_.path() / "data" / "pelka_book" / "pelka_book.dat");
+}
+
+TEST_F(StandardPathTest, FallsBackToHomeWhenXdgDataHomeIsUnsetEmptyOrRelative) {
+    const fs::path underHome = folder_.path() / "home" / ".local" / "share" / "pelka_book" / "pelka_book.dat";
+    for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>(""),
+                                             std::optional<std::string>("relative/data")}) {
+        ScopedEnv xdg("XDG_DATA_HOME", value);
+        EXPECT_EQ(standardSettingsPath(), underHome) << value.value_or("(unset)");
+    }
+}
+
+TEST_F(StandardPathTest, SaveCreatesTheFolderAndLoadReadsItBack) {
+    ASSERT_FALSE(fs::exists(folder_.path() / "data"));
+    const SettingsFileResult saved = saveStandardSettings(sampleSettings());
+    ASSERT_EQ(saved.status, Status::ok) << saved.detail;
+    EXPECT_TRUE(fs::is_regular_file(folder_.path() / "data" / "pelka_book" / "pelka_book.dat"));
+
+    SurveySettings loaded = untouchable();
+    ASSERT_EQ(loadStandardSettings(loaded).status, Status::ok);
+    EXPECT_EQ(loaded, sampleSettings());
+}
+
+TEST_F(StandardPathTest, WithNoFolderAtAllSaveFailsAndLoadGivesTheDefaults) {
+    ScopedEnv noXdg("XDG_DATA_HOME", std::nullopt);
+    ScopedEnv noHome("HOME", std::nullopt);
+    EXPECT_TRUE(standardSettingsPath().empty());
+    EXPECT_EQ(saveStandardSettings(sampleSettings()).status, Status::writeError);
+
+    SurveySettings s = untouchable();
+    EXPECT_EQ(loadStandardSettings(s).status, Status::cannotOpen);
+    SurveySettings expected = untouchable();
+    expected.resetToDefaults();
+    EXPECT_EQ(s, expected);
+}
+
+}  // namespace
+}  // namespace pelka
