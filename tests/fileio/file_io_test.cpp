@@ -1,0 +1,119 @@
+#include "fileio/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace pelka::fileio;
+
+namespace {
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("pelka_fileio_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        setWriteFaultHookForTesting(nullptr);
+        fs::remove_all(folder_);
+    }
+    std::string contents(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+    std::size_t entries() { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {})); }
+
+    fs::path folder_;
+};
+
+TEST_F(FileIoTest, WriteCreatesAndReplacesWithoutLeavingTemporaries) {
+    const fs::path target = folder_ / "report.txt";
+    ASSERT_TRUE(writeFileAtomically(target, std::string("first\0bytes", 11)));
+    EXPECT_EQ(contents(target), std::string("first\0bytes", 11));
+    ASSERT_TRUE(writeFileAtomically(target, "second"));
+    EXPECT_EQ(contents(target), "second");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FileIoTest, FailedWriteKeepsTheOldFile) {
+    const fs::path target = folder_ / "settings.dat";
+    put(target, "old content");
+    setWriteFaultHookForTesting([](std::size_t written) { return written < (1u << 20); });
+    const WriteResult result = writeFileAtomically(target, std::string(3u << 20, 'x'));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(contents(target), "old content");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FileIoTest, UnwritableTargetsFailAndChangeNothing) {
+    fs::create_directories(folder_ / "a folder");
+    for (const fs::path& target : {folder_ / "a folder", folder_ / "missing" / "x.txt", fs::path()}) {
+        SCOPED_TRACE(target.string());
+        const WriteResult result = writeFileAtomically(target, "data");
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.empty());
+    }
+    EXPECT_TRUE(fs::is_directory(folder_ / "a folder"));
+    EXPECT_TRUE(fs::is_empty(folder_ / "a folder"));
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+TEST_F(FileIoTest, ReadWholeFileTellsOpenFailuresApart) {
+    put(folder_ / "data.csv", "a,b\r\n");
+    const ReadResult ok = readWholeFile(folder_ / "data.csv");
+    EXPECT_EQ(ok.status, ReadStatus::ok);
+    EXPECT_EQ(ok.bytes, "a,b\r\n");
+    EXPECT_EQ(readWholeFile(folder_ / "none.csv").status, ReadStatus::cannotOpen);
+    EXPECT_EQ(readWholeFile(folder_).status, ReadStatus::cannotOpen);
+    EXPECT_EQ(readWholeFile(fs::path()).status, ReadStatus::cannotOpen);
+}
+
+TEST_F(FileIoTest, Utf16PathsRoundTrip) {
+    const std::u16string name = u"報告/RID2011.txt";
+    EXPECT_EQ(fromPath(toPath(name)), name);
+}
+
+// A process killed at any moment of a save leaves either the old file or the
+// complete new one, never a mixture or a truncated file.
+TEST_F(FileIoTest, KillDuringSaveLeavesOldOrNewFile) {
+    const fs::path target = folder_ / "pelka_book.dat";
+    const std::string oldBytes(200000, 'o');
+    const std::string newBytes(4000000, 'n');
+    std::mt19937 random(12345);
+    for (int round = 0; round < 20; ++round) {
+        put(target, oldBytes);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                if (!writeFileAtomically(target, newBytes)) ::_exit(1);
+                if (!writeFileAtomically(target, oldBytes)) ::_exit(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = contents(target);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.path() != target) fs::remove(entry.path());  // a killed writer may leave its temporary
+    }
+}
+
+}  // namespace
