@@ -5,6 +5,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -83,53 +84,42 @@ std::u16string icuDecode(UConverter* cnv, std::string_view bytes, bool flush) {
     return std::u16string(buffer.data(), target);
 }
 
-// One step of the decoder after a lead byte: the character it gives and
-// whether the byte after the lead belongs to it. When ICU finds the second
-// byte is no valid trail byte, it replaces the lead alone and reads that byte
-// again as the start of a new character; the table records which happens.
-struct PairEntry {
-    char16_t unit;
-    bool takesTrail;
-};
+// The entry of a lead byte followed by a byte that is no valid trail byte:
+// ICU then replaces the lead alone and reads that byte again as the start of
+// a new character. U+FFFF is a noncharacter that no CP932 pair decodes to.
+constexpr char16_t kTrailReadAgain = 0xFFFF;
 
 // The whole CP932 decoding, taken once from ICU's converter so that the fast
 // loop below gives exactly ICU's result for every input.
 struct DecodeTable {
-    std::array<char16_t, 256> single{};    // bytes that are characters alone
-    std::array<std::uint8_t, 256> leadRow{};  // 0: not a lead byte; else row + 1
-    std::vector<PairEntry> pairs;          // 256 entries per lead byte
-
-    const PairEntry& pair(unsigned lead, unsigned trail) const {
-        return pairs[(leadRow[lead] - 1u) * 256u + trail];
-    }
+    // The unit of each byte that is a character alone.
+    std::array<char16_t, 256> single{};
+    // Where a lead byte's 256 entries start in `pairs`; 0 for other bytes.
+    std::array<std::uint32_t, 256> rowStart{};
+    // Row 0 is never used, so that 0 can mark "no lead byte" above.
+    std::vector<char16_t> pairs = std::vector<char16_t>(256, kReplacement);
 };
 
-PairEntry probePair(UConverter* cnv, unsigned lead, unsigned trail) {
+char16_t probePair(UConverter* cnv, unsigned lead, unsigned trail) {
     const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     const std::u16string units = icuDecode(cnv, std::string_view(bytes, 2), true);
     // windows-31j maps every character into the BMP, so a pair that is read
     // whole yields exactly one unit; more means the trail was read again.
-    return PairEntry{units.front(), units.size() == 1};
+    return units.size() == 1 ? units.front() : kTrailReadAgain;
 }
 
 DecodeTable buildDecodeTable() {
     ConverterPtr cnv = openDecodingConverter();
     DecodeTable table;
-    std::uint8_t rows = 0;
     for (unsigned b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
-        if (icuDecode(cnv.get(), std::string_view(&byte, 1), false).empty()) {
-            table.leadRow[b] = ++rows;
-        } else {
+        if (!icuDecode(cnv.get(), std::string_view(&byte, 1), false).empty()) {
             table.single[b] = icuDecode(cnv.get(), std::string_view(&byte, 1), true).front();
+            continue;
         }
-    }
-    table.pairs.reserve(rows * 256u);
-    for (unsigned lead = 0; lead < 256; ++lead) {
-        if (table.leadRow[lead] != 0) {
-            for (unsigned trail = 0; trail < 256; ++trail) {
-                table.pairs.push_back(probePair(cnv.get(), lead, trail));
-            }
+        table.rowStart[b] = static_cast<std::uint32_t>(table.pairs.size());
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            table.pairs.push_back(probePair(cnv.get(), b, trail));
         }
     }
     return table;
@@ -140,46 +130,85 @@ const DecodeTable& decodeTable() {
     return table;
 }
 
-bool allBelow0x80(const unsigned char* p) {
+std::uint64_t load8(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080ull) == 0;
+    return word;
 }
 
-// The hot loop of every data file read. Bytes below 0x80 still go through
-// the table because the IBM table swaps the controls 1A, 1C and 7F.
-// Writes at most `n` units plus one for a held lead byte; returns the end.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+bool allBelow0x80(std::uint64_t word) { return (word & kHighBits) == 0; }
+
+// True when every byte lies in 20-7E, which ICU decodes to the same value;
+// the controls below 20 and 7F are left to the table. Adding 60 sets a
+// byte's high bit from 20 up and adding 01 sets it at 7F; a byte from 80 up,
+// whose carry could spill into its neighbour, fails by its own high bit.
+bool allPrintableAscii(std::uint64_t word) {
+    const std::uint64_t from0x20 = word + 0x6060606060606060ull;
+    const std::uint64_t is0x7F = word + 0x0101010101010101ull;
+    return (from0x20 & ~is0x7F & ~word & kHighBits) == kHighBits;
+}
+
+// Decodes the lead byte at p[0] with the byte after it; returns how many
+// bytes it read.
+std::size_t decodePair(const char16_t* row, const unsigned char* p, char16_t*& out) {
+    const char16_t unit = row[p[1]];
+    if (unit == kTrailReadAgain) {
+        *out++ = kReplacement;
+        return 1;
+    }
+    *out++ = unit;
+    return 2;
+}
+
+// Decodes up to eight bytes from an ASCII byte at p[0]; returns how many.
+std::size_t decodeAsciiBlock(const char16_t* single, const unsigned char* p, char16_t*& out) {
+    const std::uint64_t word = load8(p);
+    if (allPrintableAscii(word)) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            out[k] = p[k];
+        }
+    } else if (allBelow0x80(word)) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            out[k] = single[p[k]];
+        }
+    } else {
+        *out++ = single[p[0]];
+        return 1;
+    }
+    out += 8;
+    return 8;
+}
+
+// The hot loop of every data file read. Writes at most `n` units plus one for a held lead
+// byte; returns the end.
 char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::size_t n,
                       int& heldLead, char16_t* out) {
+    const char16_t* single = table.single.data();
+    const std::uint32_t* rowStart = table.rowStart.data();
+    const char16_t* pairs = table.pairs.data();
     std::size_t i = 0;
     if (heldLead >= 0 && n > 0) {
-        const PairEntry& entry = table.pair(static_cast<unsigned>(heldLead), p[0]);
-        *out++ = entry.unit;
-        i = entry.takesTrail ? 1 : 0;
+        const unsigned char both[2] = {static_cast<unsigned char>(heldLead), p[0]};
+        i = decodePair(pairs + rowStart[heldLead], both, out) - 1;
         heldLead = -1;
     }
     while (i < n) {
-        while (n - i >= 8 && allBelow0x80(p + i)) {
-            for (std::size_t k = 0; k < 8; ++k) {
-                out[k] = table.single[p[i + k]];
-            }
-            out += 8;
-            i += 8;
-        }
-        if (i == n) {
-            break;
-        }
         const unsigned byte = p[i];
-        if (table.leadRow[byte] == 0) {
-            *out++ = table.single[byte];
+        if (byte < 0x80 && n - i >= 8) {
+            i += decodeAsciiBlock(single, p + i, out);
+        } else if (byte < 0x80) {
+            *out++ = single[byte];
+            ++i;
+        } else if (rowStart[byte] == 0) {
+            *out++ = single[byte];
             ++i;
         } else if (i + 1 == n) {
             heldLead = static_cast<int>(byte);
             ++i;
         } else {
-            const PairEntry& entry = table.pair(byte, p[i + 1]);
-            *out++ = entry.unit;
-            i += entry.takesTrail ? 2 : 1;
+            i += decodePair(pairs + rowStart[byte], p + i, out);
         }
     }
     return out;
@@ -213,13 +242,19 @@ struct Cp932Decoder::State {
 Cp932Decoder::Cp932Decoder() : state_(std::make_unique<State>()) {}
 Cp932Decoder::~Cp932Decoder() = default;
 
+// Decodes through a small buffer that stays in the cache, so that the
+// output string is written once instead of being zero-filled by a resize
+// first.
 void Cp932Decoder::decode(std::string_view bytes, std::u16string& out) {
-    const std::size_t start = out.size();
-    out.resize(start + bytes.size() + 1);
-    const char16_t* end =
-        decodeBytes(state_->table, reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), state_->heldLead, out.data() + start);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    constexpr std::size_t kBlock = 4096;
+    std::array<char16_t, kBlock + 1> buffer;
+    out.reserve(out.size() + bytes.size() + 1);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+        const std::size_t n = std::min(kBlock, bytes.size() - at);
+        char16_t* end = decodeBytes(state_->table, p + at, n, state_->heldLead, buffer.data());
+        out.append(buffer.data(), end);
+    }
 }
 
 void Cp932Decoder::finish(std::u16string& out) {

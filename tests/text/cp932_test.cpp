@@ -94,6 +94,8 @@ TEST(Cp932Decode, PinnedCharacters) {
         {"\x85\x40", u"\uFFFD"},                   // unassigned pair is one character
         {"\x82", u"\uFFFD"},                       // lead byte cut off at the end
         {"abc\x82", u"abc\uFFFD"},
+        // The IBM table swaps three controls, in the ASCII fast path too.
+        {"0123456\x1A\x1C\x7F", u"0123456\u001C\u007F\u001A"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeCp932(c.bytes), c.expected) << hex(c.bytes);
@@ -111,6 +113,11 @@ TEST(Cp932Decode, LeadByteHeldAcrossBlocks) {
     EXPECT_EQ(out, u"x\u3042y");
     decoder.finish(out);
     EXPECT_EQ(out, u"x\u3042y\uFFFD");
+
+    // A held lead whose next byte is no trail byte: that byte is read again.
+    decoder.decode("\x81", out);
+    decoder.decode(" z", out);
+    EXPECT_EQ(out, u"x\u3042y\uFFFD\uFFFD z");
 }
 
 TEST(Cp932Decode, EqualsIcuOnEverySingleByteAndPair) {
@@ -136,12 +143,17 @@ std::string randomBytes(std::mt19937& rng) {
     std::uniform_int_distribution<int> length(0, 300);
     std::uniform_int_distribution<int> kind(0, 3);
     std::uniform_int_distribution<int> anyByte(0, 255);
+    std::uniform_int_distribution<int> asciiByte(0, 0x7F);
     std::uniform_int_distribution<int> asciiRun(1, 20);
     std::string bytes;
     const int n = length(rng);
     while (static_cast<int>(bytes.size()) < n) {
         if (kind(rng) == 0) {
-            bytes.append(static_cast<std::size_t>(asciiRun(rng)), static_cast<char>('A' + kind(rng)));
+            // Long ASCII runs, now and then with a control byte, for the
+            // eight-byte paths.
+            for (int k = asciiRun(rng); k > 0; --k) {
+                bytes.push_back(static_cast<char>(k % 7 == 0 ? asciiByte(rng) : 'a' + k));
+            }
         } else {
             bytes.push_back(static_cast<char>(anyByte(rng)));
         }
@@ -165,6 +177,21 @@ TEST(Cp932Decode, StreamedRandomBytesEqualIcu) {
         }
         decoder.finish(out);
         ASSERT_EQ(out, icu.decode(bytes)) << hex(bytes);
+    }
+}
+
+TEST(Cp932Decode, LongInputEqualsIcu) {
+    // Inputs long enough to be decoded in several internal pieces, with a
+    // lead byte on each side of the piece boundaries.
+    IcuReference icu;
+    std::mt19937 rng(1969);
+    for (const std::size_t offset : {4094, 4095, 4096, 8191}) {
+        std::string bytes(offset, 'a');
+        bytes += "\x82\xA0\x81 x";
+        while (bytes.size() < 20000) {
+            bytes += randomBytes(rng);
+        }
+        ASSERT_EQ(decodeCp932(bytes), icu.decode(bytes)) << offset;
     }
 }
 
