@@ -1,0 +1,248 @@
+#include "datafiles/data_file_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "text/cp932.h"
+
+namespace pelka {
+namespace {
+
+using OnLine = std::function<void(std::u16string_view)>;
+
+// Large enough that the system call count is negligible, small enough that
+// the memory in use stays close to the decoded lines themselves.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+constexpr char16_t kCr = u'\r';
+constexpr char16_t kLf = u'\n';
+constexpr char16_t kByteOrderMark = u'\uFEFF';
+
+enum class Encoding { cp932, utf16le, none };
+
+Encoding encodingOf(std::int32_t dataEncoding) {
+    switch (dataEncoding) {
+        case 0: return Encoding::cp932;
+        case 1: return Encoding::utf16le;
+        default: return Encoding::none;
+    }
+}
+
+// Turns a byte stream that arrives in blocks of any size into lines. Decoded
+// text waits in `text_` only until its line is complete, so memory holds at
+// most one block's worth of text beyond the current line.
+class LineCutter {
+public:
+    LineCutter(Encoding encoding, const OnLine& onLine) : encoding_(encoding), onLine_(onLine) {}
+
+    void feed(std::string_view bytes) {
+        switch (encoding_) {
+            case Encoding::cp932:
+                decoder_.decode(bytes, text_);
+                cutAtCrLf();
+                break;
+            case Encoding::utf16le:
+                appendUtf16(bytes);
+                cutAtAnyLineEnd(false);
+                break;
+            case Encoding::none:
+                break;
+        }
+    }
+
+    void finish() {
+        switch (encoding_) {
+            case Encoding::cp932:
+                decoder_.finish(text_);
+                cutAtCrLf();
+                onLine_(std::u16string_view(text_).substr(lineStart_));  // always a last line, even empty
+                break;
+            case Encoding::utf16le:
+                cutAtAnyLineEnd(true);
+                if (lineStart_ < text_.size()) onLine_(std::u16string_view(text_).substr(lineStart_));
+                break;
+            case Encoding::none:
+                break;
+        }
+    }
+
+private:
+    // Only CR LF ends a line; a lone CR or LF is text. A CR that ends one
+    // block is found with its LF at the start of the next, since the search
+    // looks back one unit from each LF.
+    void cutAtCrLf() {
+        const std::u16string_view text(text_);
+        for (std::size_t lf = text.find(kLf, scanned_); lf != std::u16string_view::npos; lf = text.find(kLf, lf + 1)) {
+            if (lf > lineStart_ && text[lf - 1] == kCr) {
+                onLine_(text.substr(lineStart_, lf - 1 - lineStart_));
+                lineStart_ = lf + 1;
+            }
+        }
+        scanned_ = text.size();
+        compact();
+    }
+
+    // LF, CR LF and a lone CR each end a line. A CR at the very end of the
+    // text so far waits for the next block to tell whether an LF follows.
+    void cutAtAnyLineEnd(bool atEnd) {
+        const std::u16string_view text(text_);
+        std::size_t i = scanned_;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c != kLf && c != kCr) continue;
+            if (c == kCr && i + 1 == text.size() && !atEnd) break;
+            onLine_(text.substr(lineStart_, i - lineStart_));
+            if (c == kCr && i + 1 < text.size() && text[i + 1] == kLf) ++i;
+            lineStart_ = i + 1;
+        }
+        scanned_ = i;
+        compact();
+    }
+
+    void appendUtf16(std::string_view bytes) {
+        std::size_t i = 0;
+        if (hasOddByte_ && !bytes.empty()) {
+            pushUnit(oddByte_, static_cast<unsigned char>(bytes[0]));
+            hasOddByte_ = false;
+            i = 1;
+        }
+        for (; i + 1 < bytes.size(); i += 2) {
+            pushUnit(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]));
+        }
+        if (i < bytes.size()) {
+            oddByte_ = static_cast<unsigned char>(bytes[i]);
+            hasOddByte_ = true;
+        }
+    }
+
+    void pushUnit(unsigned char low, unsigned char high) {
+        const auto unit = static_cast<char16_t>(low | (high << 8));
+        if (atFileStart_) {
+            atFileStart_ = false;
+            if (unit == kByteOrderMark) return;
+        }
+        text_.push_back(unit);
+    }
+
+    // Drops the lines already delivered. What moves is only the unfinished
+    // tail, which lies within the latest block unless no line ended in it,
+    // and then nothing moves at all.
+    void compact() {
+        if (lineStart_ == 0) return;
+        text_.erase(0, lineStart_);
+        scanned_ -= lineStart_;
+        lineStart_ = 0;
+    }
+
+    Encoding encoding_;
+    const OnLine& onLine_;
+    text::Cp932Decoder decoder_;
+    std::u16string text_;
+    std::size_t lineStart_ = 0;  // start of the line not yet delivered
+    std::size_t scanned_ = 0;    // text before this has been searched for line ends
+    unsigned char oddByte_ = 0;
+    bool hasOddByte_ = false;
+    bool atFileStart_ = true;
+};
+
+class OpenFile {
+public:
+    explicit OpenFile(const std::filesystem::path& path) {
+        if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ >= 0 && (!isRegularFile() || !holdExclusively())) close();
+    }
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Bytes read into `block` (0 at the end of the file), or -1 on a read error.
+    ssize_t read(std::string& block) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, block.data(), block.size());
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    }
+
+private:
+    bool isRegularFile() const {
+        struct stat info {};
+        return ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    // Another program that holds the file locked keeps us out, as an
+    // exclusive open would; file systems without locks do not.
+    bool holdExclusively() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+};
+
+}  // namespace
+
+LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
+    OpenFile file(path);
+    if (!file.isOpen()) return LineReadStatus::cannotOpen;
+    const Encoding encoding = encodingOf(dataEncoding);
+    if (encoding == Encoding::none) return LineReadStatus::ok;
+
+    LineCutter cutter(encoding, onLine);
+    std::string block(kBlockBytes, '\0');
+    for (;;) {
+        const ssize_t n = file.read(block);
+        if (n < 0) return LineReadStatus::readError;
+        if (n == 0) break;
+        cutter.feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    }
+    cutter.finish();
+    return LineReadStatus::ok;
+}
+
+ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEncoding) {
+    ReadLinesResult result;
+    result.status = forEachLine(path, dataEncoding, [&](std::u16string_view line) { result.lines.emplace_back(line); });
+    if (!result.ok()) result.lines.clear();
+    return result;
+}
+
+void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const OnLine& onLine) {
+    const Encoding encoding = encodingOf(dataEncoding);
+    if (encoding == Encoding::none) return;
+    LineCutter cutter(encoding, onLine);
+    for (std::size_t at = 0; at < bytes.size(); at += kBlockBytes) cutter.feed(bytes.substr(at, kBlockBytes));
+    cutter.finish();
+}
+
+void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields) {
+    if (delimiter.empty()) delimiter = u",";
+    fields.clear();
+    std::size_t start = 0;
+    for (std::size_t at = line.find(delimiter); at != std::u16string_view::npos; at = line.find(delimiter, start)) {
+        fields.push_back(line.substr(start, at - start));
+        start = at + delimiter.size();
+    }
+    fields.push_back(line.substr(start));
+}
+
+std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16string_view delimiter) {
+    std::vector<std::u16string_view> fields;
+    splitFieldsInto(line, delimiter, fields);
+    return fields;
+}
+
+std::u16string_view fieldOrEmpty(std::span<const std::u16string_view> fields, std::size_t i) {
+    return i < fields.size() ? fields[i] : std::u16string_view();
+}
+
+}  // namespace pelka

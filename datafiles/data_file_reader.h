@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,12 @@ namespace pelka {
 enum class LineReadStatus { ok, cannotOpen, readError };
 
 // Streams the lines of a data file, in file order and without their line
-// ends, to `onLine`; a line is valid only during its call.
+// ends, to `onLine`; a line is valid only during its call. The file is read
+// and decoded block by block, so memory stays near the size of the lines kept
+// by the caller. On readError some lines may already have been delivered:
+// the caller must discard them.
+// Opening fails (cannotOpen) for an empty path, a missing file, a folder, an
+// unreadable file and a file that another program holds locked.
 // dataEncoding 0: CP932, lines end only at CR LF, and the text after the last
 // CR LF is always a last line (an empty file is one empty line).
 // dataEncoding 1: UTF-16LE, lines end at LF, CR LF or a lone CR; no empty line
@@ -41,6 +47,6 @@ std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16s
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields);
 
 // Field i, or the empty text when the line has fewer fields.
-std::u16string_view fieldOrEmpty(const std::vector<std::u16string_view>& fields, std::size_t i);
+std::u16string_view fieldOrEmpty(std::span<const std::u16string_view> fields, std::size_t i);
 
 }  // namespace pelka

@@ -1,0 +1,127 @@
+#include "datafiles/lookups.h"
+
+#include <algorithm>
+
+namespace pelka {
+namespace {
+
+constexpr std::u16string_view kIndent = u"\u3000";
+constexpr std::u16string_view kDoubleIndent = u"\u3000\u3000";
+
+bool labelHas(const CodeTable& table, std::size_t row, std::u16string_view mark) {
+    return row < table.rowCount() && table.labels[row].find(mark) != std::u16string::npos;
+}
+
+bool matches(const CodeTable& table, std::size_t row, std::u16string_view value) {
+    return table.mappings[row] == value;
+}
+
+bool isParent(const CodeTable& table, int parent) {
+    return parent >= 0 && static_cast<std::size_t>(parent) < table.rowCount();
+}
+
+// The first row of `rows` after `after` and before `end`, or -1.
+int firstBetween(const std::vector<int>& rows, int after, int end) {
+    const auto it = std::upper_bound(rows.begin(), rows.end(), after);
+    return it != rows.end() && *it < end ? *it : -1;
+}
+
+// For each row r, the first row after r for which `inRun` is false (or the row count).
+template <typename InRun>
+std::vector<int> runEnds(std::size_t rows, InRun inRun) {
+    std::vector<int> ends(rows);
+    for (std::size_t r = rows; r-- > 0;) {
+        const std::size_t next = r + 1;
+        ends[r] = next < rows && inRun(next) ? ends[next] : static_cast<int>(next);
+    }
+    return ends;
+}
+
+}  // namespace
+
+bool isTopLevelRow(const CodeTable& table, std::size_t row) {
+    return row < table.rowCount() && !labelHas(table, row, kIndent);
+}
+
+bool isIndentedRow(const CodeTable& table, std::size_t row) { return labelHas(table, row, kIndent); }
+
+bool isDoublyIndentedRow(const CodeTable& table, std::size_t row) { return labelHas(table, row, kDoubleIndent); }
+
+int topLevelLookup(const CodeTable& table, std::u16string_view value) {
+    int found = -1;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        if (isTopLevelRow(table, row) && matches(table, row, value)) found = static_cast<int>(row);
+    }
+    return found;
+}
+
+int subLevelLookup(const CodeTable& table, std::u16string_view value, int parent) {
+    if (!isParent(table, parent)) return -1;
+    for (std::size_t row = static_cast<std::size_t>(parent) + 1; isIndentedRow(table, row); ++row) {
+        if (matches(table, row, value)) return static_cast<int>(row);
+    }
+    return -1;
+}
+
+int secondLevelLookup(const CodeTable& table, std::u16string_view value, int parent) {
+    if (!isParent(table, parent)) return -1;
+    for (std::size_t row = static_cast<std::size_t>(parent) + 1; isIndentedRow(table, row); ++row) {
+        if (!isDoublyIndentedRow(table, row) && matches(table, row, value)) return static_cast<int>(row);
+    }
+    return -1;
+}
+
+int thirdLevelLookup(const CodeTable& table, std::u16string_view value, int parent) {
+    if (!isParent(table, parent)) return -1;
+    for (std::size_t row = static_cast<std::size_t>(parent) + 1; isDoublyIndentedRow(table, row); ++row) {
+        if (matches(table, row, value)) return static_cast<int>(row);
+    }
+    return -1;
+}
+
+IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
+    : indentedRunEnd_(runEnds(table.rowCount(), [&](std::size_t r) { return isIndentedRow(table, r); })),
+      doublyRunEnd_(runEnds(table.rowCount(), [&](std::size_t r) { return isDoublyIndentedRow(table, r); })) {
+    const std::size_t rows = table.rowCount();
+    byMapping_.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const int row = static_cast<int>(r);
+        Rows& entry = byMapping_[table.mappings[r]];
+        if (entry.first < 0) entry.first = row;
+        if (isTopLevelRow(table, r)) entry.lastTopLevel = row;
+        if (isIndentedRow(table, r) && !isDoublyIndentedRow(table, r)) entry.singlyIndented.push_back(row);
+        entry.all.push_back(row);
+    }
+}
+
+const IndexedCodeTable::Rows* IndexedCodeTable::rowsOf(std::u16string_view value) const {
+    const auto it = byMapping_.find(value);
+    return it == byMapping_.end() ? nullptr : &it->second;
+}
+
+int IndexedCodeTable::findRow(std::u16string_view value) const {
+    const Rows* rows = rowsOf(value);
+    return rows ? rows->first : -1;
+}
+
+int IndexedCodeTable::topLevelLookup(std::u16string_view value) const {
+    const Rows* rows = rowsOf(value);
+    return rows ? rows->lastTopLevel : -1;
+}
+
+int IndexedCodeTable::subLevelLookup(std::u16string_view value, int parent) const {
+    const Rows* rows = isRow(parent) ? rowsOf(value) : nullptr;
+    return rows ? firstBetween(rows->all, parent, indentedRunEnd_[static_cast<std::size_t>(parent)]) : -1;
+}
+
+int IndexedCodeTable::secondLevelLookup(std::u16string_view value, int parent) const {
+    const Rows* rows = isRow(parent) ? rowsOf(value) : nullptr;
+    return rows ? firstBetween(rows->singlyIndented, parent, indentedRunEnd_[static_cast<std::size_t>(parent)]) : -1;
+}
+
+int IndexedCodeTable::thirdLevelLookup(std::u16string_view value, int parent) const {
+    const Rows* rows = isRow(parent) ? rowsOf(value) : nullptr;
+    return rows ? firstBetween(rows->all, parent, doublyRunEnd_[static_cast<std::size_t>(parent)]) : -1;
+}
+
+}  // namespace pelka

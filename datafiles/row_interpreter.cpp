@@ -1,0 +1,409 @@
+#include "datafiles/row_interpreter.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "datafiles/data_file_reader.h"
+#include "datafiles/lookups.h"
+#include "settings/catalogue.h"
+#include "text/numbers.h"
+
+namespace pelka {
+namespace {
+
+using Fields = std::span<const std::u16string_view>;
+
+// ---- Dates -----------------------------------------------------------------
+
+constexpr std::int32_t kFirstYear = 1970;
+constexpr std::int32_t kLastYear = 3000;
+
+bool isLeapYear(std::int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+std::int32_t daysInMonth(std::int32_t year, std::int32_t month) {
+    constexpr std::array<std::int32_t, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+}
+
+// Every date separator becomes "/" and every "日" goes, as one pass.
+void normaliseDateText(std::u16string_view field, std::u16string& out) {
+    out.clear();
+    for (const char16_t c : field) {
+        switch (c) {
+            case u'.':
+            case u'／':
+            case u'．':
+            case u'年':
+            case u'月': out.push_back(u'/'); break;
+            case u'日': break;
+            default: out.push_back(c); break;
+        }
+    }
+}
+
+// `scratch` is the caller's reusable buffer, so a run reads its dates without
+// allocating per row.
+CalendarDate readDateWith(std::u16string_view field, std::u16string& scratch) {
+    normaliseDateText(field, scratch);
+    const std::u16string_view text(scratch);
+    const std::size_t first = text.find(u'/');
+    if (first == std::u16string_view::npos) return {};
+    const std::size_t second = text.find(u'/', first + 1);
+    if (second == std::u16string_view::npos) return {};
+
+    const std::int32_t year = text::readInteger(text.substr(0, first));
+    std::int32_t month = text::readInteger(text.substr(first + 1, second - first - 1));
+    std::int32_t day = text::readInteger(text.substr(second + 1));
+    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) return {};
+    // A day past the month's end counts on into the next month; December has
+    // 31 days, so the year never changes.
+    if (const std::int32_t length = daysInMonth(year, month); day > length) {
+        day -= length;
+        ++month;
+    }
+    return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
+                        static_cast<std::uint8_t>(day)};
+}
+
+// ---- What each column item means ---------------------------------------------
+
+enum class PatientKind : std::uint8_t { integer, text, date, code, site1, site2, incidentBlock };
+
+struct PatientItem {
+    PatientKind kind;
+    std::int32_t PatientRecord::*number;  // integer and code items
+    std::u16string PatientRecord::*text;  // text items
+    CodeTableId table;
+    std::u16string_view mark;  // empty: a failed lookup is not a fault
+};
+
+using P = PatientRecord;
+using PK = PatientKind;
+using T = CodeTableId;
+
+constexpr PatientItem patientInteger(std::int32_t P::*field) { return {PK::integer, field, nullptr, T::asaPs, {}}; }
+constexpr PatientItem patientText(std::u16string P::*field) { return {PK::text, nullptr, field, T::asaPs, {}}; }
+constexpr PatientItem patientCode(PK kind, std::int32_t P::*field, T table, std::u16string_view mark) {
+    return {kind, field, nullptr, table, mark};
+}
+
+const std::array<PatientItem, patient_item::count> kPatientItems = {{
+    patientInteger(&P::patientNumber),
+    {PK::date, nullptr, nullptr, T::asaPs, u":手術日"},
+    patientCode(PK::code, &P::AGE, T::ageClass, u":年齢区分"),
+    patientCode(PK::code, &P::SEX, T::sex, u":性別"),
+    patientCode(PK::code, &P::ASAPS, T::asaPs, u":ASAPS"),
+    patientCode(PK::site1, &P::PART1, T::surgicalSite, u":手術部位1"),
+    patientCode(PK::site2, &P::PART2, T::surgicalSite, u":手術部位2"),
+    patientCode(PK::code, &P::POSITION, T::position, u":体位"),
+    patientCode(PK::code, &P::ANESTHESIA, T::anaesthesiaMethod, u":麻酔法"),
+    patientCode(PK::code, &P::COMPLICATION1, T::complication, {}),
+    patientCode(PK::code, &P::COMPLICATION2, T::complication, {}),
+    patientCode(PK::code, &P::COMPLICATION3, T::complication, {}),
+    patientInteger(&P::CRC),
+    patientCode(PK::code, &P::CRCUNIT, T::bloodUnit, u":CRC単位"),
+    patientInteger(&P::WB),
+    patientCode(PK::code, &P::WBUNIT, T::bloodUnit, u":WB単位"),
+    patientInteger(&P::FFP),
+    patientCode(PK::code, &P::FFPUNIT, T::bloodUnit, u":FFP単位"),
+    patientInteger(&P::PC),
+    patientCode(PK::code, &P::PCUNIT, T::bloodUnit, u":PC単位"),
+    patientInteger(&P::ABT),
+    patientCode(PK::code, &P::ABTUNIT, T::bloodUnit, u":自己血単位"),
+    patientInteger(&P::ALB5),
+    patientText(&P::OTHER),
+    patientInteger(&P::OTHERAMOUNT),
+    patientCode(PK::code, &P::OTHERUNIT, T::bloodUnit, u":その他血液単位"),
+    patientText(&P::POSTSCRIPT),
+    {PK::incidentBlock, nullptr, nullptr, T::asaPs, {}},
+}};
+
+enum class IncidentKind : std::uint8_t { linkedPatient, code, text, category1, category2, cause1, cause2, cause3 };
+
+struct IncidentItem {
+    IncidentKind kind;
+    std::int32_t IncidentRecord::*number;
+    std::u16string IncidentRecord::*text;
+    CodeTableId table;
+    std::u16string_view mark;
+};
+
+using I = IncidentRecord;
+using IK = IncidentKind;
+
+constexpr IncidentItem incidentText(std::u16string I::*field) { return {IK::text, nullptr, field, T::asaPs, {}}; }
+constexpr IncidentItem incidentCode(IK kind, std::int32_t I::*field, T table, std::u16string_view mark) {
+    return {kind, field, nullptr, table, mark};
+}
+constexpr IncidentItem contribution(std::int32_t I::*field, std::u16string_view mark) {
+    return incidentCode(IK::code, field, T::contributionLevel, mark);
+}
+
+const std::array<IncidentItem, incident_item::count> kIncidentItems = {{
+    {IK::linkedPatient, &I::patientNumber, nullptr, T::asaPs, {}},
+    incidentCode(IK::category1, &I::category1, T::incidentCategory, u":種類1"),
+    incidentCode(IK::category2, &I::category2, T::incidentCategory, u":種類2"),
+    incidentCode(IK::code, &I::period, T::onsetTime, u":発症時期"),
+    incidentCode(IK::code, &I::prevention, T::preventability, u":防止の可能性"),
+    incidentCode(IK::code, &I::outcome, T::outcomeClass, u":転帰"),
+    incidentCode(IK::cause1, &I::cause1, T::cause, u":原因1"),
+    incidentCode(IK::cause2, &I::cause2, T::cause, u":原因2"),
+    incidentCode(IK::cause3, &I::cause3, T::cause, u":原因３"),
+    contribution(&I::a, u":術前評価不十分"),
+    contribution(&I::b, u":知識不足"),
+    contribution(&I::c, u":技術不足"),
+    contribution(&I::d, u":状況判断の遅れ"),
+    contribution(&I::e, u":コミュニケーション不足"),
+    contribution(&I::f, u":看視不十分"),
+    contribution(&I::g, u":過重労働"),
+    contribution(&I::h, u":マンパワー不足"),
+    contribution(&I::x, u":sub項目その他"),
+    incidentText(&I::postscript1),
+    incidentText(&I::postscript2),
+    incidentText(&I::postscript3),
+}};
+
+template <typename Table>
+const auto* itemFor(const Table& items, std::int32_t id) {
+    return id >= 0 && static_cast<std::size_t>(id) < items.size() ? &items[static_cast<std::size_t>(id)] : nullptr;
+}
+
+// Stores a lookup result; -1 marks the row when the item has a mark.
+template <typename Record>
+void storeCode(Record& record, std::int32_t Record::*field, std::u16string_view mark, int row) {
+    record.*field = row;
+    if (row < 0 && !mark.empty()) record.errorText.append(mark);
+}
+
+bool allEmpty(Fields fields) {
+    return std::all_of(fields.begin(), fields.end(), [](std::u16string_view f) { return f.empty(); });
+}
+
+// ---- One line's working state -----------------------------------------------
+// The pending texts are views into the line being read: a lower level waits
+// there until the level above it has been read, so columns may stand in any
+// order.
+
+struct PatientLine {
+    PatientRecord record;
+    std::u16string_view pendingPart2;
+};
+
+struct IncidentLine {
+    IncidentRecord record;
+    std::u16string_view pendingCategory2;
+    std::u16string_view pendingCause2;
+    std::u16string_view pendingCause3;
+};
+
+}  // namespace
+
+struct RowInterpreter::Impl {
+    explicit Impl(const SurveySettings& s)
+        : settings(s),
+          singleFile(s.useIncidentFile == 0),
+          delimiter(s.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(s.delimiter)) {
+        for (std::size_t t = 0; t < tables.size(); ++t) tables[t] = IndexedCodeTable(s.tables[t]);
+    }
+
+    const IndexedCodeTable& table(CodeTableId id) const { return tables[static_cast<std::size_t>(id)]; }
+
+    void patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents);
+    void incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow, IncidentTable& incidents);
+
+    void applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line);
+    void surgicalSite2(std::u16string_view value, PatientLine& line) const;
+    void applyIncidentItem(const IncidentItem& item, std::u16string_view value, std::int32_t casePatientNumber,
+                           IncidentLine& line) const;
+    void category2(std::u16string_view value, IncidentLine& line) const;
+    void cause2(std::u16string_view value, IncidentLine& line) const;
+    void cause3(std::u16string_view value, IncidentLine& line) const;
+    void collectIncidentBlock(std::size_t start, std::size_t count);
+
+    const SurveySettings& settings;
+    const bool singleFile;
+    const std::u16string_view delimiter;
+    std::array<IndexedCodeTable, kCodeTableCount> tables;
+    // Reused from line to line so that reading allocates only for what it keeps.
+    std::vector<std::u16string_view> fields;
+    std::vector<std::u16string_view> incidentFields;
+    std::u16string dateScratch;
+};
+
+void RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents) {
+    splitFieldsInto(line, delimiter, fields);
+    PatientLine state;
+    const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
+    std::size_t blockStart = 0, blockCount = 0;
+    std::size_t p = 0;
+    for (const std::int32_t id : settings.patientColumns.columnItems) {
+        const PatientItem* item = itemFor(kPatientItems, id);
+        if (item == nullptr) {
+            ++p;  // a skipped column, or an id that means nothing
+        } else if (item->kind != PatientKind::incidentBlock) {
+            applyPatientItem(*item, fieldOrEmpty(fields, p), state);
+            ++p;
+        } else if (singleFile) {
+            blockStart = p;
+            blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
+            p += blockCount;
+        }
+    }
+    const std::int32_t patientNumber = state.record.patientNumber;
+    patients.append(std::move(state.record));
+    if (!singleFile) return;
+
+    collectIncidentBlock(blockStart, blockCount);
+    if (!allEmpty(incidentFields)) {
+        incidentRow(incidentFields, patientNumber, static_cast<std::int64_t>(patients.rowCount()) - 1, incidents);
+    }
+}
+
+// The block has no column for the linked patient number: an empty field at
+// each such entry lines the block up with the incident column map.
+void RowInterpreter::Impl::collectIncidentBlock(std::size_t start, std::size_t count) {
+    incidentFields.clear();
+    for (std::size_t k = 0; k < count; ++k) incidentFields.push_back(fieldOrEmpty(fields, start + k));
+    const auto& entries = settings.incidentColumns.columnItems;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (entries[j] != incident_item::patientNumber) continue;
+        if (j > incidentFields.size()) incidentFields.resize(j);
+        incidentFields.insert(incidentFields.begin() + static_cast<std::ptrdiff_t>(j), std::u16string_view());
+    }
+}
+
+void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line) {
+    PatientRecord& record = line.record;
+    switch (item.kind) {
+        case PatientKind::integer: record.*item.number = text::readInteger(value); break;
+        case PatientKind::text:
+            if (!value.empty()) (record.*item.text).assign(value);
+            break;
+        case PatientKind::date:
+            record.operationDate = readDateWith(value, dateScratch);
+            if (!record.operationDate.isDate()) record.errorText.append(item.mark);
+            break;
+        case PatientKind::code: storeCode(record, item.number, item.mark, table(item.table).findRow(value)); break;
+        case PatientKind::site1:
+            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+            if (!line.pendingPart2.empty()) surgicalSite2(line.pendingPart2, line);
+            break;
+        case PatientKind::site2: surgicalSite2(value, line); break;
+        case PatientKind::incidentBlock: break;
+    }
+}
+
+void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine& line) const {
+    PatientRecord& record = line.record;
+    if (record.PART1 < 0) {
+        line.pendingPart2 = value;
+        return;
+    }
+    const PatientItem& item = kPatientItems[patient_item::part2];
+    storeCode(record, item.number, item.mark, table(item.table).subLevelLookup(value, record.PART1));
+}
+
+void RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+                                       IncidentTable& incidents) {
+    IncidentLine state;
+    state.record.caseRow = caseRow;
+    const auto& entries = settings.incidentColumns.columnItems;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (const IncidentItem* item = itemFor(kIncidentItems, entries[j])) {
+            applyIncidentItem(*item, fieldOrEmpty(fields, j), casePatientNumber, state);
+        }
+    }
+    incidents.append(std::move(state.record));
+}
+
+void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16string_view value,
+                                             std::int32_t casePatientNumber, IncidentLine& line) const {
+    IncidentRecord& record = line.record;
+    switch (item.kind) {
+        case IncidentKind::linkedPatient:
+            record.patientNumber = singleFile ? casePatientNumber : text::readInteger(value);
+            break;
+        case IncidentKind::code: storeCode(record, item.number, item.mark, table(item.table).findRow(value)); break;
+        case IncidentKind::text:
+            if (!value.empty()) (record.*item.text).assign(value);
+            break;
+        case IncidentKind::category1:
+            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+            if (!line.pendingCategory2.empty()) category2(line.pendingCategory2, line);
+            break;
+        case IncidentKind::category2: category2(value, line); break;
+        case IncidentKind::cause1:
+            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+            if (!line.pendingCause2.empty()) cause2(line.pendingCause2, line);
+            break;
+        case IncidentKind::cause2: cause2(value, line); break;
+        case IncidentKind::cause3: cause3(value, line); break;
+    }
+}
+
+void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& line) const {
+    IncidentRecord& record = line.record;
+    if (record.category1 < 0) {
+        line.pendingCategory2 = value;
+        return;
+    }
+    const IncidentItem& item = kIncidentItems[incident_item::category2];
+    storeCode(record, item.number, item.mark, table(item.table).subLevelLookup(value, record.category1));
+}
+
+void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line) const {
+    IncidentRecord& record = line.record;
+    if (record.cause1 < 0) {
+        line.pendingCause2 = value;
+        return;
+    }
+    const IncidentItem& item = kIncidentItems[incident_item::cause2];
+    storeCode(record, item.number, item.mark, table(item.table).secondLevelLookup(value, record.cause1));
+    if (!line.pendingCause3.empty()) cause3(line.pendingCause3, line);
+}
+
+void RowInterpreter::Impl::cause3(std::u16string_view value, IncidentLine& line) const {
+    IncidentRecord& record = line.record;
+    if (record.cause2 < 0) {
+        line.pendingCause3 = value;
+        return;
+    }
+    const IncidentItem& item = kIncidentItems[incident_item::cause3];
+    storeCode(record, item.number, item.mark, table(item.table).thirdLevelLookup(value, record.cause2));
+}
+
+RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
+
+RowInterpreter::~RowInterpreter() = default;
+
+void RowInterpreter::interpretPatientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents) {
+    impl_->patientRow(line, patients, incidents);
+}
+
+void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
+    splitFieldsInto(line, impl_->delimiter, impl_->fields);
+    impl_->incidentRow(impl_->fields, -1, -1, incidents);
+}
+
+void RowInterpreter::interpretIncidentRow(Fields fields, IncidentTable& incidents, std::int32_t casePatientNumber) {
+    impl_->incidentRow(fields, casePatientNumber, -1, incidents);
+}
+
+void interpretPatientRow(const SurveySettings& settings, std::u16string_view line, PatientTable& patients,
+                         IncidentTable& incidents) {
+    RowInterpreter(settings).interpretPatientRow(line, patients, incidents);
+}
+
+void interpretIncidentRow(const SurveySettings& settings, Fields fields, IncidentTable& incidents,
+                          std::int32_t casePatientNumber) {
+    RowInterpreter(settings).interpretIncidentRow(fields, incidents, casePatientNumber);
+}
+
+CalendarDate readDate(std::u16string_view field) {
+    std::u16string scratch;
+    return readDateWith(field, scratch);
+}
+
+}  // namespace pelka
