@@ -1,0 +1,203 @@
+#include "report/incident_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/cp932.h"
+
+namespace pelka {
+namespace {
+
+std::string utf8(std::u16string_view s) { return text::toUtf8(s); }
+
+SurveySettings defaults() {
+    SurveySettings s;
+    s.resetToDefaults();
+    return s;
+}
+
+std::int32_t rowOf(const SurveySettings& s, CodeTableId id, std::u16string_view label) {
+    const auto& labels = s.table(id).labels;
+    for (std::size_t row = 0; row < labels.size(); ++row)
+        if (labels[row] == label) return static_cast<std::int32_t>(row);
+    ADD_FAILURE() << "no label " << utf8(label);
+    return -1;
+}
+
+TEST(LabelCode, CutsTheCodeOutOfALabel) {
+    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"　　a: 主麻酔薬過量投与", u"a"},
+        {u"A: ～1カ月", u"A"},
+        {u"1:g(ml)", u"1"},
+        {u"1E", u""},
+        {u"１：大学病院", u""},  // a full-width colon is no separator
+        {u"---", u""},
+        {u" x: ascii blank", u" x"},  // ASCII spaces are kept
+        {u"　14: その他の心臓手術　", u"14"},
+        {u"5y: 全例", u"5y"},
+        {u"n: 股関節・四肢(含：末梢神経)", u"n"},
+    };
+    for (const auto& [label, code] : cases) EXPECT_EQ(utf8(LabelCode(label)), utf8(code)) << utf8(label);
+}
+
+TEST(EscapeFreeText, ReplacesOnlyTheAsciiLowLine) {
+    std::u16string out = u"x";
+    EscapeFreeText(u"A_B__＿C", out);
+    EXPECT_EQ(utf8(out), utf8(u"xA＿B＿＿＿C"));
+}
+
+// An incident of the worked example: cause B, no factors.
+IncidentRecord causeBIncident(const SurveySettings& s) {
+    IncidentRecord r;
+    r.patientNumber = 1;
+    r.category1 = rowOf(s, CodeTableId::incidentCategory, u"A: 危機的偶発症");
+    r.category2 = rowOf(s, CodeTableId::incidentCategory, u"　a: 心停止");
+    r.period = rowOf(s, CodeTableId::onsetTime, u"2: 手術中");
+    r.prevention = rowOf(s, CodeTableId::preventability, u"N: no");
+    r.outcome = rowOf(s, CodeTableId::outcomeClass, u"a: 後遺症無し");
+    r.cause1 = rowOf(s, CodeTableId::cause, u"B: 術中発症の病態が原因");
+    r.cause2 = rowOf(s, CodeTableId::cause, u"　1: 全例");
+    r.cause3 = rowOf(s, CodeTableId::cause, u"　　c: 重症不整脈");
+    return r;
+}
+
+IncidentRecord causeAIncident(const SurveySettings& s, std::int32_t factorLevel) {
+    IncidentRecord r = causeBIncident(s);
+    r.cause1 = 0;  // "A: 麻酔管理が原因"
+    r.cause2 = rowOf(s, CodeTableId::cause, u"　1: ヒューマンファクター");
+    r.cause3 = rowOf(s, CodeTableId::cause, u"　　a: 主麻酔薬過量投与");
+    for (auto* f : {&r.a, &r.b, &r.c, &r.d, &r.e, &r.f, &r.g, &r.h, &r.x}) *f = factorLevel;
+    return r;
+}
+
+std::u16string incidentFields(const SurveySettings& s, IncidentRecord r) {
+    IncidentTable t;
+    t.append(std::move(r));
+    std::u16string out;
+    EXPECT_TRUE(BuildIncidentFields(t, 0, s, out).ok());
+    return out;
+}
+
+bool complete(IncidentRecord r) {
+    IncidentTable t;
+    t.append(std::move(r));
+    return IsIncidentComplete(t, 0);
+}
+
+TEST(IsIncidentComplete, RequiresTheEightCodesAndTheFactorsOfCauseA) {
+    const SurveySettings s = defaults();
+    EXPECT_TRUE(complete(causeBIncident(s)));  // factors -1 do not matter outside cause A
+    EXPECT_TRUE(complete(causeAIncident(s, 0)));
+
+    IncidentRecord oneFactorMissing = causeAIncident(s, 2);
+    oneFactorMissing.x = -1;
+    EXPECT_FALSE(complete(oneFactorMissing));
+
+    IncidentRecord marked = causeBIncident(s);
+    marked.errorText = u":転帰";  // marks alone do not make it incomplete
+    EXPECT_TRUE(complete(marked));
+
+    for (auto field : {&IncidentRecord::category1, &IncidentRecord::category2, &IncidentRecord::period,
+                       &IncidentRecord::prevention, &IncidentRecord::outcome, &IncidentRecord::cause1,
+                       &IncidentRecord::cause2, &IncidentRecord::cause3}) {
+        IncidentRecord r = causeBIncident(s);
+        r.*field = -1;
+        EXPECT_FALSE(complete(r));
+    }
+}
+
+TEST(BuildIncidentFields, WritesFactorsOnlyForCauseA) {
+    const SurveySettings s = defaults();
+    IncidentRecord b = causeBIncident(s);
+    b.a = 3;  // ignored: not cause A
+    b.postscript1 = u"VF_2回";
+    EXPECT_EQ(utf8(incidentFields(s, b)), utf8(u"A_a_2_N_a_B_1_c__________VF＿2回__"));
+
+    IncidentRecord a = causeAIncident(s, 0);
+    a.postscript3 = u"end";
+    EXPECT_EQ(utf8(incidentFields(s, a)), "A_a_2_N_a_A_1_a_0_0_0_0_0_0_0_0_0___end");
+}
+
+TEST(BuildIncidentFields, NamesTheFirstIndexOutsideItsTable) {
+    const SurveySettings s = defaults();
+    IncidentTable t;
+    t.append(causeAIncident(s, 5));  // contributionLevel has five rows
+    IncidentRecord wrongPeriod = causeBIncident(s);
+    wrongPeriod.period = 3;
+    t.append(wrongPeriod);
+    std::u16string out;
+    EXPECT_EQ(BuildIncidentFields(t, 0, s, out).outOfTableKey, "a");
+    EXPECT_EQ(BuildIncidentFields(t, 1, s, out).outOfTableKey, "period");
+}
+
+PatientRecord plainCase(const SurveySettings& s) {
+    PatientRecord r;
+    r.patientNumber = 1;
+    r.AGE = rowOf(s, CodeTableId::ageClass, u"E: ～65歳");
+    r.SEX = rowOf(s, CodeTableId::sex, u"M: 男性");
+    r.ASAPS = rowOf(s, CodeTableId::asaPs, u"2E");
+    r.PART1 = rowOf(s, CodeTableId::surgicalSite, u"c: 心臓・血管");
+    r.PART2 = rowOf(s, CodeTableId::surgicalSite, u"　14: その他の心臓手術");
+    r.POSITION = rowOf(s, CodeTableId::position, u"1: 仰臥位");
+    r.ANESTHESIA = rowOf(s, CodeTableId::anaesthesiaMethod, u"X: その他");
+    r.CRC = r.WB = r.FFP = r.PC = r.ABT = r.ALB5 = r.OTHERAMOUNT = 0;
+    r.CRCUNIT = r.WBUNIT = r.FFPUNIT = r.PCUNIT = r.ABTUNIT = r.OTHERUNIT = 0;
+    return r;
+}
+
+TEST(BuildCaseFields, WritesCodesAmountsComplicationsAndEscapedTexts) {
+    const SurveySettings s = defaults();
+    PatientRecord r = plainCase(s);
+    r.COMPLICATION1 = rowOf(s, CodeTableId::complication, u"　y: 全例");  // first of four: group 5
+    r.COMPLICATION2 = 0;                                                     // a group row: empty code
+    r.CRC = 4;
+    r.CRCUNIT = 1;
+    r.WB = -1;  // no column in the map
+    r.OTHER = u"A_B";
+    r.OTHERAMOUNT = 12;
+    r.POSTSCRIPT = u"回収血＿200";
+    PatientTable t;
+    t.append(r);
+    std::u16string out;
+    ASSERT_TRUE(BuildCaseFields(t, 0, s, out).ok());
+    EXPECT_EQ(utf8(out), utf8(u"E_M_2E_c_14_1_X_5y___4_2_-1_1_0_1_0_1_0_1_0_1_A＿B_12_1_回収血＿200_"));
+}
+
+std::string_view outOfTableKey(const SurveySettings& s, const PatientRecord& r) {
+    PatientTable t;
+    t.append(r);
+    std::u16string out;
+    return BuildCaseFields(t, 0, s, out).outOfTableKey;
+}
+
+TEST(BuildCaseFields, NamesTheFirstIndexOutsideItsTable) {
+    const SurveySettings s = defaults();
+    struct Case {
+        std::int32_t PatientRecord::*field;
+        std::int32_t value;
+        std::string_view key;
+    };
+    const Case cases[] = {
+        {&PatientRecord::PART1, -1, "PART1"},
+        {&PatientRecord::CRCUNIT, 2, "CRCUNIT"},       // bloodUnit has two rows
+        {&PatientRecord::OTHERUNIT, -1, "OTHERUNIT"},  // a unit column missing from the map
+        {&PatientRecord::COMPLICATION3, 41, "COMPLICATION3"},
+        {&PatientRecord::COMPLICATION1, -2, "COMPLICATION1"},
+        {&PatientRecord::ASAPS, 12, "ASAPS"},
+    };
+    for (const Case& c : cases) {
+        PatientRecord r = plainCase(s);
+        r.*c.field = c.value;
+        EXPECT_EQ(outOfTableKey(s, r), c.key);
+    }
+
+    PatientRecord twoFaults = plainCase(s);
+    twoFaults.OTHERUNIT = 9;
+    twoFaults.POSITION = 6;
+    EXPECT_EQ(outOfTableKey(s, twoFaults), "POSITION");
+    EXPECT_EQ(outOfTableKey(s, plainCase(s)), "");
+}
+
+}  // namespace
+}  // namespace pelka

@@ -1,0 +1,517 @@
+// Whole runs over small data files in a temporary folder, with a scripted user
+// interface that records what the user would have seen.
+#include "report/report_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fileio/file_io.h"
+#include "report/report_layout.h"
+#include "text/cp932.h"
+
+namespace pelka {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string utf8(std::u16string_view s) { return text::toUtf8(s); }
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "pelka_report_test-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::u16string join(const std::vector<std::u16string>& fields, std::u16string_view separator) {
+    std::u16string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) out.append(separator);
+        out.append(fields[i]);
+    }
+    return out;
+}
+
+// A case file line, spelled as the default settings expect; by default the case
+// of the worked example line. `other` serves as a tag to find the line again.
+struct CaseLine {
+    std::u16string number = u"1", date = u"2011/04/01";
+    std::u16string age = u"E: ～65歳", sex = u"M: 男性", asa = u"2E";
+    std::u16string site1 = u"a: 脳神経・脳血管", site2 = u"2: 開頭";
+    std::u16string position = u"1: 仰臥位", method = u"A: 全身麻酔（吸入）";
+    std::u16string amount = u"0", unit = u"1:g(ml)";
+    std::u16string other, postscript;
+
+    std::u16string csv() const {
+        return join({number, date,   age,    sex,  asa,    site1,  site2,  position, method, u"",
+                     u"",   u"",     amount, unit, amount, unit,   amount, unit,     amount, unit,
+                     amount, unit,   amount, other,  amount, unit,   postscript},
+                    u",");
+    }
+};
+// The incident columns 1-20; by default the incident of the worked example.
+struct IncidentLine {
+    std::u16string category1 = u"A: 危機的偶発症", category2 = u"a: 心停止", period = u"2: 手術中";
+    std::u16string prevention = u"N: no", outcome = u"a: 後遺症無し";
+    std::u16string cause1 = u"B: 術中発症の病態が原因", cause2 = u"1: 全例", cause3 = u"c: 重症不整脈";
+    std::vector<std::u16string> factors = std::vector<std::u16string>(9);
+    std::u16string postscript1 = u"VF_2回", postscript2, postscript3;
+
+    std::u16string csv() const {
+        std::vector<std::u16string> f = {category1, category2, period, prevention, outcome, cause1, cause2, cause3};
+        f.insert(f.end(), factors.begin(), factors.end());
+        f.insert(f.end(), {postscript1, postscript2, postscript3});
+        return join(f, u",");
+    }
+    static IncidentLine causeA(std::u16string_view level) {
+        IncidentLine i;
+        i.cause1 = u"A: 麻酔管理が原因";
+        i.cause2 = u"1: ヒューマンファクター";
+        i.cause3 = u"a: 主麻酔薬過量投与";
+        i.factors.assign(9, std::u16string(level));
+        return i;
+    }
+};
+
+// The marks of nine empty factor columns; a cause other than A is written with them.
+const std::string kNoFactorMarks =
+    ":術前評価不十分:知識不足:技術不足:状況判断の遅れ:コミュニケーション不足:看視不十分:過重労働:マンパワー不足:sub項目その他";
+
+std::u16string singleFileLine(const CaseLine& c, const std::optional<IncidentLine>& incident = std::nullopt) {
+    return c.csv() + u"," + (incident ? incident->csv() : std::u16string(19, u','));
+}
+
+std::u16string incidentFileLine(std::u16string_view number, const IncidentLine& incident) {
+    return std::u16string(number) + u"," + incident.csv();
+}
+
+std::string cp932File(const std::vector<std::u16string>& lines) {
+    return text::encodeCp932(join(lines, u"\r\n") + u"\r\n");
+}
+
+std::string utf16File(const std::vector<std::u16string>& lines) {
+    const std::u16string text = u"\uFEFF" + join(lines, u"\r\n") + u"\r\n";
+    std::string bytes;
+    for (const char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return bytes;
+}
+
+// What the user saw, in order.
+struct Seen {
+    enum Kind { commit, message, viewer, ask, refresh } kind;
+    std::string text;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    static const char* names[] = {"commit", "message", "viewer", "ask", "refresh"};
+    return os << names[s.kind] << "(" << s.text << ")";
+}
+
+class ScriptedUi final : public ReportRunUi {
+public:
+    std::function<void()> onCommit;
+    std::optional<std::u16string> answer;  // the path chosen in the save dialog; none = cancel
+    std::vector<Seen> seen;
+    std::u16string proposedName, extension, filter;
+
+    void ShowMessage(std::u16string_view text) override { seen.push_back({Seen::message, utf8(text)}); }
+    void ShowReportText(std::u16string_view text) override { seen.push_back({Seen::viewer, utf8(text)}); }
+    std::optional<std::u16string> AskReportPath(std::u16string_view name, std::u16string_view ext,
+                                                std::u16string_view f) override {
+        seen.push_back({Seen::ask, {}});
+        proposedName = name, extension = ext, filter = f;
+        return answer;
+    }
+    bool CommitFields() override {
+        seen.push_back({Seen::commit, {}});
+        if (onCommit) onCommit();
+        return true;
+    }
+    void RefreshFields() override { seen.push_back({Seen::refresh, {}}); }
+};
+
+// Public members: the scenarios of a table set the fixture up through a reference.
+class ReportRunTest : public ::testing::Test {
+public:
+    ReportRunTest() {
+        settings.resetToDefaults();
+        settings.patientFilePath = fileio::fromPath(casesPath());
+        settings.incidentFilePath = fileio::fromPath(incidentsPath());
+        ui.answer = fileio::fromPath(outPath());
+        // The run must take the year as the window's fields leave it after the commit.
+        ui.onCommit = [this] { year = surveyYear; };
+    }
+
+    fs::path casesPath() const { return folder.path() / "cases.csv"; }
+    fs::path incidentsPath() const { return folder.path() / "incidents.csv"; }
+    fs::path outPath() const { return folder.path() / "RID.txt"; }
+
+    void writeCases(const std::vector<std::u16string>& lines) { writeBytes(casesPath(), cp932File(lines)); }
+    void writeIncidents(const std::vector<std::u16string>& lines) {
+        settings.useIncidentFile = 1;
+        writeBytes(incidentsPath(), cp932File(lines));
+    }
+
+    ReportOutcome run() { return ReportRun(settings, year, ui); }
+
+    // The case lines of the written report, decoded.
+    std::vector<std::string> caseLines() const {
+        const std::string report = utf8(text::decodeCp932(readBytes(outPath())));
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2)
+            lines.push_back(report.substr(start, end - start));
+        EXPECT_GE(lines.size(), 3u);
+        if (lines.size() >= 3) lines.erase(lines.begin(), lines.begin() + 3);
+        return lines;
+    }
+
+    // Each case line as its OTHER tag, with "+" and the incident's first note when it has one.
+    std::vector<std::string> caseLineTags() const {
+        std::vector<std::string> tags;
+        for (const std::string& line : caseLines()) {
+            std::vector<std::string> fields;
+            for (std::size_t start = 0;;) {
+                const std::size_t end = line.find('_', start);
+                fields.push_back(line.substr(start, end - start));
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+            if (fields.size() == 27 && fields.back().empty())
+                tags.push_back(fields[22]);
+            else if (fields.size() == 46)
+                tags.push_back(fields[22] + "+" + fields[43]);
+            else
+                tags.push_back("bad line: " + line);
+        }
+        return tags;
+    }
+
+    TempFolder folder;
+    SurveySettings settings;
+    std::int32_t surveyYear = 2011;
+    std::int32_t year = 0;
+    ScriptedUi ui;
+};
+
+CaseLine tagged(std::u16string_view number, std::u16string_view tag, std::u16string_view date = u"2011/04/01") {
+    CaseLine c;
+    c.number = number;
+    c.other = tag;
+    c.date = date;
+    return c;
+}
+
+IncidentLine noted(std::u16string_view note) {
+    IncidentLine i;
+    i.postscript1 = note;
+    return i;
+}
+
+TEST_F(ReportRunTest, WritesTheWorkedCaseLineByteForByte) {
+    writeCases({singleFileLine(CaseLine{}, IncidentLine{})});
+    ASSERT_EQ(run(), ReportOutcome::written);
+
+    const std::string report = readBytes(outPath());
+    const std::string expectedLine =
+        text::encodeCp932(u"E_M_2E_a_2_1_A____0_1_0_1_0_1_0_1_0_1_0_1__0_1__A_a_2_N_a_B_1_c__________VF＿2回__\r\n");
+    ASSERT_TRUE(report.starts_with(kSummaryKeyLine));
+    EXPECT_TRUE(report.ends_with(std::string(kCaseKeyLine) + expectedLine));
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
+    const std::vector<Seen> expected = {{Seen::commit, ""},
+                                        {Seen::viewer, utf8(text::decodeCp932(report))},
+                                        {Seen::ask, ""},
+                                        {Seen::refresh, ""}};
+    EXPECT_EQ(ui.seen, expected);
+}
+
+TEST_F(ReportRunTest, ReadsUtf16FilesToTheSameReport) {
+    const std::vector<std::u16string> lines = {singleFileLine(tagged(u"1", u"甲")),
+                                               singleFileLine(CaseLine{}, IncidentLine{})};
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    const std::string fromCp932 = readBytes(outPath());
+
+    writeBytes(casesPath(), utf16File(lines));
+    settings.dataEncoding = 1;
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(readBytes(outPath()), fromCp932);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"+VF＿2回", "甲"}));
+}
+
+TEST_F(ReportRunTest, AnEmptyPatientFileGivesExactlyTheThreeFixedLines) {
+    writeBytes(casesPath(), "");
+    settings.hospital.stoppedCases = u"3";
+    ASSERT_EQ(run(), ReportOutcome::written);
+    std::string zeros;
+    for (int i = 0; i < 93; ++i) zeros += "0_";
+    EXPECT_EQ(readBytes(outPath()), std::string(kSummaryKeyLine) +
+                                        text::encodeCp932(u"0_未選択___3_3____0.0__0.0_") + zeros +
+                                        "Morvinsoft_PelkaBook_1.0_4.0\r\n" + std::string(kCaseKeyLine));
+}
+
+// Each scenario holds several problems; the one the user is told about is the
+// first in the order of the checks, and nothing is written.
+TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
+    struct Scenario {
+        const char* name;
+        std::function<void(ReportRunTest&)> setUp;
+        Seen told;
+    };
+    const auto badSex = [] {
+        CaseLine c = tagged(u"7", u"");
+        c.sex = u"男";
+        return c;
+    };
+    const auto badSite = [] {
+        CaseLine c = tagged(u"8", u"");
+        c.site1 = u"z: 不明";
+        return c;
+    };
+    const auto withoutColumn = [](ReportRunTest& t, int item) {
+        for (auto& id : t.settings.patientColumns.columnItems)
+            if (id == item) id = ColumnMap::kSkippedColumn;
+    };
+    IncidentLine noOutcome;
+    noOutcome.outcome = u"";
+    IncidentLine noCategory;
+    noCategory.category1 = u"";
+    const Scenario scenarios[] = {
+        {"unreadable patient file",
+         [&](ReportRunTest& t) {
+             t.writeIncidents({});
+             fs::remove(t.incidentsPath());
+             t.settings.hospital.location = -1;
+         },
+         {Seen::message, "患者データファイルを開くことができませんでした。"}},
+        {"unreadable incident file",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(badSex())});
+             t.writeIncidents({});
+             fs::remove(t.incidentsPath());
+         },
+         {Seen::message, "偶発症データファイルを開くことができませんでした。"}},
+        {"case errors, listed together",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(badSex()), singleFileLine(tagged(u"2", u"")), singleFileLine(badSite())});
+             withoutColumn(t, 7);  // no position column: a tally problem as well
+             t.settings.hospital.hospitalType = -1;
+         },
+         {Seen::viewer, "エラーがあります\r\n7::性別\r\n8::手術部位1\r\n"}},
+        {"unexpected value in the tallies",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
+             withoutColumn(t, 7);
+             t.settings.hospital.hospitalType = -1;
+         },
+         {Seen::message, "手術体位の計数で予期せぬエラーです"}},
+        {"hospital type not chosen",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
+             t.settings.hospital.hospitalType = -1;
+         },
+         {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"location not chosen",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{})});
+             t.settings.hospital.location = -1;
+         },
+         {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"location beyond its list",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{})});
+             t.settings.hospital.location = 9;
+         },
+         {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"incomplete incidents, listed together",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(tagged(u"3", u""), noCategory), singleFileLine(CaseLine{}),
+                           singleFileLine(tagged(u"4", u""), noOutcome)});
+         },
+         {Seen::viewer, "以下の偶発症データーに不備があります\r\n3:種類1" + kNoFactorMarks + "\r\n4:転帰" +
+                           kNoFactorMarks + "\r\n"}},
+        {"a code the settings' table does not hold",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(tagged(u"5", u""))});
+             withoutColumn(t, 13);  // CRCUNIT stays -1 without an error mark
+         },
+         {Seen::message, "コード表にない値があるため報告ファイルを作成できません（患者番号 5、項目 CRCUNIT）"}},
+        {"a loaded table longer than the tallies' group",
+         [&](ReportRunTest& t) {
+             CaseLine c;
+             c.age = u"H: 100歳～";
+             t.writeCases({singleFileLine(c)});
+             t.settings.table(CodeTableId::ageClass).labels.push_back(u"H: 100歳～");
+             t.settings.table(CodeTableId::ageClass).mappings.push_back(u"H: 100歳～");
+         },
+         {Seen::message, "年齢区分の計数で予期せぬエラーです"}},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        ReportRunTest& t = *this;
+        t.settings.resetToDefaults();
+        t.settings.hospital = HospitalInfo{};
+        t.settings.useIncidentFile = 0;
+        fs::remove(t.casesPath());
+        s.setUp(t);
+        EXPECT_EQ(run(), ReportOutcome::stopped);
+        EXPECT_EQ(ui.seen, (std::vector<Seen>{{Seen::commit, ""}, s.told}));
+        EXPECT_FALSE(fs::exists(outPath()));
+        ui.seen.clear();
+    }
+}
+
+TEST_F(ReportRunTest, KeepsOnlyTheSurveyYearWhateverTheOtherRowsHold) {
+    CaseLine faulty2010 = tagged(u"1", u"x", u"2010/12/31");
+    faulty2010.sex = u"?";
+    faulty2010.position = u"?";
+    CaseLine faulty2012 = tagged(u"2", u"y", u"2012/01/01");
+    faulty2012.asa = u"";
+    CaseLine noDate = tagged(u"3", u"z", u"2011-06-01");
+    std::vector<std::u16string> lines = {u"患者番号,手術日,年齢",  // a line of item names has no date
+                                         singleFileLine(faulty2010, IncidentLine{}),
+                                         singleFileLine(tagged(u"4", u"a", u"2011年12月31日")),
+                                         singleFileLine(faulty2012),
+                                         singleFileLine(noDate),
+                                         singleFileLine(tagged(u"5", u"b", u"2011/2/30"))};
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"a", "b"}));
+    const std::string report = utf8(text::decodeCp932(readBytes(outPath())));
+    EXPECT_NE(report.find("\r\n0_未選択___2_"), std::string::npos) << "ANESTHESIA counts the two cases of 2011";
+}
+
+TEST_F(ReportRunTest, WritesIncidentCasesFirstInIncidentOrderThenTheOthersInFileOrder) {
+    writeCases({tagged(u"1", u"c1").csv(), tagged(u"2", u"c2").csv(), tagged(u"3", u"c3").csv(),
+                tagged(u"4", u"c4").csv()});
+    writeIncidents({incidentFileLine(u"3", noted(u"i3")), incidentFileLine(u"1", noted(u"i1"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"c3+i3", "c1+i1", "c2", "c4"}));
+}
+
+TEST_F(ReportRunTest, PairsDuplicatePatientNumbersInOrderOnBothSides) {
+    writeCases({tagged(u"7", u"c1").csv(), tagged(u"8", u"c2").csv(), tagged(u"7", u"c3").csv()});
+    IncidentLine third = noted(u"i3");
+    third.outcome = u"";  // incomplete, but no case of 7 is left for it: skipped, not listed
+    writeIncidents({incidentFileLine(u"7", noted(u"i1")), incidentFileLine(u"7", noted(u"i2")),
+                    incidentFileLine(u"7", third)});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"c1+i1", "c3+i2", "c2"}));
+}
+
+TEST_F(ReportRunTest, AnIncompleteIncidentLeavesItsCaseToTheNextIncident) {
+    writeCases({tagged(u"7", u"c1").csv()});
+    IncidentLine first = noted(u"i1");
+    first.cause3 = u"";
+    IncidentLine second = noted(u"i2");
+    second.outcome = u"";
+    writeIncidents({incidentFileLine(u"7", first), incidentFileLine(u"7", second)});
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    EXPECT_EQ(ui.seen.back(), (Seen{Seen::viewer, "以下の偶発症データーに不備があります\r\n7:原因３" + kNoFactorMarks + "\r\n7:転帰" +
+                                            kNoFactorMarks + "\r\n"}));
+}
+
+TEST_F(ReportRunTest, SkipsAnIncidentOfNoCaseOfTheYearEvenWhenIncomplete) {
+    writeCases({tagged(u"1", u"c1").csv(), tagged(u"99", u"old", u"2010/05/05").csv()});
+    IncidentLine incomplete = noted(u"i99");
+    incomplete.category2 = u"";
+    writeIncidents({u"対応患者番号,偶発症種類１", incidentFileLine(u"99", incomplete),
+                    incidentFileLine(u"1", noted(u"i1"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"c1+i1"}));
+}
+
+TEST_F(ReportRunTest, CauseAWritesItsFactorsAndNeedsAllNine) {
+    writeCases({singleFileLine(tagged(u"1", u"c1"), IncidentLine::causeA(u"0: 関与無し"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    ASSERT_EQ(caseLines().size(), 1u);
+    EXPECT_TRUE(caseLines()[0].ends_with("_A_a_2_N_a_A_1_a_0_0_0_0_0_0_0_0_0_VF＿2回__")) << caseLines()[0];
+
+    IncidentLine oneMissing = IncidentLine::causeA(u"4: 高度に関与");
+    oneMissing.factors[0] = u"";
+    writeCases({singleFileLine(tagged(u"1", u"c1"), oneMissing)});
+    ui.seen.clear();
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    EXPECT_EQ(ui.seen.back(), (Seen{Seen::viewer, "以下の偶発症データーに不備があります\r\n1:術前評価不十分\r\n"}));
+}
+
+TEST_F(ReportRunTest, ACancelledSaveShowsTheReportFirstAndWritesNothing) {
+    surveyYear = 2010;
+    writeCases({singleFileLine(tagged(u"1", u"c1", u"2010/07/07"))});
+    ui.answer.reset();
+    EXPECT_EQ(run(), ReportOutcome::cancelled);
+    ASSERT_EQ(ui.seen.size(), 5u);
+    EXPECT_EQ(ui.seen[1].kind, Seen::viewer);
+    EXPECT_TRUE(ui.seen[1].text.starts_with("HOSPITAL_LOCATION_"));
+    EXPECT_EQ(ui.seen[2].kind, Seen::ask);
+    EXPECT_EQ(ui.seen[3], (Seen{Seen::message, "ファイルを出力せずに終了しました。"}));
+    EXPECT_EQ(ui.seen[4].kind, Seen::refresh);
+    EXPECT_EQ(utf8(ui.proposedName), "RID2011.txt");
+    EXPECT_EQ(utf8(ui.extension), "txt");
+    EXPECT_EQ(utf8(ui.filter), "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||");
+    EXPECT_FALSE(fs::exists(outPath()));
+}
+
+TEST_F(ReportRunTest, AFailedWriteIsAnErrorAndKeepsTheOldFile) {
+    writeCases({singleFileLine(CaseLine{})});
+    writeBytes(outPath(), "old report");
+    fileio::setWriteFaultHookForTesting([](std::size_t) { return false; });
+    const ReportOutcome outcome = run();
+    fileio::setWriteFaultHookForTesting(nullptr);
+
+    EXPECT_EQ(outcome, ReportOutcome::writeFailed);
+    EXPECT_EQ(readBytes(outPath()), "old report");
+    ASSERT_EQ(ui.seen.size(), 5u);
+    EXPECT_EQ(ui.seen[3].kind, Seen::message);
+    EXPECT_TRUE(ui.seen[3].text.starts_with("報告ファイルを書き込むことができませんでした。\r\n" + outPath().string()))
+        << ui.seen[3].text;
+    EXPECT_EQ(ui.seen[4].kind, Seen::refresh);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2)
+        << "no temporary file is left beside the target";
+}
+
+TEST_F(ReportRunTest, AnOutputPathThatCannotBeCreatedIsAnError) {
+    writeCases({singleFileLine(CaseLine{})});
+    ui.answer = fileio::fromPath(casesPath() / "RID.txt");  // below a file, not a folder
+    EXPECT_EQ(run(), ReportOutcome::writeFailed);
+    EXPECT_EQ(ui.seen[3].kind, Seen::message);
+}
+
+// An incident in the case file belongs to the line that carries it, not to
+// whichever case first has the same patient number.
+TEST_F(ReportRunTest, SingleFileIncidentsStayOnTheirOwnCaseLine) {
+    writeCases({singleFileLine(tagged(u"5", u"2010 op", u"2010/11/11"), noted(u"of 2010")),
+                singleFileLine(tagged(u"5", u"2011 op"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"2011 op"}));
+
+    writeCases({singleFileLine(tagged(u"5", u"first op")), singleFileLine(tagged(u"5", u"second op"), noted(u"i2"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"second op+i2", "first op"}));
+}
+
+}  // namespace
+}  // namespace pelka
