@@ -214,22 +214,116 @@ char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::siz
     return out;
 }
 
-// What ICU gives for each ASCII unit (again the three swapped controls), so
-// that the report's ASCII runs can skip the converter.
-std::array<char, 128> buildAsciiBytes() {
-    ConverterPtr cnv = openEncodingConverter();
-    std::array<char, 128> bytes{};
-    for (unsigned c = 0; c < 128; ++c) {
-        const UChar unit = static_cast<UChar>(c);
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUChars(cnv.get(), &bytes[c], 1, &unit, 1, &status);
+// The CP932 form of every BMP unit other than a surrogate, taken once from
+// ICU's encoding converter (fallbacks on, "?" for what has no form): a value
+// up to FF is one byte, a larger one a lead and a trail byte, and kNoBytes
+// is nothing at all, which is what ICU writes for an unmappable default
+// ignorable character such as the soft hyphen.
+using EncodeTable = std::vector<std::uint16_t>;
+constexpr std::uint16_t kNoBytes = 0xFFFF;  // FF is no CP932 lead byte
+
+// Fills the entries of units [first, last) from one ICU call; the offsets
+// tell which unit each output byte came from.
+void probeUnits(UConverter* cnv, char16_t first, std::size_t last, EncodeTable& table) {
+    std::u16string units;
+    for (std::size_t c = first; c < last; ++c) {
+        units.push_back(static_cast<char16_t>(c));
     }
-    return bytes;
+    std::string bytes(2 * units.size(), '\0');
+    std::vector<int32_t> offsets(bytes.size());
+    char* target = bytes.data();
+    const UChar* source = units.data();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &source,
+                     units.data() + units.size(), offsets.data(), true, &status);
+    const std::size_t written = static_cast<std::size_t>(target - bytes.data());
+    for (std::size_t k = 0; k < written; ++k) {
+        std::uint16_t& entry = table[first + static_cast<std::size_t>(offsets[k])];
+        const bool trail = k > 0 && offsets[k] == offsets[k - 1];
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        entry = static_cast<std::uint16_t>(trail ? (entry << 8) | byte : byte);
+    }
 }
 
-const std::array<char, 128>& asciiBytes() {
-    static const std::array<char, 128> bytes = buildAsciiBytes();
-    return bytes;
+EncodeTable buildEncodeTable() {
+    ConverterPtr cnv = openEncodingConverter();
+    EncodeTable table(0x10000, kNoBytes);
+    probeUnits(cnv.get(), 0x0000, 0xD800, table);
+    probeUnits(cnv.get(), 0xE000, 0x10000, table);
+    return table;
+}
+
+const EncodeTable& encodeTable() {
+    static const EncodeTable table = buildEncodeTable();
+    return table;
+}
+
+// True when all four UTF-16 units of `word` lie in 20-7E, which ICU encodes
+// as the same byte (the same trick as allPrintableAscii, on 16-bit lanes).
+bool allPrintableAscii16(std::uint64_t word) {
+    constexpr std::uint64_t kLaneHigh = 0xFF80FF80FF80FF80ull;
+    constexpr std::uint64_t kBit7 = 0x0080008000800080ull;
+    const std::uint64_t from0x20 = word + 0x0060006000600060ull;
+    const std::uint64_t is0x7F = word + 0x0001000100010001ull;
+    return (word & kLaneHigh) == 0 && (from0x20 & ~is0x7F & kBit7) == kBit7;
+}
+
+bool eightPrintableAscii(const char16_t* p) {
+    std::uint64_t words[2];
+    std::memcpy(words, p, sizeof words);
+    return allPrintableAscii16(words[0]) && allPrintableAscii16(words[1]);
+}
+
+// Encodes a surrogate, or a pair of them, with ICU itself: ICU decides
+// which characters beyond the BMP become "?" and which (the ignorable tags,
+// for one) vanish, and such characters are too rare in a report to need a
+// table.
+void encodeSurrogates(UConverter* cnv, std::u16string_view units, char*& out) {
+    const UChar* source = units.data();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(cnv, &out, out + 2 * units.size(), &source, units.data() + units.size(),
+                     nullptr, true, &status);
+}
+
+// Encodes text[i] (with its low surrogate, if it starts a pair); returns how
+// many units it read.
+std::size_t encodeUnit(const EncodeTable& table, UConverter* cnv, std::u16string_view text,
+                       std::size_t i, char*& out) {
+    const char16_t c = text[i];
+    if (U16_IS_SURROGATE(c)) {
+        const bool pair = U16_IS_LEAD(c) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1]);
+        const std::size_t length = pair ? 2 : 1;
+        encodeSurrogates(cnv, text.substr(i, length), out);
+        return length;
+    }
+    const std::uint16_t entry = table[c];
+    if (entry == kNoBytes) {
+        return 1;
+    }
+    if (entry > 0xFF) {
+        *out++ = static_cast<char>(entry >> 8);
+    }
+    *out++ = static_cast<char>(entry);
+    return 1;
+}
+
+// Encodes from text[i] up to `end` (one unit beyond it when a surrogate pair
+// straddles it) into `out`, at most two bytes per unit; returns where it
+// stopped.
+std::size_t encodeUnits(const EncodeTable& table, UConverter* cnv, std::u16string_view text,
+                        std::size_t i, std::size_t end, char*& out) {
+    while (i < end) {
+        if (end - i >= 8 && eightPrintableAscii(text.data() + i)) {
+            for (std::size_t k = 0; k < 8; ++k) {
+                out[k] = static_cast<char>(text[i + k]);
+            }
+            out += 8;
+            i += 8;
+        } else {
+            i += encodeUnit(table, cnv, text, i, out);
+        }
+    }
+    return i;
 }
 
 }  // namespace
@@ -265,52 +359,25 @@ void Cp932Decoder::finish(std::u16string& out) {
 }
 
 struct Cp932Encoder::State {
+    const EncodeTable& table = encodeTable();
     ConverterPtr cnv = openEncodingConverter();
-    const std::array<char, 128>& ascii = asciiBytes();
-
-    void encodeAscii(std::u16string_view run, std::string& out) const {
-        const std::size_t start = out.size();
-        out.resize(start + run.size());
-        char* target = out.data() + start;
-        for (const char16_t c : run) {
-            *target++ = ascii[c];
-        }
-    }
-
-    // A run ends at an ASCII unit or at the end of the text, so it never
-    // splits a surrogate pair and can be flushed on its own.
-    void encodeOther(std::u16string_view run, std::string& out) {
-        const std::size_t start = out.size();
-        // At most two bytes per unit: a pair of surrogates gives one "?".
-        out.resize(start + 2 * run.size());
-        char* target = out.data() + start;
-        const UChar* source = run.data();
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source,
-                         run.data() + run.size(), nullptr, true, &status);
-        out.resize(static_cast<std::size_t>(target - out.data()));
-    }
 };
 
 Cp932Encoder::Cp932Encoder() : state_(std::make_unique<State>()) {}
 Cp932Encoder::~Cp932Encoder() = default;
 
+// Through a small buffer for the same reason as decoding. A surrogate pair
+// is only whole within one call.
 void Cp932Encoder::encode(std::u16string_view text, std::string& out) {
+    constexpr std::size_t kBlock = 4096;
+    std::array<char, 2 * kBlock + 2> buffer;  // two bytes per unit, a pair may straddle the end
+    out.reserve(out.size() + text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t end = i;
-        while (end < text.size() && text[end] < 0x80) {
-            ++end;
-        }
-        state_->encodeAscii(text.substr(i, end - i), out);
-        i = end;
-        while (end < text.size() && text[end] >= 0x80) {
-            ++end;
-        }
-        if (end > i) {
-            state_->encodeOther(text.substr(i, end - i), out);
-        }
-        i = end;
+        char* end = buffer.data();
+        i = encodeUnits(state_->table, state_->cnv.get(), text, i,
+                        std::min(text.size(), i + kBlock), end);
+        out.append(buffer.data(), end);
     }
 }
 

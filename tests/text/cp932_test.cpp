@@ -209,6 +209,7 @@ TEST(Cp932Encode, FallbacksAndQuestionMarks) {
         {u"a\xD800" u"b", "a?b"},       // lone high surrogate
         {u"\xDC00\xD800", "??"},
         {u"\u9EBB\u9154_1", "\x96\x83\x90\x8C_1"},
+        {u"a\u00ADb\U000E0001c", "abc"},   // ignorable characters vanish as in ICU
         {u"", ""},
     };
     for (const Case& c : cases) {
@@ -226,25 +227,46 @@ TEST(Cp932Encode, OneEncoderAppendsAcrossCalls) {
     EXPECT_EQ(hex(out), hex("head_\x82\xA0?x??"));
 }
 
-TEST(Cp932Encode, EqualsIcuOnMixedText) {
+TEST(Cp932Encode, EqualsIcuOnEveryUnitAndOnRandomText) {
     IcuReference icu;
-    // Every ASCII unit alone, then random mixes of ASCII, kana, kanji,
-    // look-alikes, unmappable letters and broken surrogates.
-    for (char16_t c = 0; c < 0x80; ++c) {
-        const std::u16string text(1, c);
-        ASSERT_EQ(hex(encodeCp932(text)), hex(icu.encode(text))) << int(c);
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        const std::u16string text(1, static_cast<char16_t>(c));
+        ASSERT_EQ(hex(encodeCp932(text)), hex(icu.encode(text))) << std::hex << unsigned(c);
     }
-    const char16_t pool[] = {u'A', u'_', u'\\', u'~', 0x1A, 0x7F, 0x3042, 0x4E00, 0xFF71, 0x301C,
-                             0x2212, 0x00E9, 0x00A5, 0xD83D, 0xDE00, 0x3000, 0xFFFD, 0x2460};
+    // Random mixes of printable ASCII runs, controls, kana, kanji,
+    // look-alikes, unmappable letters, whole and broken surrogate pairs.
+    const char16_t pool[] = {u'A', u'_', u'\\', u'~', u'\r', u'\n', 0x1A, 0x1C, 0x7F, 0x3042,
+                             0x4E00, 0xFF71, 0x301C, 0x2212, 0x00E9, 0x00A5, 0xD83D, 0xDE00,
+                             0x3000, 0xFFFD, 0x2460, 0x00AD, 0xDB40, 0xDC01};
     std::mt19937 rng(42);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
-    std::uniform_int_distribution<int> length(0, 40);
+    std::uniform_int_distribution<int> anyUnit(0, 0xFFFF);
+    std::uniform_int_distribution<int> kind(0, 5);
+    std::uniform_int_distribution<int> length(0, 60);
     for (int round = 0; round < 3000; ++round) {
         std::u16string text;
         for (int n = length(rng); n > 0; --n) {
-            text.push_back(pool[pick(rng)]);
+            switch (kind(rng)) {
+                case 0: text += u"0123456789_"; break;
+                case 1: text.push_back(static_cast<char16_t>(anyUnit(rng))); break;
+                default: text.push_back(pool[pick(rng)]); break;
+            }
         }
         ASSERT_EQ(hex(encodeCp932(text)), hex(icu.encode(text)));
+    }
+}
+
+TEST(Cp932Encode, LongTextEqualsIcu) {
+    // Long enough to be encoded in several internal pieces, with a surrogate
+    // pair across each piece boundary.
+    IcuReference icu;
+    for (const std::size_t offset : {4094, 4095, 4096, 8191}) {
+        std::u16string text(offset, u'a');
+        text += u"\U0001F600\u3042_";
+        while (text.size() < 20000) {
+            text += u"12_\u9EBB\u9154\xD800_\U0001F600x\u301Cy";
+        }
+        ASSERT_EQ(hex(encodeCp932(text)), hex(icu.encode(text))) << offset;
     }
 }
 
