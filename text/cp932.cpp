@@ -140,8 +140,9 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 bool allBelow0x80(std::uint64_t word) { return (word & kHighBits) == 0; }
 
-// True when every byte lies in 20-7E, which ICU decodes to the same value;
-// the controls below 20 and 7F are left to the table. Adding 60 sets a
+// True when every byte lies in 20-7E, which ICU decodes to the same value.
+// The controls below 20 and 7F are left to the table, since this IBM table
+// swaps 1A, 1C and 7F among themselves. Adding 60 sets a
 // byte's high bit from 20 up and adding 01 sets it at 7F; a byte from 80 up,
 // whose carry could spill into its neighbour, fails by its own high bit.
 bool allPrintableAscii(std::uint64_t word) {
@@ -181,8 +182,8 @@ std::size_t decodeAsciiBlock(const char16_t* single, const unsigned char* p, cha
     return 8;
 }
 
-// The hot loop of every data file read. Writes at most `n` units plus one for a held lead
-// byte; returns the end.
+// The hot loop of every data file read. Writes at most `n` units plus one
+// for a held lead byte; returns the end.
 char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::size_t n,
                       int& heldLead, char16_t* out) {
     const char16_t* single = table.single.data();
@@ -198,10 +199,7 @@ char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::siz
         const unsigned byte = p[i];
         if (byte < 0x80 && n - i >= 8) {
             i += decodeAsciiBlock(single, p + i, out);
-        } else if (byte < 0x80) {
-            *out++ = single[byte];
-            ++i;
-        } else if (rowStart[byte] == 0) {
+        } else if (byte < 0x80 || rowStart[byte] == 0) {
             *out++ = single[byte];
             ++i;
         } else if (i + 1 == n) {
@@ -277,17 +275,20 @@ bool eightPrintableAscii(const char16_t* p) {
 // Encodes a surrogate, or a pair of them, with ICU itself: ICU decides
 // which characters beyond the BMP become "?" and which (the ignorable tags,
 // for one) vanish, and such characters are too rare in a report to need a
-// table.
-void encodeSurrogates(UConverter* cnv, std::u16string_view units, char*& out) {
+// table. The converter is opened on first use.
+void encodeSurrogates(ConverterPtr& cnv, std::u16string_view units, char*& out) {
+    if (!cnv) {
+        cnv = openEncodingConverter();
+    }
     const UChar* source = units.data();
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(cnv, &out, out + 2 * units.size(), &source, units.data() + units.size(),
+    ucnv_fromUnicode(cnv.get(), &out, out + 2 * units.size(), &source, units.data() + units.size(),
                      nullptr, true, &status);
 }
 
 // Encodes text[i] (with its low surrogate, if it starts a pair); returns how
 // many units it read.
-std::size_t encodeUnit(const EncodeTable& table, UConverter* cnv, std::u16string_view text,
+std::size_t encodeUnit(const EncodeTable& table, ConverterPtr& cnv, std::u16string_view text,
                        std::size_t i, char*& out) {
     const char16_t c = text[i];
     if (U16_IS_SURROGATE(c)) {
@@ -310,7 +311,7 @@ std::size_t encodeUnit(const EncodeTable& table, UConverter* cnv, std::u16string
 // Encodes from text[i] up to `end` (one unit beyond it when a surrogate pair
 // straddles it) into `out`, at most two bytes per unit; returns where it
 // stopped.
-std::size_t encodeUnits(const EncodeTable& table, UConverter* cnv, std::u16string_view text,
+std::size_t encodeUnits(const EncodeTable& table, ConverterPtr& cnv, std::u16string_view text,
                         std::size_t i, std::size_t end, char*& out) {
     while (i < end) {
         if (end - i >= 8 && eightPrintableAscii(text.data() + i)) {
@@ -324,6 +325,16 @@ std::size_t encodeUnits(const EncodeTable& table, UConverter* cnv, std::u16strin
         }
     }
     return i;
+}
+
+// Makes room for `extra` more elements, growing at least twofold so that a
+// caller appending block after block stays linear.
+template <typename String>
+void reserveMore(String& out, std::size_t extra) {
+    const std::size_t needed = out.size() + extra;
+    if (needed > out.capacity()) {
+        out.reserve(std::max(needed, 2 * out.capacity()));
+    }
 }
 
 }  // namespace
@@ -342,7 +353,7 @@ Cp932Decoder::~Cp932Decoder() = default;
 void Cp932Decoder::decode(std::string_view bytes, std::u16string& out) {
     constexpr std::size_t kBlock = 4096;
     std::array<char16_t, kBlock + 1> buffer;
-    out.reserve(out.size() + bytes.size() + 1);
+    reserveMore(out, bytes.size() + 1);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
         const std::size_t n = std::min(kBlock, bytes.size() - at);
@@ -360,7 +371,7 @@ void Cp932Decoder::finish(std::u16string& out) {
 
 struct Cp932Encoder::State {
     const EncodeTable& table = encodeTable();
-    ConverterPtr cnv = openEncodingConverter();
+    ConverterPtr cnv;  // opened at the first surrogate, which most texts never hold
 };
 
 Cp932Encoder::Cp932Encoder() : state_(std::make_unique<State>()) {}
@@ -371,11 +382,11 @@ Cp932Encoder::~Cp932Encoder() = default;
 void Cp932Encoder::encode(std::u16string_view text, std::string& out) {
     constexpr std::size_t kBlock = 4096;
     std::array<char, 2 * kBlock + 2> buffer;  // two bytes per unit, a pair may straddle the end
-    out.reserve(out.size() + text.size());
+    reserveMore(out, text.size());
     std::size_t i = 0;
     while (i < text.size()) {
         char* end = buffer.data();
-        i = encodeUnits(state_->table, state_->cnv.get(), text, i,
+        i = encodeUnits(state_->table, state_->cnv, text, i,
                         std::min(text.size(), i + kBlock), end);
         out.append(buffer.data(), end);
     }
