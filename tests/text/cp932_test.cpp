@@ -84,7 +84,7 @@ TEST(Cp932Decode, PinnedCharacters) {
     const Case cases[] = {
         {"\x81\x60", u"\uFF5E"},                   // wave dash as Windows writes it
         {"\x81\x7C", u"\uFF0D"},                   // minus sign
-        {"\x87\x40", u"\u2460"},                   // circled one (NEC row 13)
+        {"\x87\x40", u"\u2460"},                   // circled one (row 13 extension)
         {"\x82\xA0\x88\xEA", u"\u3042\u4E00"},     // hiragana, kanji
         {"\xB1", u"\uFF71"},                       // half-width katakana
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
