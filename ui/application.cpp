@@ -1,0 +1,48 @@
+#include "ui/application.h"
+
+#include <QLibraryInfo>
+#include <cstdlib>
+
+#include "ui/main_window.h"
+#include "ui/qt_user_dialogs.h"
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void registerIconResource() {
+    Q_INIT_RESOURCE(pelka_book);
+}
+
+namespace pelka {
+namespace {
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+bool displayAvailable() {
+    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY") || environmentSet("QT_QPA_PLATFORM");
+}
+
+QIcon applicationIcon() {
+    registerIconResource();
+    return QIcon(QStringLiteral(":/icons/pelka_book.svg"));
+}
+
+Cpelka_bookApp::Cpelka_bookApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("pelka_book"));
+    setApplicationVersion(QStringLiteral(PELKA_VERSION));
+    if (qtTranslator_.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTranslator_);
+    setWindowIcon(applicationIcon());
+}
+
+int Cpelka_bookApp::run() {
+    QtUserDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.exec();
+    return 0;
+}
+
+}  // namespace pelka

@@ -1,0 +1,51 @@
+#include "ui/qt_user_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/file_choice.h"
+#include "ui/report_viewer.h"
+
+namespace pelka {
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::information: return QMessageBox::Information;
+    case MessageIcon::warning: return QMessageBox::Warning;
+    case MessageIcon::error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::optional<QString> runChooser(QWidget* parent, const FileChoice& choice, ChooserMode mode) {
+    QFileDialog dialog(parent);
+    configureFileDialog(dialog, choice, mode);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.first();
+}
+
+}  // namespace
+
+void QtUserDialogs::message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon) {
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+std::optional<QString> QtUserDialogs::chooseFileToOpen(QWidget* parent, const FileChoice& choice) {
+    return runChooser(parent, choice, ChooserMode::open);
+}
+
+std::optional<QString> QtUserDialogs::chooseFileToSave(QWidget* parent, const FileChoice& choice) {
+    return runChooser(parent, choice, ChooserMode::save);
+}
+
+void QtUserDialogs::showReport(QWidget* parent, const QString& text) {
+    CReportDlg viewer(parent);
+    viewer.setText(text);
+    viewer.exec();
+}
+
+}  // namespace pelka

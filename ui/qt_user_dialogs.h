@@ -1,0 +1,16 @@
+#pragma once
+// The dialogs a person answers: QMessageBox, QFileDialog and the report viewer.
+
+#include "ui/user_dialogs.h"
+
+namespace pelka {
+
+class QtUserDialogs final : public UserDialogs {
+public:
+    void message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon) override;
+    std::optional<QString> chooseFileToOpen(QWidget* parent, const FileChoice& choice) override;
+    std::optional<QString> chooseFileToSave(QWidget* parent, const FileChoice& choice) override;
+    void showReport(QWidget* parent, const QString& text) override;
+};
+
+}  // namespace pelka

@@ -1,0 +1,37 @@
+#pragma once
+// The windows' only way to the user's standard dialogs and to the file
+// system's choosers. Production shows Qt's dialogs; tests answer from a script.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace pelka {
+
+// What a file chooser is opened with. `filter` keeps the "name|pattern|...||"
+// form in which the commands state it.
+struct FileChoice {
+    QString filter;
+    QString defaultExtension;  // without the dot; empty for none
+    QString initialName;
+    QString initialFolder;     // empty: the chooser's own default
+};
+
+enum class MessageIcon { information, warning, error };
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    // A message box with a single OK button; returns when the user closed it.
+    virtual void message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon) = 0;
+    // The chosen file's full path, or nullopt when the user cancelled.
+    virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const FileChoice& choice) = 0;
+    // As above; the chooser asks before an existing file is replaced.
+    virtual std::optional<QString> chooseFileToSave(QWidget* parent, const FileChoice& choice) = 0;
+    // The report viewer, modal; what the user does in it is of no consequence.
+    virtual void showReport(QWidget* parent, const QString& text) = 0;
+};
+
+}  // namespace pelka
