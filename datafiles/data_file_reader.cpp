@@ -16,10 +16,6 @@ namespace {
 
 using OnLine = std::function<void(std::u16string_view)>;
 
-// Large enough that the system call count is negligible, small enough that
-// the memory in use stays close to the decoded lines themselves.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
 constexpr char16_t kCr = u'\r';
 constexpr char16_t kLf = u'\n';
 constexpr char16_t kByteOrderMark = u'\uFEFF';
@@ -198,7 +194,7 @@ LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataE
     if (encoding == Encoding::none) return LineReadStatus::ok;
 
     LineCutter cutter(encoding, onLine);
-    std::string block(kBlockBytes, '\0');
+    std::string block(kDataFileBlockBytes, '\0');
     for (;;) {
         const ssize_t n = file.read(block);
         if (n < 0) return LineReadStatus::readError;
@@ -216,11 +212,13 @@ ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEn
     return result;
 }
 
-void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const OnLine& onLine) {
+void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const OnLine& onLine,
+                        std::size_t blockBytes) {
     const Encoding encoding = encodingOf(dataEncoding);
     if (encoding == Encoding::none) return;
+    blockBytes = std::max<std::size_t>(blockBytes, 1);
     LineCutter cutter(encoding, onLine);
-    for (std::size_t at = 0; at < bytes.size(); at += kBlockBytes) cutter.feed(bytes.substr(at, kBlockBytes));
+    for (std::size_t at = 0; at < bytes.size(); at += blockBytes) cutter.feed(bytes.substr(at, blockBytes));
     cutter.finish();
 }
 

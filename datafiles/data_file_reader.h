@@ -36,9 +36,14 @@ struct ReadLinesResult {
 };
 ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEncoding);
 
-// The same line splitting over bytes already in memory (tests, fuzzing).
+// The size of the blocks in which files are read and decoded.
+inline constexpr std::size_t kDataFileBlockBytes = std::size_t{1} << 20;
+
+// The same line splitting over bytes already in memory, fed to it in blocks
+// of `blockBytes` (at least 1); the lines never depend on where blocks end.
 void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding,
-                        const std::function<void(std::u16string_view)>& onLine);
+                        const std::function<void(std::u16string_view)>& onLine,
+                        std::size_t blockBytes = kDataFileBlockBytes);
 
 // Splits at every occurrence of `delimiter` (an empty delimiter means ",").
 // k delimiters give k + 1 fields; nothing is trimmed or unquoted.

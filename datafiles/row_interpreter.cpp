@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,7 +237,8 @@ void RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& pa
     splitFieldsInto(line, delimiter, fields);
     PatientLine state;
     const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
-    std::size_t blockStart = 0, blockCount = 0;
+    std::optional<std::size_t> blockStart;
+    const std::size_t blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
     std::size_t p = 0;
     for (const std::int32_t id : settings.patientColumns.columnItems) {
         const PatientItem* item = itemFor(kPatientItems, id);
@@ -247,29 +249,30 @@ void RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& pa
             ++p;
         } else if (singleFile) {
             blockStart = p;
-            blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
             p += blockCount;
         }
     }
     const std::int32_t patientNumber = state.record.patientNumber;
     patients.append(std::move(state.record));
-    if (!singleFile) return;
+    // Without a block entry the line has no incident columns: no incident.
+    if (!singleFile || !blockStart) return;
 
-    collectIncidentBlock(blockStart, blockCount);
+    collectIncidentBlock(*blockStart, blockCount);
     if (!allEmpty(incidentFields)) {
         incidentRow(incidentFields, patientNumber, static_cast<std::int64_t>(patients.rowCount()) - 1, incidents);
     }
 }
 
 // The block has no column for the linked patient number: an empty field at
-// each such entry lines the block up with the incident column map.
+// each such entry lines the block up with the incident column map. The block
+// holds one field fewer than the map has entries and each insertion adds one,
+// so every insertion position lies within the list.
 void RowInterpreter::Impl::collectIncidentBlock(std::size_t start, std::size_t count) {
     incidentFields.clear();
     for (std::size_t k = 0; k < count; ++k) incidentFields.push_back(fieldOrEmpty(fields, start + k));
     const auto& entries = settings.incidentColumns.columnItems;
     for (std::size_t j = 0; j < entries.size(); ++j) {
         if (entries[j] != incident_item::patientNumber) continue;
-        if (j > incidentFields.size()) incidentFields.resize(j);
         incidentFields.insert(incidentFields.begin() + static_cast<std::ptrdiff_t>(j), std::u16string_view());
     }
 }

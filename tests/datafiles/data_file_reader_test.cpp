@@ -1,0 +1,191 @@
+#include "datafiles/data_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "fixtures.h"
+
+namespace pelka {
+namespace {
+
+using namespace std::string_literals;
+using fixtures::kCp932;
+using fixtures::kUtf16;
+using Lines = std::vector<std::u16string>;
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+};
+
+std::string cp932(std::u16string_view text) { return text::encodeCp932(text); }
+std::string utf16(std::u16string_view text) { return fixtures::utf16le(text); }
+
+// The same bytes must give the same lines from a file, from memory, and
+// whatever the block size, since a block may end anywhere in a character or
+// between CR and LF.
+void expectLines(std::int32_t encoding, const std::vector<LineCase>& cases) {
+    fixtures::TempFolder folder;
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fixtures::linesOfFile(folder, c.bytes, encoding), c.lines);
+        for (const std::size_t block : {1, 2, 3, 7}) {
+            SCOPED_TRACE(block);
+            EXPECT_EQ(fixtures::linesOfBytes(c.bytes, encoding, block), c.lines);
+        }
+    }
+}
+
+TEST(DataFileReader, Cp932LinesEndOnlyAtCrLfAndAlwaysLeaveALastLine) {
+    expectLines(kCp932, {
+        {"two lines then a final empty one", "12,a\r\n34,b\r\n", {u"12,a", u"34,b", u""}},
+        {"no final line end", "12,a\r\n34", {u"12,a", u"34"}},
+        {"empty file is one empty line", "", {u""}},
+        {"LF alone stays in the line", "a\nb\n", {u"a\nb\n"}},
+        {"lone CR stays in the line", "a\rb\r", {u"a\rb\r"}},
+        {"CR before CR LF belongs to the line", "a\r\r\nb", {u"a\r", u"b"}},
+        {"LF CR is no line end", "a\n\rb", {u"a\n\rb"}},
+        {"empty lines between", "\r\n\r\n", {u"", u"", u""}},
+        {"zero byte is text", "a\0b\r\nc"s, {u"a\0b"s, u"c"}},
+        {"Japanese text", cp932(u"患者,男性\r\n２０１１／４／１"), {u"患者,男性", u"２０１１／４／１"}},
+        {"lone lead byte at the end", "a\x82", {u"a\uFFFD"}},
+    });
+}
+
+TEST(DataFileReader, Utf16LinesEndAtLfCrLfOrLoneCr) {
+    expectLines(kUtf16, {
+        {"two lines, no empty line after the last end", utf16(u"12,a\r\n34,b\r\n"), {u"12,a", u"34,b"}},
+        {"LF alone", utf16(u"a\nb\n"), {u"a", u"b"}},
+        {"lone CR", utf16(u"a\rb\rc"), {u"a", u"b", u"c"}},
+        {"CR then CR LF", utf16(u"a\r\r\nb"), {u"a", u"", u"b"}},
+        {"LF CR is two ends", utf16(u"a\n\rb"), {u"a", u"", u"b"}},
+        {"empty file", "", {}},
+        {"one line end", utf16(u"\n"), {u""}},
+        {"empty lines between", utf16(u"\r\n\n\r"), {u"", u"", u""}},
+        {"no final line end", utf16(u"a\r\nb"), {u"a", u"b"}},
+        {"leading byte-order mark dropped", utf16(u"\uFEFFa,b\r\n"), {u"a,b"}},
+        {"later byte-order mark kept", utf16(u"a\r\n\uFEFFb"), {u"a", u"\uFEFFb"}},
+        {"odd trailing byte ignored", utf16(u"ab\r\ncd") + "x", {u"ab", u"cd"}},
+        {"odd single byte", "x", {}},
+        {"zero unit is text", utf16(u"a\0b"s), {u"a\0b"s}},
+        {"Japanese text", utf16(u"患者,男性\r\n"), {u"患者,男性"}},
+    });
+}
+
+TEST(DataFileReader, OtherEncodingsOpenTheFileButGiveNoLines) {
+    fixtures::TempFolder folder;
+    const auto file = folder.write("data.csv", "12,a\r\n");
+    const ReadLinesResult result = readLines(file, 2);
+    EXPECT_TRUE(result.ok());
+    EXPECT_TRUE(result.lines.empty());
+    EXPECT_TRUE(fixtures::linesOfBytes("12,a\r\n", -1).empty());
+    EXPECT_EQ(readLines(folder.path() / "missing.csv", 2).status, LineReadStatus::cannotOpen);
+}
+
+// Real file blocks: a two-byte character across byte 100 000 and across the
+// reader's own block boundary, and a CR ending one block with its LF starting
+// the next.
+TEST(DataFileReader, FileBlocksNeverSplitACharacterOrACrLf) {
+    const std::string kanji = cp932(u"亜");  // two bytes
+    ASSERT_EQ(kanji.size(), 2u);
+    const std::size_t boundary = kDataFileBlockBytes;
+
+    std::string bytes(99'999, 'a');
+    bytes += kanji;
+    bytes += std::string(boundary - bytes.size() - 1, 'b');
+    bytes += kanji;  // straddles the block boundary
+    bytes += "c";
+    bytes += std::string(boundary * 2 - bytes.size() - 1, 'd');
+    bytes += "\r\nlast";  // CR is the last byte of the second block
+    ASSERT_EQ(bytes[boundary * 2 - 1], '\r');
+
+    const std::u16string first = std::u16string(99'999, u'a') + u"亜" + std::u16string(boundary - 100'002, u'b') +
+                                 u"亜c" + std::u16string(boundary - 3, u'd');
+    fixtures::TempFolder folder;
+    EXPECT_EQ(fixtures::linesOfFile(folder, bytes, kCp932), (Lines{first, u"last"}));
+}
+
+TEST(DataFileReader, Utf16CrAtTheEndOfAFileBlockPairsWithTheNextLf) {
+    const std::size_t unitsPerBlock = kDataFileBlockBytes / 2;
+    std::u16string text(unitsPerBlock - 1, u'x');
+    text += u"\r\ny";
+    fixtures::TempFolder folder;
+    EXPECT_EQ(fixtures::linesOfFile(folder, utf16(text), kUtf16), (Lines{std::u16string(unitsPerBlock - 1, u'x'), u"y"}));
+}
+
+TEST(DataFileReader, PathsThatCannotBeOpened) {
+    fixtures::TempFolder folder;
+    for (const std::int32_t encoding : {kCp932, kUtf16}) {
+        EXPECT_EQ(readLines({}, encoding).status, LineReadStatus::cannotOpen);
+        EXPECT_EQ(readLines(folder.path() / "missing.csv", encoding).status, LineReadStatus::cannotOpen);
+        EXPECT_EQ(readLines(folder.path(), encoding).status, LineReadStatus::cannotOpen);
+    }
+}
+
+TEST(DataFileReader, UnreadableFileCannotBeOpened) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    fixtures::TempFolder folder;
+    const auto file = folder.write("locked.csv", "12\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);
+}
+
+TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
+    fixtures::TempFolder folder;
+    const auto file = folder.write("held.csv", "12\r\n");
+    const int holder = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);
+    ::close(holder);
+    EXPECT_TRUE(readLines(file, kCp932).ok());
+}
+
+// Reading a process's own memory from address 0 opens fine and then fails.
+TEST(DataFileReader, ReadErrorAfterOpeningIsAFailureWithoutLines) {
+    const std::filesystem::path file = "/proc/self/mem";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no /proc on this system";
+    const ReadLinesResult result = readLines(file, kCp932);
+    EXPECT_EQ(result.status, LineReadStatus::readError);
+    EXPECT_TRUE(result.lines.empty());
+}
+
+TEST(SplitFields, SplitsAtEveryDelimiterAndKeepsFieldsAsTheyStand) {
+    struct Case {
+        std::u16string_view line;
+        std::u16string_view delimiter;
+        std::vector<std::u16string_view> fields;
+    };
+    const std::vector<Case> cases = {
+        {u",,", u",", {u"", u"", u""}},
+        {u"", u",", {u""}},
+        {u"1, M", u",", {u"1", u" M"}},
+        {u"a，b", u",", {u"a，b"}},
+        {u"\"a,b\",c", u",", {u"\"a", u"b\"", u"c"}},
+        {u"a,b,", u",", {u"a", u"b", u""}},
+        {u"a\tb,c", u"\t", {u"a", u"b,c"}},
+        {u"a,b", u"", {u"a", u"b"}},
+        {u"a::b:::c", u"::", {u"a", u"b", u":c"}},
+    };
+    std::vector<std::u16string_view> reused = {u"left", u"over"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text::toUtf8(c.line));
+        EXPECT_EQ(splitFields(c.line, c.delimiter), c.fields);
+        splitFieldsInto(c.line, c.delimiter, reused);
+        EXPECT_EQ(reused, c.fields);
+    }
+}
+
+TEST(SplitFields, FieldOrEmptyReadsMissingFieldsAsEmpty) {
+    const std::vector<std::u16string_view> fields = splitFields(u"a,b");
+    EXPECT_EQ(fieldOrEmpty(fields, 1), u"b");
+    EXPECT_EQ(fieldOrEmpty(fields, 2), u"");
+    EXPECT_EQ(fieldOrEmpty({}, 0), u"");
+}
+
+}  // namespace
+}  // namespace pelka

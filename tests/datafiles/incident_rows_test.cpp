@@ -1,0 +1,214 @@
+#include "datafiles/row_interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fixtures.h"
+
+namespace pelka {
+namespace {
+
+using fixtures::kCp932;
+using fixtures::kUtf16;
+
+constexpr std::u16string_view kAllFactorMarks =
+    u":術前評価不十分:知識不足:技術不足:状況判断の遅れ:コミュニケーション不足:看視不十分:過重労働:マンパワー不足:"
+    u"sub項目その他";
+
+struct IncidentCase {
+    const char* name;
+    std::vector<std::int32_t> columnItems;
+    std::u16string line;
+    std::function<void(IncidentRecord&)> expected;  // applied to a new record
+};
+
+class IncidentRows : public testing::TestWithParam<std::int32_t> {
+protected:
+    // Separate incident file: each case is a file of one line.
+    void expectRows(const std::vector<IncidentCase>& cases) {
+        SurveySettings settings = fixtures::interpretationSettings();
+        settings.useIncidentFile = 1;
+        for (const IncidentCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            settings.incidentColumns.columnItems = c.columnItems;
+            RowInterpreter interpreter(settings);
+            IncidentTable incidents;
+            for (const std::u16string& line : fixtures::oneLineFile(c.line, GetParam())) {
+                interpreter.interpretIncidentLine(line, incidents);
+            }
+            ASSERT_EQ(incidents.rowCount(), 1u);
+            IncidentRecord expected;
+            c.expected(expected);
+            EXPECT_EQ(incidents.row(0), expected) << text::toUtf8(incidents.errorText[0]);
+        }
+    }
+};
+
+const std::vector<std::int32_t> kDefaultIncidentMap = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
+                                                       11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+
+void setCompleteIncident(IncidentRecord& r) {
+    r.category1 = 0, r.category2 = 1, r.period = 1, r.prevention = 0, r.outcome = 0;
+    r.cause1 = 0, r.cause2 = 1, r.cause3 = 2;
+    r.a = 0, r.b = 1, r.c = 2, r.d = 0, r.e = 1, r.f = 2, r.g = 0, r.h = 1, r.x = 2;
+    r.postscript1 = u"追記1", r.postscript2 = u" 追記2 ", r.postscript3 = u"追記3";
+}
+
+constexpr std::u16string_view kCompleteBlock = u"危機的,心停止,術中,yes,無し,麻酔管理,人,過量投与,0,1,2,0,1,2,0,1,2,追記1, 追記2 ,追記3";
+
+TEST_P(IncidentRows, SeparateFileLines) {
+    expectRows({
+        {"a complete line", kDefaultIncidentMap, u"12," + std::u16string(kCompleteBlock),
+         [](IncidentRecord& r) { setCompleteIncident(r), r.patientNumber = 12; }},
+        {"a short line reads the rest as empty", kDefaultIncidentMap, u"3,神経系",
+         [](IncidentRecord& r) {
+             r.patientNumber = 3, r.category1 = 3;
+             r.errorText = u":種類2:発症時期:防止の可能性:転帰:原因1" + std::u16string(kAllFactorMarks);
+         }},
+        {"an empty line: number 0, no mark for the levels below a missing level", kDefaultIncidentMap, u"",
+         [](IncidentRecord& r) {
+             r.patientNumber = 0;
+             r.errorText = u":種類1:発症時期:防止の可能性:転帰:原因1" + std::u16string(kAllFactorMarks);
+         }},
+        {"marks in column order", {0, 1, 5}, u"1,?,?",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.errorText = u":種類1:転帰"; }},
+        {"item 17 has its own mark", {0, 17}, u"1,9",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.errorText = u":sub項目その他"; }},
+        {"skipped columns and unknown ids each take a column", {-1, 0, 21, -3, 3}, u"x,4,y,z,術中",
+         [](IncidentRecord& r) { r.patientNumber = 4, r.period = 1; }},
+    });
+}
+
+TEST_P(IncidentRows, IncidentKindInEitherOrder) {
+    expectRows({
+        {"kind 2 before kind 1", {0, 2, 1}, u"1,脳血管障害,神経系",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.category1 = 3, r.category2 = 4; }},
+        {"kind 2 text shared by groups resolves under its own", {0, 1, 2}, u"1,危機的,その他",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.category1 = 0, r.category2 = 2; }},
+        {"kind 2 of another group", {0, 1, 2}, u"1,危機的,脳血管障害",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.category1 = 0, r.errorText = u":種類2"; }},
+    });
+}
+
+TEST_P(IncidentRows, CauseLevelsInAnyOrder) {
+    const auto resolved = [](IncidentRecord& r) { r.patientNumber = 1, r.cause1 = 6, r.cause2 = 7, r.cause3 = 8; };
+    expectRows({
+        {"order 3, 2, 1", {0, 8, 7, 6}, u"1,大量出血,出血,手術", resolved},
+        {"order 2, 3, 1", {0, 7, 8, 6}, u"1,出血,大量出血,手術", resolved},
+        {"order 1, 3, 2", {0, 6, 8, 7}, u"1,手術,大量出血,出血", resolved},
+        {"cause 2 matching only a third-level row", {0, 6, 7}, u"1,麻酔管理,過量投与",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.cause1 = 0, r.errorText = u":原因2"; }},
+        {"cause 3 of another group", {0, 6, 7, 8}, u"1,麻酔管理,人,故障",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.cause1 = 0, r.cause2 = 1, r.errorText = u":原因３"; }},
+        {"cause 1 not found: only its mark", {0, 8, 7, 6}, u"1,過量投与,人,不明",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.errorText = u":原因1"; }},
+        {"cause 2 not found: cause 3 waits unreported", {0, 6, 8, 7}, u"1,麻酔管理,過量投与,なし",
+         [](IncidentRecord& r) { r.patientNumber = 1, r.cause1 = 0, r.errorText = u":原因2"; }},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEncodings, IncidentRows, testing::Values(kCp932, kUtf16),
+                         [](const auto& info) { return info.param == kCp932 ? "Cp932" : "Utf16"; });
+
+// Single file: the incident block rides on the case line.
+class SingleFileIncidents : public testing::TestWithParam<std::int32_t> {
+protected:
+    SingleFileIncidents() {
+        settings_ = fixtures::interpretationSettings();
+        settings_.useIncidentFile = 0;
+    }
+
+    void interpret(std::u16string_view text) {
+        RowInterpreter interpreter(settings_);
+        for (const std::u16string& line : fixtures::throughFile(text, GetParam())) {
+            interpreter.interpretPatientRow(line, patients_, incidents_);
+        }
+    }
+
+    SurveySettings settings_;
+    PatientTable patients_;
+    IncidentTable incidents_;
+};
+
+TEST_P(SingleFileIncidents, BlockOfTheDefaultMapBelongsToItsCaseLine) {
+    settings_.patientColumns.columnItems = {0, 1, 27, 3};
+    settings_.incidentColumns.columnItems = kDefaultIncidentMap;
+    const std::u16string emptyBlock(19, u',');
+    interpret(u"7,2011/4/1," + std::u16string(kCompleteBlock) + u",F\r\n" +  //
+              u"8,2011/4/2," + emptyBlock + u",M\r\n" +                      // all 20 fields empty
+              u"9,2011/4/3\r\n" +                                          // block beyond the end
+              u"10,2011/4/4," + emptyBlock + u"メモ,M");                   // only the last note
+
+    ASSERT_EQ(patients_.rowCount(), 4u);
+    EXPECT_EQ(patients_.SEX, (std::vector<std::int32_t>{1, 0, -1, 0})) << "the block is 20 columns wide";
+    ASSERT_EQ(incidents_.rowCount(), 2u);
+
+    IncidentRecord first;
+    setCompleteIncident(first);
+    first.patientNumber = 7, first.caseRow = 0;
+    EXPECT_EQ(incidents_.row(0), first);
+
+    IncidentRecord last;
+    last.patientNumber = 10, last.caseRow = 3, last.postscript3 = u"メモ";
+    last.errorText = u":種類1:発症時期:防止の可能性:転帰:原因1" + std::u16string(kAllFactorMarks);
+    EXPECT_EQ(incidents_.row(1), last);
+}
+
+TEST_P(SingleFileIncidents, EmptyFieldGoesWhereTheLinkedNumberStands) {
+    settings_.patientColumns.columnItems = {0, 27, 3};
+    settings_.incidentColumns.columnItems = {1, 0, 3};  // block of 2 columns
+    interpret(u"9,危機的,術中,F\r\n11,,,M\r\n12,,術中,M");
+
+    EXPECT_EQ(patients_.SEX, (std::vector<std::int32_t>{1, 0, 0}));
+    ASSERT_EQ(incidents_.rowCount(), 2u);
+    EXPECT_EQ(incidents_.patientNumber, (std::vector<std::int32_t>{9, 12}));
+    EXPECT_EQ(incidents_.category1, (std::vector<std::int32_t>{0, -1}));
+    EXPECT_EQ(incidents_.period, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(incidents_.caseRow, (std::vector<std::int64_t>{0, 2}));
+    EXPECT_EQ(incidents_.errorText[1], u":種類1");
+}
+
+TEST_P(SingleFileIncidents, NoBlockMeansNoIncident) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> patientColumns;
+        std::vector<std::int32_t> incidentColumns;
+    };
+    const std::vector<Case> cases = {
+        {"no block entry in the case map", {0, 3}, kDefaultIncidentMap},
+        {"an incident map of one entry takes no column", {0, 27, 3}, {1}},
+        {"an empty incident map", {0, 27, 3}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_.patientColumns.columnItems = c.patientColumns;
+        settings_.incidentColumns.columnItems = c.incidentColumns;
+        patients_ = {};
+        incidents_ = {};
+        interpret(u"5,F,危機的,術中");
+        ASSERT_EQ(patients_.rowCount(), 1u);
+        EXPECT_EQ(patients_.SEX[0], 1);
+        EXPECT_EQ(incidents_.rowCount(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEncodings, SingleFileIncidents, testing::Values(kCp932, kUtf16),
+                         [](const auto& info) { return info.param == kCp932 ? "Cp932" : "Utf16"; });
+
+TEST(IncidentRowsDirect, SingleFileTakesTheCaseNumberAndSeparateFileTheColumn) {
+    SurveySettings settings = fixtures::interpretationSettings();
+    settings.incidentColumns.columnItems = {0, 3};
+    const std::vector<std::u16string_view> fields = {u"42", u"術前"};
+    IncidentTable incidents;
+    settings.useIncidentFile = 0;
+    interpretIncidentRow(settings, fields, incidents, 7);
+    settings.useIncidentFile = 1;
+    interpretIncidentRow(settings, fields, incidents, 7);
+    EXPECT_EQ(incidents.patientNumber, (std::vector<std::int32_t>{7, 42}));
+    EXPECT_EQ(incidents.period, (std::vector<std::int32_t>{0, 0}));
+    EXPECT_EQ(incidents.caseRow, (std::vector<std::int64_t>{-1, -1}));
+}
+
+}  // namespace
+}  // namespace pelka

@@ -1,0 +1,137 @@
+#include "datafiles/lookups.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace pelka {
+namespace {
+
+CodeTable makeTable(std::vector<std::u16string> labels, std::vector<std::u16string> mappings) {
+    return CodeTable{std::move(labels), std::move(mappings)};
+}
+
+// Three levels like the cause table, with repeated and empty mapping strings.
+CodeTable causeLikeTable() {
+    return makeTable(
+        {
+            u"A: 麻酔",          // 0
+            u"　1: 人",          // 1
+            u"　　a: 過量",      // 2
+            u"　2: 機器",        // 3
+            u"　　a: 故障",      // 4
+            u"　　b: 過量",      // 5
+            u"B: 手術",          // 6
+            u"　1: 出血",        // 7
+            u"　　a: 故障",      // 8
+            u"C: 不明",          // 9
+        },
+        {u"麻酔", u"人", u"過量", u"機器", u"故障", u"過量", u"麻酔", u"人", u"故障", u""});
+}
+
+TEST(LevelMarks, ComeFromIdeographicSpacesAnywhereInTheLabel) {
+    const CodeTable table = makeTable({u"A: x", u"　1: y", u"　　a: z", u"B:　w", u"　c　d", u"C  e"},
+                                      {u"", u"", u"", u"", u"", u""});
+    const std::vector<std::array<bool, 3>> expected = {
+        {true, false, false}, {false, true, false}, {false, true, true},
+        {false, true, false}, {false, true, false}, {true, false, false},
+    };
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(isTopLevelRow(table, row), expected[row][0]);
+        EXPECT_EQ(isIndentedRow(table, row), expected[row][1]);
+        EXPECT_EQ(isDoublyIndentedRow(table, row), expected[row][2]);
+    }
+    EXPECT_FALSE(isTopLevelRow(table, 6));
+}
+
+struct LookupCase {
+    const char* what;
+    int (*linear)(const CodeTable&, std::u16string_view, int);
+    int (IndexedCodeTable::*indexed)(std::u16string_view, int) const;
+    std::u16string_view value;
+    int parent;
+    int expected;
+};
+
+TEST(LevelLookups, RestrictTheScanToTheirLevelAndBreakTiesAsSpecified) {
+    const CodeTable table = causeLikeTable();
+    const IndexedCodeTable index(table);
+
+    EXPECT_EQ(table.findRow(u"麻酔"), 0);
+    EXPECT_EQ(index.findRow(u"麻酔"), 0);
+    EXPECT_EQ(topLevelLookup(table, u"麻酔"), 6) << "last top-level match wins";
+    EXPECT_EQ(index.topLevelLookup(u"麻酔"), 6);
+    EXPECT_EQ(topLevelLookup(table, u"人"), -1) << "indented rows never match at the top level";
+    EXPECT_EQ(index.topLevelLookup(u"人"), -1);
+    EXPECT_EQ(topLevelLookup(table, u""), 9) << "an empty value matches an empty mapping string";
+    EXPECT_EQ(index.topLevelLookup(u""), 9);
+
+    const auto sub = &IndexedCodeTable::subLevelLookup;
+    const auto second = &IndexedCodeTable::secondLevelLookup;
+    const auto third = &IndexedCodeTable::thirdLevelLookup;
+    const std::vector<LookupCase> cases = {
+        {"sub: first match under the parent", &subLevelLookup, sub, u"過量", 0, 2},
+        {"sub: stops at the next top-level row", &subLevelLookup, sub, u"人", 3, -1},
+        {"sub: the same text in a later group", &subLevelLookup, sub, u"人", 6, 7},
+        {"sub: nothing after the last row", &subLevelLookup, sub, u"", 9, -1},
+        {"second: doubly indented rows are passed over", &secondLevelLookup, second, u"過量", 0, -1},
+        {"second: singly indented rows further down the group", &secondLevelLookup, second, u"機器", 0, 3},
+        {"second: stops at the next top-level row", &secondLevelLookup, second, u"人", 3, -1},
+        {"third: directly under its group", &thirdLevelLookup, third, u"過量", 3, 5},
+        {"third: stops at the next singly indented row", &thirdLevelLookup, third, u"故障", 1, -1},
+        {"third: the match of its own group, not a later one", &thirdLevelLookup, third, u"故障", 3, 4},
+        {"parent below the table", &subLevelLookup, sub, u"人", -1, -1},
+        {"parent beyond the table", &thirdLevelLookup, third, u"故障", 10, -1},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.linear(table, c.value, c.parent), c.expected);
+        EXPECT_EQ((index.*c.indexed)(c.value, c.parent), c.expected);
+    }
+}
+
+TEST(LevelLookups, OnlyRowsPresentInBothListsTakePart) {
+    const CodeTable moreMappings = makeTable({u"A", u"　a"}, {u"x", u"y", u"z", u"x"});
+    const CodeTable moreLabels = makeTable({u"A", u"　a", u"　b", u"B"}, {u"x", u"y"});
+    for (const CodeTable* table : {&moreMappings, &moreLabels}) {
+        const IndexedCodeTable index(*table);
+        EXPECT_EQ(topLevelLookup(*table, u"x"), 0);
+        EXPECT_EQ(index.topLevelLookup(u"x"), 0);
+        EXPECT_EQ(index.findRow(u"z"), -1);
+        EXPECT_EQ(subLevelLookup(*table, u"y", 0), 1);
+        EXPECT_EQ(index.subLevelLookup(u"y", 0), 1);
+        EXPECT_EQ(subLevelLookup(*table, u"y", 2), -1);
+        EXPECT_EQ(index.subLevelLookup(u"y", 2), -1);
+    }
+}
+
+// The index must agree with the plain scans on any table, however the
+// mapping strings repeat and whatever the two lists' lengths.
+TEST(LevelLookups, IndexAgreesWithTheLinearScansOnRandomTables) {
+    const std::vector<std::u16string> indents = {u"", u"　", u"　　", u"x　"};
+    const std::vector<std::u16string> values = {u"", u"a", u"b", u"c", u"A"};
+    std::mt19937 random(20110401);
+    for (int round = 0; round < 300; ++round) {
+        CodeTable table;
+        const std::size_t labelCount = random() % 14;
+        const std::size_t mappingCount = round % 5 == 0 ? random() % 14 : labelCount;
+        for (std::size_t r = 0; r < labelCount; ++r) table.labels.push_back(indents[random() % indents.size()] + u"L");
+        for (std::size_t r = 0; r < mappingCount; ++r) table.mappings.push_back(values[random() % values.size()]);
+        const IndexedCodeTable index(table);
+
+        for (const std::u16string& value : values) {
+            ASSERT_EQ(index.findRow(value), table.findRow(value));
+            ASSERT_EQ(index.topLevelLookup(value), topLevelLookup(table, value));
+            for (int parent = -1; parent <= static_cast<int>(labelCount) + 1; ++parent) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " parent " << parent);
+                ASSERT_EQ(index.subLevelLookup(value, parent), subLevelLookup(table, value, parent));
+                ASSERT_EQ(index.secondLevelLookup(value, parent), secondLevelLookup(table, value, parent));
+                ASSERT_EQ(index.thirdLevelLookup(value, parent), thirdLevelLookup(table, value, parent));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelka

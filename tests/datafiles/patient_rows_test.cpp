@@ -1,0 +1,235 @@
+#include "datafiles/row_interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include "fixtures.h"
+
+namespace pelka {
+namespace {
+
+using fixtures::kCp932;
+using fixtures::kUtf16;
+
+struct PatientCase {
+    const char* name;
+    std::vector<std::int32_t> columnItems;
+    std::u16string line;
+    std::function<void(PatientRecord&)> expected;  // applied to a new record
+};
+
+// Interprets every line that `text` gives after a round trip through a file.
+PatientTable interpretThroughFile(const SurveySettings& settings, std::u16string_view text, std::int32_t encoding,
+                                  IncidentTable& incidents) {
+    PatientTable patients;
+    RowInterpreter interpreter(settings);
+    for (const std::u16string& line : fixtures::throughFile(text, encoding)) {
+        interpreter.interpretPatientRow(line, patients, incidents);
+    }
+    return patients;
+}
+
+class PatientRows : public testing::TestWithParam<std::int32_t> {
+protected:
+    void expectRows(SurveySettings settings, const std::vector<PatientCase>& cases) {
+        for (const PatientCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            settings.patientColumns.columnItems = c.columnItems;
+            IncidentTable incidents;
+            PatientTable patients;
+            RowInterpreter interpreter(settings);
+            for (const std::u16string& line : fixtures::oneLineFile(c.line, GetParam())) {
+                interpreter.interpretPatientRow(line, patients, incidents);
+            }
+            ASSERT_EQ(patients.rowCount(), 1u);
+            PatientRecord expected;
+            c.expected(expected);
+            EXPECT_EQ(patients.row(0), expected) << text::toUtf8(patients.errorText[0]);
+            EXPECT_EQ(incidents.rowCount(), 0u);
+        }
+    }
+};
+
+SurveySettings separateFileSettings() {
+    SurveySettings s = fixtures::interpretationSettings();
+    s.useIncidentFile = 1;
+    return s;
+}
+
+TEST_P(PatientRows, EveryItemInCatalogueOrder) {
+    expectRows(separateFileSettings(),
+               {{"a complete line",
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27},
+                 u"12,２０１１年１２月３１日,成人,M,1E,胸,内視鏡,仰臥位,全麻,ショック,,心不全,2,単位,,ml,３,単位,0,ml,"
+                 u"1,ml,5, 新鮮凍結 ,4,単位,\"備考\"",
+                 [](PatientRecord& r) {
+                     r.patientNumber = 12;
+                     r.operationDate = {2011, 12, 31};
+                     r.AGE = 1, r.SEX = 0, r.ASAPS = 2, r.PART1 = 3, r.PART2 = 5, r.POSITION = 0, r.ANESTHESIA = 0;
+                     r.COMPLICATION1 = 0, r.COMPLICATION3 = 1;
+                     r.CRC = 2, r.CRCUNIT = 1, r.WB = 0, r.WBUNIT = 0, r.FFP = 3, r.FFPUNIT = 1;
+                     r.PC = 0, r.PCUNIT = 0, r.ABT = 1, r.ABTUNIT = 0, r.ALB5 = 5;
+                     r.OTHER = u" 新鮮凍結 ", r.OTHERAMOUNT = 4, r.OTHERUNIT = 1, r.POSTSCRIPT = u"\"備考\"";
+                 }},
+                {"only skipped columns leave every initial value", {-1, -1}, u"1,2", [](PatientRecord&) {}}});
+}
+
+TEST_P(PatientRows, ErrorMarksAccumulateInInterpretationOrder) {
+    expectRows(separateFileSettings(),
+               {{"every marked item failing, in column order",
+                 {1, 3, 2, 4, 7, 8, 13, 15, 17, 19, 21, 25},
+                 u"2011/13/1,X,老人,9,立位,全麻?,a,b,c,d,e,f",
+                 [](PatientRecord& r) {
+                     r.errorText = u":手術日:性別:年齢区分:ASAPS:体位:麻酔法:CRC単位:WB単位:FFP単位:PC単位:自己血単位:"
+                                   u"その他血液単位";
+                 }},
+                {"matching is exact: no trimming, case counts", {3, 2}, u" M,成人 ",
+                 [](PatientRecord& r) { r.errorText = u":性別:年齢区分"; }},
+                {"an unmatched complication is no fault", {9, 10, 11}, u"喘息,,x", [](PatientRecord&) {}},
+                {"an empty line (the last line of a CP932 file)",
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27},
+                 u"",
+                 [](PatientRecord& r) {
+                     r.patientNumber = 0;
+                     r.CRC = r.WB = r.FFP = r.PC = r.ABT = r.ALB5 = r.OTHERAMOUNT = 0;
+                     r.errorText = u":手術日:年齢区分:性別:ASAPS:手術部位1:体位:麻酔法:CRC単位:WB単位:FFP単位:PC単位:"
+                                   u"自己血単位:その他血液単位";
+                 }}});
+}
+
+TEST_P(PatientRows, SurgicalSitesInEitherOrder) {
+    expectRows(separateFileSettings(),
+               {{"second site first waits for the first", {6, 5}, u"内視鏡,胸",
+                 [](PatientRecord& r) { r.PART1 = 3, r.PART2 = 5; }},
+                {"first site not found: the second is neither looked up nor reported", {6, 5}, u"内視鏡,肺",
+                 [](PatientRecord& r) { r.errorText = u":手術部位1"; }},
+                {"second site of another group only", {5, 6}, u"脳,内視鏡",
+                 [](PatientRecord& r) { r.PART1 = 0, r.errorText = u":手術部位2"; }},
+                {"second site text shared by groups resolves under its own", {5, 6}, u"胸,全例",
+                 [](PatientRecord& r) { r.PART1 = 3, r.PART2 = 4; }},
+                {"empty second site is looked up", {5, 6}, u"その他,",
+                 [](PatientRecord& r) { r.PART1 = 6, r.errorText = u":手術部位2"; }}});
+}
+
+TEST_P(PatientRows, ColumnMapWalk) {
+    expectRows(separateFileSettings(),
+               {{"skipped columns and unknown ids each take a column", {-1, 0, 99, -7, 3}, u"x,7,y,z,F",
+                 [](PatientRecord& r) { r.patientNumber = 7, r.SEX = 1; }},
+                {"the incident block takes no column with a separate file", {0, 27, 3}, u"8,F",
+                 [](PatientRecord& r) { r.patientNumber = 8, r.SEX = 1; }},
+                {"a short line reads empty fields: amounts 0, lookups fail", {0, 3, 12, 24, 23}, u"5",
+                 [](PatientRecord& r) { r.patientNumber = 5, r.CRC = 0, r.OTHERAMOUNT = 0, r.errorText = u":性別"; }},
+                {"fields beyond the map are ignored", {0}, u"1,2,3", [](PatientRecord& r) { r.patientNumber = 1; }}});
+}
+
+TEST_P(PatientRows, IntegerRule) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    expectRows(separateFileSettings(), {{"full-width digits, signs, saturation and trailing text",
+                                         {0, 12, 14, 16, 18, 20, 22, 24},
+                                         u"１２３,-5,99999999999,-99999999999,12単位,2.5,A123,　+７",
+                                         [](PatientRecord& r) {
+                                             r.patientNumber = 123, r.CRC = -5, r.WB = kMax, r.FFP = kMin;
+                                             r.PC = 12, r.ABT = 2, r.ALB5 = 0, r.OTHERAMOUNT = 7;
+                                         }}});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEncodings, PatientRows, testing::Values(kCp932, kUtf16),
+                         [](const auto& info) { return info.param == kCp932 ? "Cp932" : "Utf16"; });
+
+// Digits of other scripts have no CP932 form, so only a UTF-16 file carries them.
+TEST(PatientRowsUtf16, DigitsOfOtherScriptsReadLikeAscii) {
+    SurveySettings settings = separateFileSettings();
+    settings.patientColumns.columnItems = {0, 12, 14, 16};
+    IncidentTable incidents;
+    const PatientTable patients = interpretThroughFile(settings, u"٤٢,४२,๔๒,၄၂", kUtf16, incidents);
+    ASSERT_EQ(patients.rowCount(), 1u);
+    EXPECT_EQ(patients.patientNumber[0], 42);
+    EXPECT_EQ(patients.CRC[0], 42);
+    EXPECT_EQ(patients.WB[0], 42);
+    EXPECT_EQ(patients.FFP[0], 42);
+}
+
+TEST(PatientRowsDelimiter, TheSettingsDelimiterSeparatesFields) {
+    SurveySettings settings = separateFileSettings();
+    settings.patientColumns.columnItems = {0, 3};
+    settings.delimiter = u"\t";
+    PatientTable patients;
+    IncidentTable incidents;
+    RowInterpreter interpreter(settings);
+    interpreter.interpretPatientRow(u"7\tF", patients, incidents);
+    interpreter.interpretPatientRow(u"7,F", patients, incidents);
+    EXPECT_EQ(patients.SEX, (std::vector<std::int32_t>{1, -1}));
+    EXPECT_EQ(patients.errorText[1], u":性別");
+}
+
+TEST(PatientRowsCatalogue, DefaultSpellingsResolveWithTheirTieBreaks) {
+    SurveySettings settings;
+    settings.resetToDefaults();
+    settings.useIncidentFile = 1;
+    settings.patientColumns.columnItems = {5, 6, 3};
+    // Two groups share "1: 全例（旧分類）"; the row under the case's own group wins.
+    PatientTable patients;
+    IncidentTable incidents;
+    interpretPatientRow(settings, u"b: 胸腔・縦隔,1: 全例（旧分類）,M: 男性", patients, incidents);
+    const CodeTable& sites = settings.table(CodeTableId::surgicalSite);
+    ASSERT_EQ(patients.rowCount(), 1u);
+    EXPECT_EQ(sites.labels[static_cast<std::size_t>(patients.PART1[0])], u"b: 胸腔・縦隔");
+    EXPECT_EQ(patients.PART2[0], patients.PART1[0] + 1);
+    EXPECT_EQ(patients.SEX[0], 0);
+    EXPECT_EQ(patients.errorText[0], u"");
+
+    // Two top-level rows with one spelling: the later row wins.
+    settings.table(CodeTableId::surgicalSite).setMapping(0, u"b: 胸腔・縦隔");
+    interpretPatientRow(settings, u"b: 胸腔・縦隔", patients, incidents);
+    EXPECT_EQ(patients.PART1[1], patients.PART1[0]);
+}
+
+struct DateCase {
+    std::u16string_view field;
+    CalendarDate date;
+};
+
+TEST(DateRule, SeparatorsRangesAndRollOver) {
+    const std::vector<DateCase> cases = {
+        {u"2011/4/1", {2011, 4, 1}},
+        {u"2011/04/01", {2011, 4, 1}},
+        {u"2011.4.1", {2011, 4, 1}},
+        {u"2011年4月1日", {2011, 4, 1}},
+        {u"２０１１／４／１", {2011, 4, 1}},
+        {u"2011．4．1", {2011, 4, 1}},
+        {u" 2011/ 4/ 1", {2011, 4, 1}},
+        {u"2011/4/1 10:30", {2011, 4, 1}},
+        {u"2011年12月31日", {2011, 12, 31}},
+        {u"2011/2/30", {2011, 3, 2}},
+        {u"2011/4/31", {2011, 5, 1}},
+        {u"2012/2/29", {2012, 2, 29}},
+        {u"2012/2/30", {2012, 3, 1}},
+        {u"2000/2/29", {2000, 2, 29}},
+        {u"2100/2/29", {2100, 3, 1}},
+        {u"1970/1/1", {1970, 1, 1}},
+        {u"3000/12/31", {3000, 12, 31}},
+        {u"2011/13/1", {}},
+        {u"2011/4/0", {}},
+        {u"2011/4/32", {}},
+        {u"2011/0/1", {}},
+        {u"1969/12/31", {}},
+        {u"3001/1/1", {}},
+        {u"-2011/4/1", {}},
+        {u"2011-04-01", {}},
+        {u"1/4/2011", {}},
+        {u"H23/4/1", {}},
+        {u"23/4/1", {}},
+        {u"2011/4", {}},
+        {u"", {}},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(text::toUtf8(c.field));
+        EXPECT_EQ(readDate(c.field), c.date);
+    }
+}
+
+}  // namespace
+}  // namespace pelka

@@ -1,0 +1,111 @@
+#include "datafiles/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pelka {
+namespace {
+
+// Every field differs from row to row, so a row read back through row(k)
+// shows at once any array that was not shifted with the others.
+PatientRecord distinctRecord(int k) {
+    PatientRecord r;
+    std::int32_t next = k * 100;
+    for (std::int32_t* field :
+         {&r.patientNumber, &r.AGE, &r.SEX, &r.ASAPS, &r.PART1, &r.PART2, &r.POSITION, &r.ANESTHESIA,
+          &r.COMPLICATION1, &r.COMPLICATION2, &r.COMPLICATION3, &r.CRC, &r.CRCUNIT, &r.WB, &r.WBUNIT, &r.FFP,
+          &r.FFPUNIT, &r.PC, &r.PCUNIT, &r.ABT, &r.ABTUNIT, &r.ALB5, &r.OTHERAMOUNT, &r.OTHERUNIT}) {
+        *field = next++;
+    }
+    r.operationDate = {static_cast<std::int16_t>(2000 + k), 1, 1};
+    const std::u16string tag(static_cast<std::size_t>(k + 1), u'x');
+    r.OTHER = u"other" + tag;
+    r.POSTSCRIPT = u"note" + tag;
+    r.errorText = u":mark" + tag;
+    return r;
+}
+
+PatientTable tableOf(int rows) {
+    PatientTable table;
+    for (int k = 0; k < rows; ++k) table.append(distinctRecord(k));
+    return table;
+}
+
+std::vector<std::size_t> arraySizes(const PatientTable& t) {
+    return {t.patientNumber.size(), t.operationDate.size(), t.AGE.size(),         t.SEX.size(),
+            t.ASAPS.size(),         t.PART1.size(),         t.PART2.size(),       t.POSITION.size(),
+            t.ANESTHESIA.size(),    t.COMPLICATION1.size(), t.COMPLICATION2.size(), t.COMPLICATION3.size(),
+            t.CRC.size(),           t.CRCUNIT.size(),       t.WB.size(),          t.WBUNIT.size(),
+            t.FFP.size(),           t.FFPUNIT.size(),       t.PC.size(),          t.PCUNIT.size(),
+            t.ABT.size(),           t.ABTUNIT.size(),       t.ALB5.size(),        t.OTHER.size(),
+            t.OTHERAMOUNT.size(),   t.OTHERUNIT.size(),     t.POSTSCRIPT.size(),  t.errorText.size()};
+}
+
+void expectRows(const PatientTable& table, const std::vector<int>& originalRows) {
+    EXPECT_EQ(arraySizes(table), std::vector<std::size_t>(28, originalRows.size()));
+    ASSERT_EQ(table.rowCount(), originalRows.size());
+    for (std::size_t k = 0; k < originalRows.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(table.row(k), distinctRecord(originalRows[k]));
+    }
+}
+
+TEST(PatientTable, AppendedRowsReadBackWhole) {
+    expectRows(tableOf(3), {0, 1, 2});
+    PatientTable table;
+    table.append(PatientRecord{});
+    EXPECT_EQ(table.row(0), PatientRecord{});
+}
+
+TEST(PatientTable, RemoveRowShiftsEveryArrayAndRefusesRowsOutside) {
+    PatientTable table = tableOf(5);
+    EXPECT_TRUE(table.removeRow(0));
+    expectRows(table, {1, 2, 3, 4});
+    EXPECT_TRUE(table.removeRow(3));
+    expectRows(table, {1, 2, 3});
+    EXPECT_TRUE(table.removeRow(1));
+    expectRows(table, {1, 3});
+    EXPECT_FALSE(table.removeRow(2));
+    EXPECT_FALSE(table.removeRow(static_cast<std::size_t>(-1)));
+    expectRows(table, {1, 3});
+
+    PatientTable empty;
+    EXPECT_FALSE(empty.removeRow(0));
+}
+
+TEST(PatientTable, KeepRowsCompactsInOrder) {
+    struct Case {
+        std::vector<bool> keep;
+        std::vector<int> rows;
+    };
+    const std::vector<Case> cases = {
+        {{true, false, true, false, true}, {0, 2, 4}},
+        {{false, false, false, false, true}, {4}},
+        {{true, true, true, true, true}, {0, 1, 2, 3, 4}},
+        {{false, false, false, false, false}, {}},
+        {{true, true}, {0, 1}},  // rows beyond the list are not kept
+    };
+    for (const Case& c : cases) {
+        PatientTable table = tableOf(5);
+        table.reserve(10);
+        table.keepRows(c.keep);
+        expectRows(table, c.rows);
+    }
+}
+
+TEST(IncidentTable, AppendedRowsReadBackWithTheirCaseRow) {
+    IncidentTable table;
+    IncidentRecord first;
+    first.patientNumber = 3, first.category1 = 1, first.x = 4, first.postscript3 = u"p3", first.caseRow = 7;
+    first.errorText = u":種類2";
+    table.append(first);
+    table.append(IncidentRecord{});
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(table.row(0), first);
+    EXPECT_EQ(table.row(1), IncidentRecord{});
+    EXPECT_EQ(table.caseRow, (std::vector<std::int64_t>{7, -1}));
+}
+
+}  // namespace
+}  // namespace pelka
