@@ -87,8 +87,8 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
             o.singleFile = true;
             continue;
         }
-        const bool takesValue =
-            arg == "--settings" || arg == "--year" || arg == "--patient-file" || arg == "--incident-file" || arg == "--out";
+        const bool takesValue = arg == "--settings" || arg == "--year" || arg == "--patient-file" ||
+                                arg == "--incident-file" || arg == "--out";
         if (!takesValue) return {std::nullopt, "unknown argument: " + std::string(arg)};
         if (i + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
         const std::string value(args[++i]);

@@ -48,9 +48,9 @@ public:
     FieldsResult result() const { return FieldsResult{fault_}; }
 
 private:
-    const std::u16string* labelAt(const std::vector<std::u16string>& labels, std::int32_t index,
-                                  std::string_view key) {
-        if (index >= 0 && static_cast<std::size_t>(index) < labels.size()) return &labels[static_cast<std::size_t>(index)];
+    const std::u16string* labelAt(const std::vector<std::u16string>& labels, std::int32_t index, std::string_view key) {
+        if (index >= 0 && static_cast<std::size_t>(index) < labels.size())
+            return &labels[static_cast<std::size_t>(index)];
         if (fault_.empty()) fault_ = key;
         return nullptr;
     }
@@ -74,8 +74,8 @@ void EscapeFreeText(std::u16string_view text, std::u16string& out) {
 }
 
 bool IsIncidentComplete(const IncidentTable& t, std::size_t k) {
-    for (const auto* field : {&t.category1, &t.category2, &t.cause1, &t.cause2, &t.cause3, &t.outcome, &t.period,
-                              &t.prevention}) {
+    for (const auto* field :
+         {&t.category1, &t.category2, &t.cause1, &t.cause2, &t.cause3, &t.outcome, &t.period, &t.prevention}) {
         if ((*field)[k] == -1) return false;
     }
     if (t.cause1[k] != 0) return true;
@@ -118,8 +118,7 @@ FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const SurveyS
     return w.result();
 }
 
-FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const SurveySettings& s,
-                                 std::u16string& out) {
+FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const SurveySettings& s, std::u16string& out) {
     const CodeTable& category = s.table(CodeTableId::incidentCategory);
     const CodeTable& cause = s.table(CodeTableId::cause);
     const CodeTable& level = s.table(CodeTableId::contributionLevel);

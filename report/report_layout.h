@@ -20,7 +20,7 @@ extern const std::string_view kCaseKeyLine;
 inline constexpr std::size_t kHospitalTypeCount = 7;  // "未選択" and the six kinds
 // The report value of each entry of the location list; entry 0 is "未選択".
 inline constexpr std::array<std::u16string_view, 9> LocationCodes = {u"未選択", u"a", u"b", u"c", u"d",
-                                                                       u"e",     u"f", u"g", u"h"};
+                                                                     u"e",      u"f", u"g", u"h"};
 
 // True when both the hospital type and the location name an entry of their
 // lists ("未選択" included); -1, the window's "nothing chosen", does not.

@@ -45,15 +45,15 @@ ReportOutcome tell(ReportRunUi& ui, const Stop& stop) {
 
 bool readCaseFile(const SurveySettings& settings, RowInterpreter& interpreter, PatientTable& cases,
                   IncidentTable& incidents) {
-    return forEachLine(fileio::toPath(settings.patientFilePath), settings.dataEncoding,
-                       [&](std::u16string_view line) { interpreter.interpretPatientRow(line, cases, incidents); }) ==
-           LineReadStatus::ok;
+    return forEachLine(fileio::toPath(settings.patientFilePath), settings.dataEncoding, [&](std::u16string_view line) {
+               interpreter.interpretPatientRow(line, cases, incidents);
+           }) == LineReadStatus::ok;
 }
 
 bool readIncidentFile(const SurveySettings& settings, RowInterpreter& interpreter, IncidentTable& incidents) {
-    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
-                       [&](std::u16string_view line) { interpreter.interpretIncidentLine(line, incidents); }) ==
-           LineReadStatus::ok;
+    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
+               interpreter.interpretIncidentLine(line, incidents);
+           }) == LineReadStatus::ok;
 }
 
 // Keeps the case rows dated in `year`, in order; returns the new row of every
@@ -197,7 +197,8 @@ ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surv
     RowInterpreter interpreter(settings);
     PatientTable cases;
     IncidentTable incidents;
-    if (!readCaseFile(settings, interpreter, cases, incidents)) return tell(ui, {false, std::u16string(kPatientFileUnreadable)});
+    if (!readCaseFile(settings, interpreter, cases, incidents))
+        return tell(ui, {false, std::u16string(kPatientFileUnreadable)});
     if (settings.useIncidentFile != 0 && !readIncidentFile(settings, interpreter, incidents))
         return tell(ui, {false, std::u16string(kIncidentFileUnreadable)});
 

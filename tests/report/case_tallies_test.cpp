@@ -125,8 +125,9 @@ TEST(AppendTallyValues, WritesGroupsWithSumsAndOnlyTheIndentedSites) {
     std::u16string line;
     appendTallyValues(t, defaults().table(CodeTableId::surgicalSite), line);
 
-    std::vector<std::string> expected = {"1", "0", "0", "0", "0", "2", "0", "0", "0", "0", "0", "0", "0", "4",
-                                         "1", "6", "7"};
+    // Am ... Gf, then TOTALm, TOTALf, gTOTAL
+    std::vector<std::string> expected = {"1", "0", "0", "0", "0", "2", "0", "0", "0", "0", "0", "0", "0", "4"};
+    expected.insert(expected.end(), {"1", "6", "7"});
     for (int i = 0; i < 11; ++i) expected.push_back("0");
     expected.insert(expected.end(), {"3", "3"});
     std::vector<std::string> sites(45, "0");

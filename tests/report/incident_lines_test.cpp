@@ -98,9 +98,9 @@ TEST(IsIncidentComplete, RequiresTheEightCodesAndTheFactorsOfCauseA) {
     marked.errorText = u":転帰";  // marks alone do not make it incomplete
     EXPECT_TRUE(complete(marked));
 
-    for (auto field : {&IncidentRecord::category1, &IncidentRecord::category2, &IncidentRecord::period,
-                       &IncidentRecord::prevention, &IncidentRecord::outcome, &IncidentRecord::cause1,
-                       &IncidentRecord::cause2, &IncidentRecord::cause3}) {
+    for (auto field :
+         {&IncidentRecord::category1, &IncidentRecord::category2, &IncidentRecord::period, &IncidentRecord::prevention,
+          &IncidentRecord::outcome, &IncidentRecord::cause1, &IncidentRecord::cause2, &IncidentRecord::cause3}) {
         IncidentRecord r = causeBIncident(s);
         r.*field = -1;
         EXPECT_FALSE(complete(r));
@@ -150,7 +150,7 @@ TEST(BuildCaseFields, WritesCodesAmountsComplicationsAndEscapedTexts) {
     const SurveySettings s = defaults();
     PatientRecord r = plainCase(s);
     r.COMPLICATION1 = rowOf(s, CodeTableId::complication, u"　y: 全例");  // first of four: group 5
-    r.COMPLICATION2 = 0;                                                     // a group row: empty code
+    r.COMPLICATION2 = 0;                                                  // a group row: empty code
     r.CRC = 4;
     r.CRCUNIT = 1;
     r.WB = -1;  // no column in the map

@@ -66,10 +66,10 @@ struct CaseLine {
     std::u16string other, postscript;
 
     std::u16string csv() const {
-        return join({number, date,   age,    sex,  asa,    site1,  site2,  position, method, u"",
-                     u"",   u"",     amount, unit, amount, unit,   amount, unit,     amount, unit,
-                     amount, unit,   amount, other,  amount, unit,   postscript},
-                    u",");
+        return join(
+            {number, date, age,    sex,  asa,    site1, site2,  position, method, u"",   u"",    u"",  amount,    unit,
+             amount, unit, amount, unit, amount, unit,  amount, unit,     amount, other, amount, unit, postscript},
+            u",");
     }
 };
 // The incident columns 1-20; by default the incident of the worked example.
@@ -98,7 +98,8 @@ struct IncidentLine {
 
 // The marks of nine empty factor columns; a cause other than A is written with them.
 const std::string kNoFactorMarks =
-    ":術前評価不十分:知識不足:技術不足:状況判断の遅れ:コミュニケーション不足:看視不十分:過重労働:マンパワー不足:sub項目その他";
+    ":術前評価不十分:知識不足:技術不足:状況判断の遅れ:コミュニケーション不足:看視不十分:過重労働:マンパワー不足:"
+    "sub項目その他";
 
 std::u16string singleFileLine(const CaseLine& c, const std::optional<IncidentLine>& incident = std::nullopt) {
     return c.csv() + u"," + (incident ? incident->csv() : std::u16string(19, u','));
@@ -241,10 +242,8 @@ TEST_F(ReportRunTest, WritesTheWorkedCaseLineByteForByte) {
     ASSERT_TRUE(report.starts_with(kSummaryKeyLine));
     EXPECT_TRUE(report.ends_with(std::string(kCaseKeyLine) + expectedLine));
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
-    const std::vector<Seen> expected = {{Seen::commit, ""},
-                                        {Seen::viewer, utf8(text::decodeCp932(report))},
-                                        {Seen::ask, ""},
-                                        {Seen::refresh, ""}};
+    const std::vector<Seen> expected = {
+        {Seen::commit, ""}, {Seen::viewer, utf8(text::decodeCp932(report))}, {Seen::ask, ""}, {Seen::refresh, ""}};
     EXPECT_EQ(ui.seen, expected);
 }
 
@@ -268,9 +267,8 @@ TEST_F(ReportRunTest, AnEmptyPatientFileGivesExactlyTheThreeFixedLines) {
     ASSERT_EQ(run(), ReportOutcome::written);
     std::string zeros;
     for (int i = 0; i < 93; ++i) zeros += "0_";
-    EXPECT_EQ(readBytes(outPath()), std::string(kSummaryKeyLine) +
-                                        text::encodeCp932(u"0_未選択___3_3____0.0__0.0_") + zeros +
-                                        "Morvinsoft_PelkaBook_1.0_4.0\r\n" + std::string(kCaseKeyLine));
+    EXPECT_EQ(readBytes(outPath()), std::string(kSummaryKeyLine) + text::encodeCp932(u"0_未選択___3_3____0.0__0.0_") +
+                                        zeros + "Morvinsoft_PelkaBook_1.0_4.0\r\n" + std::string(kCaseKeyLine));
 }
 
 // Each scenario holds several problems; the one the user is told about is the
@@ -351,8 +349,8 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
              t.writeCases({singleFileLine(tagged(u"3", u""), noCategory), singleFileLine(CaseLine{}),
                            singleFileLine(tagged(u"4", u""), noOutcome)});
          },
-         {Seen::viewer, "以下の偶発症データーに不備があります\r\n3:種類1" + kNoFactorMarks + "\r\n4:転帰" +
-                           kNoFactorMarks + "\r\n"}},
+         {Seen::viewer,
+          "以下の偶発症データーに不備があります\r\n3:種類1" + kNoFactorMarks + "\r\n4:転帰" + kNoFactorMarks + "\r\n"}},
         {"a code the settings' table does not hold",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(tagged(u"5", u""))});
@@ -405,8 +403,8 @@ TEST_F(ReportRunTest, KeepsOnlyTheSurveyYearWhateverTheOtherRowsHold) {
 }
 
 TEST_F(ReportRunTest, WritesIncidentCasesFirstInIncidentOrderThenTheOthersInFileOrder) {
-    writeCases({tagged(u"1", u"c1").csv(), tagged(u"2", u"c2").csv(), tagged(u"3", u"c3").csv(),
-                tagged(u"4", u"c4").csv()});
+    writeCases(
+        {tagged(u"1", u"c1").csv(), tagged(u"2", u"c2").csv(), tagged(u"3", u"c3").csv(), tagged(u"4", u"c4").csv()});
     writeIncidents({incidentFileLine(u"3", noted(u"i3")), incidentFileLine(u"1", noted(u"i1"))});
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"c3+i3", "c1+i1", "c2", "c4"}));
@@ -416,8 +414,8 @@ TEST_F(ReportRunTest, PairsDuplicatePatientNumbersInOrderOnBothSides) {
     writeCases({tagged(u"7", u"c1").csv(), tagged(u"8", u"c2").csv(), tagged(u"7", u"c3").csv()});
     IncidentLine third = noted(u"i3");
     third.outcome = u"";  // incomplete, but no case of 7 is left for it: skipped, not listed
-    writeIncidents({incidentFileLine(u"7", noted(u"i1")), incidentFileLine(u"7", noted(u"i2")),
-                    incidentFileLine(u"7", third)});
+    writeIncidents(
+        {incidentFileLine(u"7", noted(u"i1")), incidentFileLine(u"7", noted(u"i2")), incidentFileLine(u"7", third)});
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"c1+i1", "c3+i2", "c2"}));
 }
@@ -430,16 +428,16 @@ TEST_F(ReportRunTest, AnIncompleteIncidentLeavesItsCaseToTheNextIncident) {
     second.outcome = u"";
     writeIncidents({incidentFileLine(u"7", first), incidentFileLine(u"7", second)});
     EXPECT_EQ(run(), ReportOutcome::stopped);
-    EXPECT_EQ(ui.seen.back(), (Seen{Seen::viewer, "以下の偶発症データーに不備があります\r\n7:原因３" + kNoFactorMarks + "\r\n7:転帰" +
-                                            kNoFactorMarks + "\r\n"}));
+    EXPECT_EQ(ui.seen.back(), (Seen{Seen::viewer, "以下の偶発症データーに不備があります\r\n7:原因３" + kNoFactorMarks +
+                                                      "\r\n7:転帰" + kNoFactorMarks + "\r\n"}));
 }
 
 TEST_F(ReportRunTest, SkipsAnIncidentOfNoCaseOfTheYearEvenWhenIncomplete) {
     writeCases({tagged(u"1", u"c1").csv(), tagged(u"99", u"old", u"2010/05/05").csv()});
     IncidentLine incomplete = noted(u"i99");
     incomplete.category2 = u"";
-    writeIncidents({u"対応患者番号,偶発症種類１", incidentFileLine(u"99", incomplete),
-                    incidentFileLine(u"1", noted(u"i1"))});
+    writeIncidents(
+        {u"対応患者番号,偶発症種類１", incidentFileLine(u"99", incomplete), incidentFileLine(u"1", noted(u"i1"))});
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"c1+i1"}));
 }

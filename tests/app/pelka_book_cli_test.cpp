@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "settings/settings_file.h"
+#include "settings/survey_settings.h"
+#include "text/cp932.h"
+
+namespace pelka {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = PELKA_EXAMPLES_DIR;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string shellQuoted(std::string_view arg) {
+    std::string out = "'";
+    for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::vector<std::string> lines(const std::string& text, std::string_view end) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0, stop; (stop = text.find(end, start)) != std::string::npos; start = stop + end.size())
+        out.push_back(text.substr(start, stop - start));
+    return out;
+}
+
+struct CliResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs the program with a private, empty standard settings folder, so that a
+// settings file of the machine's user never changes the outcome.
+class CliTest : public ::testing::Test {
+protected:
+    CliTest() {
+        std::string pattern = (fs::temp_directory_path() / "pelka_cli_test-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        fs::create_directory(folder / "data");
+    }
+    ~CliTest() override { fs::remove_all(folder); }
+
+    CliResult run(const std::vector<std::string>& args) const {
+        std::string command = "env XDG_DATA_HOME=" + shellQuoted((folder / "data").string()) + " " + shellQuoted(PELKA_CLI_PATH);
+        for (const std::string& arg : args) command += " " + shellQuoted(arg);
+        command += " >" + shellQuoted((folder / "stdout").string()) + " 2>" + shellQuoted((folder / "stderr").string());
+        const int status = std::system(command.c_str());
+        return CliResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(folder / "stdout"),
+                         readBytes(folder / "stderr")};
+    }
+
+    fs::path out() const { return folder / "RID2026.txt"; }
+    fs::path standardSettingsFile() const { return folder / "data" / "pelka_book" / "pelka_book.dat"; }
+
+    fs::path folder;
+};
+
+std::string example(const char* name) { return (kExamples / name).string(); }
+
+TEST_F(CliTest, WritesTheSampleReportTheSameFromOneFileOrTwo) {
+    const CliResult single = run({"--year", "2025", "--patient-file", example("cases_with_incidents_2025.csv"),
+                                  "--single-file", "--out", out().string()});
+    EXPECT_EQ(single.exitCode, 0);
+    EXPECT_EQ(single.out + single.err, "");
+    const std::string report = readBytes(out());
+
+    const CliResult separate = run({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--incident-file",
+                                    example("incidents_2025.csv"), "--out", "-"});
+    EXPECT_EQ(separate.exitCode, 0);
+    EXPECT_EQ(separate.err, "");
+    EXPECT_EQ(separate.out, report);
+
+    const std::vector<std::string> reportLines = lines(report, "\r\n");
+    ASSERT_EQ(reportLines.size(), 53u);  // key, values, key, 50 cases
+    EXPECT_TRUE(reportLines[0].starts_with("HOSPITAL_LOCATION_"));
+    EXPECT_TRUE(reportLines[1].starts_with("0_" + text::encodeCp932(u"未選択") + "___50_"));
+    for (std::size_t i = 3; i < reportLines.size(); ++i) {
+        const auto underscores = std::count(reportLines[i].begin(), reportLines[i].end(), '_');
+        EXPECT_EQ(underscores, i < 7 ? 45 : 26) << "line " << i;  // the four incident cases come first
+    }
+    EXPECT_TRUE(reportLines[3].ends_with(text::encodeCp932(u"_VF＿2回_除細動で回復_")));
+    EXPECT_EQ(report.find("\n\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ListsTheFaultyRowsOnStandardErrorAndWritesNothing) {
+    const CliResult r =
+        run({"--year", "2025", "--patient-file", example("cases_with_faults_2025.csv"), "--out", out().string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "エラーがあります\n25001::CRC単位\n25002::性別\n25004::年齢区分:手術部位2\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(out()));
+}
+
+TEST_F(CliTest, EndsWithTheRunsMessageWhenNothingCanBeWritten) {
+    const CliResult missing = run({"--patient-file", (folder / "none.csv").string(), "--out", out().string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "患者データファイルを開くことができませんでした。\n");
+
+    const fs::path unwritable = folder / "no such folder" / "RID.txt";
+    const CliResult failed =
+        run({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", unwritable.string()});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.starts_with("報告ファイルを書き込むことができませんでした。\n" + unwritable.string() + "\n"))
+        << failed.err;
+    EXPECT_FALSE(fs::exists(unwritable.parent_path()));
+}
+
+TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
+    const std::string o = out().string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus", "--out", o},
+        {"--year", "2025"},
+        {"--out"},
+        {"--year", "20x5", "--out", o},
+        {"--incident-file", example("incidents_2025.csv"), "--single-file", "--out", o},
+    };
+    for (const auto& args : cases) {
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_NE(r.err.find("usage: pelka_book_cli"), std::string::npos) << args[0];
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(out()));
+
+    const CliResult help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: pelka_book_cli")) << help.out;
+}
+
+SurveySettings sampleSettings(std::int32_t hospitalType) {
+    SurveySettings s;
+    s.resetToDefaults();
+    s.hospital.hospitalType = hospitalType;
+    s.hospital.location = 1;
+    s.patientFilePath = text::fromUtf8(example("cases_with_faults_2025.csv"));
+    return s;
+}
+
+TEST_F(CliTest, UsesANamedSettingsFileWithoutChangingIt) {
+    const fs::path file = folder / "my.dat";
+    SurveySettings settings = sampleSettings(2);
+    settings.useIncidentFile = 1;
+    settings.incidentFilePath = text::fromUtf8((folder / "no incidents.csv").string());
+    ASSERT_TRUE(saveSettings(settings, file).ok());
+    const std::string before = readBytes(file);
+    const CliResult r = run({"--settings", file.string(), "--year", "2025", "--patient-file",
+                             example("cases_with_incidents_2025.csv"), "--single-file", "--out", out().string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(lines(readBytes(out()), "\r\n").at(1).starts_with("2_a_"));
+}
+
+TEST_F(CliTest, ReadsTheStandardSettingsWhenNoneIsNamed) {
+    fs::create_directories(standardSettingsFile().parent_path());
+    ASSERT_TRUE(saveSettings(sampleSettings(5), standardSettingsFile()).ok());
+    const CliResult faults = run({"--year", "2025", "--out", out().string()});  // the settings' own case file
+    EXPECT_EQ(faults.exitCode, 1);
+    EXPECT_TRUE(faults.err.starts_with("エラーがあります\n")) << faults.err;
+
+    const CliResult r = run({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", out().string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(lines(readBytes(out()), "\r\n").at(1).starts_with("5_a_"));
+}
+
+TEST_F(CliTest, AnUnreadableSettingsFileIsAnError) {
+    writeBytes(folder / "damaged.dat", "\xFF\xFE\xFF");
+    const CliResult damaged = run({"--settings", (folder / "damaged.dat").string(), "--out", out().string()});
+    EXPECT_EQ(damaged.exitCode, 2);
+    EXPECT_NE(damaged.err.find("damaged.dat"), std::string::npos) << damaged.err;
+
+    const CliResult missing = run({"--settings", (folder / "missing.dat").string(), "--out", out().string()});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_FALSE(fs::exists(out()));
+
+    fs::create_directories(standardSettingsFile().parent_path());
+    writeBytes(standardSettingsFile(), "\xFF\xFE\xFF");
+    EXPECT_EQ(run({"--out", out().string()}).exitCode, 2);
+}
+
+TEST_F(CliTest, TheSurveyYearDefaultsToLastYear) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int thisYear = local.tm_year + 1900;
+    const std::vector<std::string> sample = lines(readBytes(kExamples / "cases_2025.csv"), "\r\n");
+    // The first sample case, once dated last year and once this year.
+    const std::string caseAfterDate = sample.at(1).substr(sample.at(1).find(',', sample.at(1).find(',') + 1));
+    writeBytes(folder / "cases.csv", "1," + std::to_string(thisYear - 1) + "/06/01" + caseAfterDate + "\r\n2," +
+                                         std::to_string(thisYear) + "/01/01" + caseAfterDate + "\r\n");
+    const CliResult r = run({"--patient-file", (folder / "cases.csv").string(), "--out", out().string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 4u);
+}
+
+}  // namespace
+}  // namespace pelka
