@@ -1,6 +1,8 @@
 #include "datafiles/data_file_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cerrno>
 #include <string>
 
@@ -102,28 +104,35 @@ private:
     }
 
     void appendUtf16(std::string_view bytes) {
-        std::size_t i = 0;
-        if (hasOddByte_ && !bytes.empty()) {
-            pushUnit(oddByte_, static_cast<unsigned char>(bytes[0]));
+        if (bytes.empty()) return;
+        if (hasOddByte_) {
+            text_.push_back(unitOf(oddByte_, bytes[0]));
             hasOddByte_ = false;
-            i = 1;
+            bytes.remove_prefix(1);
         }
-        for (; i + 1 < bytes.size(); i += 2) {
-            pushUnit(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]));
+        const std::size_t units = bytes.size() / 2;
+        const std::size_t old = text_.size();
+        text_.resize(old + units);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(text_.data() + old, bytes.data(), units * 2);
+        } else {
+            for (std::size_t k = 0; k < units; ++k) text_[old + k] = unitOf(bytes[2 * k], bytes[2 * k + 1]);
         }
-        if (i < bytes.size()) {
-            oddByte_ = static_cast<unsigned char>(bytes[i]);
+        if (bytes.size() % 2 != 0) {
+            oddByte_ = bytes.back();
             hasOddByte_ = true;
         }
+        dropLeadingByteOrderMark();
     }
 
-    void pushUnit(unsigned char low, unsigned char high) {
-        const auto unit = static_cast<char16_t>(low | (high << 8));
-        if (atFileStart_) {
-            atFileStart_ = false;
-            if (unit == kByteOrderMark) return;
-        }
-        text_.push_back(unit);
+    static char16_t unitOf(char low, char high) {
+        return static_cast<char16_t>(static_cast<unsigned char>(low) | (static_cast<unsigned char>(high) << 8));
+    }
+
+    void dropLeadingByteOrderMark() {
+        if (!atFileStart_ || text_.empty()) return;
+        atFileStart_ = false;
+        if (text_.front() == kByteOrderMark) text_.erase(0, 1);
     }
 
     // Drops the lines already delivered. What moves is only the unfinished
@@ -142,7 +151,7 @@ private:
     std::u16string text_;
     std::size_t lineStart_ = 0;  // start of the line not yet delivered
     std::size_t scanned_ = 0;    // text before this has been searched for line ends
-    unsigned char oddByte_ = 0;
+    char oddByte_ = 0;
     bool hasOddByte_ = false;
     bool atFileStart_ = true;
 };
@@ -222,9 +231,25 @@ void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const
     cutter.finish();
 }
 
+namespace {
+
+// The common one-unit delimiter, in a plain scan the compiler keeps tight.
+void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::u16string_view>& fields) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != delimiter) continue;
+        fields.push_back(line.substr(start, i - start));
+        start = i + 1;
+    }
+    fields.push_back(line.substr(start));
+}
+
+}  // namespace
+
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields) {
     if (delimiter.empty()) delimiter = u",";
     fields.clear();
+    if (delimiter.size() == 1) return splitAtUnit(line, delimiter[0], fields);
     std::size_t start = 0;
     for (std::size_t at = line.find(delimiter); at != std::u16string_view::npos; at = line.find(delimiter, start)) {
         fields.push_back(line.substr(start, at - start));

@@ -1,6 +1,8 @@
 #include "datafiles/lookups.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace pelka {
 namespace {
@@ -36,6 +38,15 @@ std::vector<int> runEnds(std::size_t rows, InRun inRun) {
     }
     return ends;
 }
+
+// FNV-1a over the code units: the mapping strings are short.
+std::size_t hashOf(std::u16string_view text) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char16_t unit : text) hash = (hash ^ unit) * 1099511628211ULL;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+std::size_t slotCountFor(std::size_t rows) { return std::bit_ceil(rows * 2 + 1); }
 
 }  // namespace
 
@@ -83,10 +94,12 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
     : indentedRunEnd_(runEnds(table.rowCount(), [&](std::size_t r) { return isIndentedRow(table, r); })),
       doublyRunEnd_(runEnds(table.rowCount(), [&](std::size_t r) { return isDoublyIndentedRow(table, r); })) {
     const std::size_t rows = table.rowCount();
-    byMapping_.reserve(rows);
+    slots_.assign(slotCountFor(rows), -1);
+    distinct_.reserve(rows);
+    keys_.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) {
         const int row = static_cast<int>(r);
-        Rows& entry = byMapping_[table.mappings[r]];
+        Rows& entry = addMapping(table.mappings[r]);
         if (entry.first < 0) entry.first = row;
         if (isTopLevelRow(table, r)) entry.lastTopLevel = row;
         if (isIndentedRow(table, r) && !isDoublyIndentedRow(table, r)) entry.singlyIndented.push_back(row);
@@ -94,9 +107,28 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
     }
 }
 
+IndexedCodeTable::Rows& IndexedCodeTable::addMapping(std::u16string_view mapping) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hashOf(mapping) & mask;; slot = (slot + 1) & mask) {
+        if (slots_[slot] < 0) {
+            slots_[slot] = static_cast<int>(distinct_.size());
+            keys_.push_back(mapping);
+            return distinct_.emplace_back();
+        }
+        if (keys_[static_cast<std::size_t>(slots_[slot])] == mapping) return distinct_[static_cast<std::size_t>(slots_[slot])];
+    }
+}
+
+// The slots are never full (at least one more than twice the rows), so a
+// probe always reaches an empty slot.
 const IndexedCodeTable::Rows* IndexedCodeTable::rowsOf(std::u16string_view value) const {
-    const auto it = byMapping_.find(value);
-    return it == byMapping_.end() ? nullptr : &it->second;
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hashOf(value) & mask;; slot = (slot + 1) & mask) {
+        const int entry = slots_[slot];
+        if (entry < 0) return nullptr;
+        if (keys_[static_cast<std::size_t>(entry)] == value) return &distinct_[static_cast<std::size_t>(entry)];
+    }
 }
 
 int IndexedCodeTable::findRow(std::u16string_view value) const {

@@ -4,7 +4,6 @@
 // CodeTable::rowCount() take part, and a parent outside them finds nothing.
 
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "settings/survey_settings.h"
@@ -48,9 +47,14 @@ private:
         std::vector<int> singlyIndented;
     };
     const Rows* rowsOf(std::u16string_view value) const;
+    Rows& addMapping(std::u16string_view mapping);
     bool isRow(int row) const { return row >= 0 && static_cast<std::size_t>(row) < indentedRunEnd_.size(); }
 
-    std::unordered_map<std::u16string_view, Rows> byMapping_;
+    // Open addressing over the distinct mapping strings: a table holds at most
+    // a few hundred rows, and a lookup costs one hash and, as a rule, one compare.
+    std::vector<Rows> distinct_;
+    std::vector<std::u16string_view> keys_;  // the mapping string of each distinct_ entry
+    std::vector<int> slots_;                 // index into distinct_, or -1; size a power of two
     std::vector<int> indentedRunEnd_;  // for row r: the first row after r that is not indented
     std::vector<int> doublyRunEnd_;    // for row r: the first row after r that is not doubly indented
 };

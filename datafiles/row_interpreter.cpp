@@ -178,8 +178,12 @@ void storeCode(Record& record, std::int32_t Record::*field, std::u16string_view 
     if (row < 0 && !mark.empty()) record.errorText.append(mark);
 }
 
-bool allEmpty(Fields fields) {
-    return std::all_of(fields.begin(), fields.end(), [](std::u16string_view f) { return f.empty(); });
+// Fields past the end of the line read as empty.
+bool anyFieldIn(Fields fields, std::size_t start, std::size_t count) {
+    if (start >= fields.size()) return false;
+    const auto first = fields.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto last = fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), start + count));
+    return std::any_of(first, last, [](std::u16string_view f) { return !f.empty(); });
 }
 
 // ---- One line's working state -----------------------------------------------
@@ -254,13 +258,12 @@ void RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& pa
     }
     const std::int32_t patientNumber = state.record.patientNumber;
     patients.append(std::move(state.record));
-    // Without a block entry the line has no incident columns: no incident.
-    if (!singleFile || !blockStart) return;
+    // Without a block entry the line has no incident columns. The fields
+    // inserted for the linked number are empty, so the block alone decides.
+    if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return;
 
     collectIncidentBlock(*blockStart, blockCount);
-    if (!allEmpty(incidentFields)) {
-        incidentRow(incidentFields, patientNumber, static_cast<std::int64_t>(patients.rowCount()) - 1, incidents);
-    }
+    incidentRow(incidentFields, patientNumber, static_cast<std::int64_t>(patients.rowCount()) - 1, incidents);
 }
 
 // The block has no column for the linked patient number: an empty field at
