@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -37,36 +37,26 @@ Encoding encodingOf(std::int32_t dataEncoding) {
 // most one block's worth of text beyond the current line.
 class LineCutter {
 public:
-    LineCutter(Encoding encoding, const OnLine& onLine) : encoding_(encoding), onLine_(onLine) {}
+    LineCutter(Encoding encoding, const OnLine& onLine) : utf16_(encoding == Encoding::utf16le), onLine_(onLine) {}
 
     void feed(std::string_view bytes) {
-        switch (encoding_) {
-            case Encoding::cp932:
-                decoder_.decode(bytes, text_);
-                cutAtCrLf();
-                break;
-            case Encoding::utf16le:
-                appendUtf16(bytes);
-                cutAtAnyLineEnd(false);
-                break;
-            case Encoding::none:
-                break;
+        if (utf16_) {
+            appendUtf16(bytes);
+            cutAtAnyLineEnd(false);
+        } else {
+            decoder_.decode(bytes, text_);
+            cutAtCrLf();
         }
     }
 
     void finish() {
-        switch (encoding_) {
-            case Encoding::cp932:
-                decoder_.finish(text_);
-                cutAtCrLf();
-                onLine_(std::u16string_view(text_).substr(lineStart_));  // always a last line, even empty
-                break;
-            case Encoding::utf16le:
-                cutAtAnyLineEnd(true);
-                if (lineStart_ < text_.size()) onLine_(std::u16string_view(text_).substr(lineStart_));
-                break;
-            case Encoding::none:
-                break;
+        if (utf16_) {
+            cutAtAnyLineEnd(true);
+            if (lineStart_ < text_.size()) onLine_(std::u16string_view(text_).substr(lineStart_));
+        } else {
+            decoder_.finish(text_);
+            cutAtCrLf();
+            onLine_(std::u16string_view(text_).substr(lineStart_));  // always a last line, even empty
         }
     }
 
@@ -145,7 +135,7 @@ private:
         lineStart_ = 0;
     }
 
-    Encoding encoding_;
+    bool utf16_;  // else CP932
     const OnLine& onLine_;
     text::Cp932Decoder decoder_;
     std::u16string text_;

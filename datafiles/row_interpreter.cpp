@@ -284,9 +284,7 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
     PatientRecord& record = line.record;
     switch (item.kind) {
         case PatientKind::integer: record.*item.number = text::readInteger(value); break;
-        case PatientKind::text:
-            if (!value.empty()) (record.*item.text).assign(value);
-            break;
+        case PatientKind::text: (record.*item.text).assign(value); break;  // an empty text allocates nothing
         case PatientKind::date:
             record.operationDate = readDateWith(value, dateScratch);
             if (!record.operationDate.isDate()) record.errorText.append(item.mark);
@@ -332,9 +330,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
             record.patientNumber = singleFile ? casePatientNumber : text::readInteger(value);
             break;
         case IncidentKind::code: storeCode(record, item.number, item.mark, table(item.table).findRow(value)); break;
-        case IncidentKind::text:
-            if (!value.empty()) (record.*item.text).assign(value);
-            break;
+        case IncidentKind::text: (record.*item.text).assign(value); break;
         case IncidentKind::category1:
             storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
             if (!line.pendingCategory2.empty()) category2(line.pendingCategory2, line);
