@@ -54,7 +54,7 @@ struct LookupCase {
     int expected;
 };
 
-TEST(LevelLookups, RestrictTheScanToTheirLevelAndBreakTiesAsSpecified) {
+TEST(LevelLookups, RestrictTheScanToTheirLevelAndBreakTiesByDirection) {
     const CodeTable table = causeLikeTable();
     const IndexedCodeTable index(table);
 
