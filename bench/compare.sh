@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Times the whole command-line run against the floors of reading and of
+# decoding the same CP932 case file, in one go so that the ratios compare
+# figures taken under the same load:
+#   (1) cat of the 1,000,000-case file          the I/O floor
+#   (2) iconv CP932 -> UTF-16LE of that file    the decoding floor
+#   (3) pelka_book_cli on that file             the whole report run
+#   (4) pelka_book_cli on 100,000 cases         for the growth from (4) to (3)
+# Each figure is the best of RUNS wall times, the runs of (1)-(4) interleaved.
+#
+#   bench/compare.sh [RUNS]
+# Environment: PELKA_BENCH_BUILD  build folder (default: build-bench beside bench/)
+#              PELKA_BENCH_DATA   where the case files are kept between runs
+#                                 (default: $TMPDIR/pelka_bench_data)
+set -euo pipefail
+
+runs=${1:-3}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${PELKA_BENCH_BUILD:-$root/build-bench}
+data=${PELKA_BENCH_DATA:-${TMPDIR:-/tmp}/pelka_bench_data}
+year=2024
+
+for tool in iconv /usr/bin/time cmake; do
+  command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 2; }
+done
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DPELKA_BUILD_UI=OFF -DPELKA_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j2 --target pelka_book_cli make_cases >/dev/null
+cli=$build/app/pelka_book_cli
+
+# The case files depend only on the generator, so they are made once.
+mkdir -p "$data"
+for n in 1000000 100000; do
+  if [ ! -s "$data/cases$n.sjis.csv" ]; then
+    echo "making $n cases in $data ..." >&2
+    "$build/bench/make_cases" "$n" "$data/cases$n" "$year"
+    rm -f "$data/cases$n.utf16.csv"
+  fi
+done
+big=$data/cases1000000.sjis.csv
+small=$data/cases100000.sjis.csv
+
+# The runs must neither read nor touch a real settings file.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/xdg
+mkdir -p "$XDG_DATA_HOME"
+
+now() { date +%s%N; }
+
+# Runs "$@" once; appends its wall time in seconds to the file $1.
+timed() {
+  local log=$1; shift
+  local start end
+  start=$(now)
+  "$@"
+  end=$(now)
+  awk -v d=$((end - start)) 'BEGIN { printf "%.4f\n", d / 1e9 }' >>"$log"
+}
+
+cli_run() {
+  local input=$1 out=$2
+  /usr/bin/time -f %M -a -o "$work/rss.$(basename "$input")" \
+    "$cli" --year "$year" --patient-file "$input" --single-file --out "$out"
+}
+
+cat "$big" "$small" >/dev/null  # into the page cache before anything is timed
+for ((r = 1; r <= runs; ++r)); do
+  timed "$work/t.cat" sh -c 'cat "$1" >/dev/null' sh "$big"
+  timed "$work/t.iconv" sh -c 'iconv -f CP932 -t UTF-16LE "$1" >/dev/null' sh "$big"
+  timed "$work/t.big" cli_run "$big" "$work/report-big.txt"
+  timed "$work/t.small" cli_run "$small" "$work/report-small.txt"
+done
+
+best() { sort -g "$1" | head -n1; }
+most() { sort -g "$1" | tail -n1; }
+t_cat=$(best "$work/t.cat")
+t_iconv=$(best "$work/t.iconv")
+t_big=$(best "$work/t.big")
+t_small=$(best "$work/t.small")
+rss_big=$(most "$work/rss.$(basename "$big")")
+rss_small=$(most "$work/rss.$(basename "$small")")
+size_big=$(stat -c %s "$big")
+size_small=$(stat -c %s "$small")
+
+awk -v runs="$runs" -v tc="$t_cat" -v ti="$t_iconv" -v tb="$t_big" -v ts="$t_small" \
+    -v rb="$rss_big" -v rs="$rss_small" -v sb="$size_big" -v ss="$size_small" 'BEGIN {
+  mb = 1000000
+  printf "best of %d wall times; case files of %.1f MB (1,000,000 cases) and %.1f MB (100,000 cases)\n", runs, sb / mb, ss / mb
+  printf "  (1) cat, 1M cases             %8.3f s  %7.1f MB/s\n", tc, sb / mb / tc
+  printf "  (2) iconv CP932->UTF-16LE, 1M %8.3f s  %7.1f MB/s\n", ti, sb / mb / ti
+  printf "  (3) pelka_book_cli, 1M        %8.3f s  %7.1f MB/s\n", tb, sb / mb / tb
+  printf "  (4) pelka_book_cli, 100k      %8.3f s  %7.1f MB/s\n", ts, ss / mb / ts
+  printf "ratios\n"
+  printf "  (3)/(2) whole run / decoding floor  %6.2f   (target <= 1.0)\n", tb / ti
+  printf "  (3)/(4) 10x the cases               %6.2f   (target <= 11)\n", tb / ts
+  printf "  (3)/(1) whole run / I/O floor       %6.2f\n", tb / tc
+  printf "peak resident memory\n"
+  printf "  (3) %7.1f MB = %.2f x the file   (target <= 3)\n", rb * 1024 / mb, rb * 1024 / sb
+  printf "  (4) %7.1f MB = %.2f x the file\n", rs * 1024 / mb, rs * 1024 / ss
+}'
+printf 'reports: 1M %s bytes sha256 %s\n' "$(stat -c %s "$work/report-big.txt")" \
+  "$(sha256sum "$work/report-big.txt" | cut -c1-16)"
+printf '         100k %s bytes sha256 %s\n' "$(stat -c %s "$work/report-small.txt")" \
+  "$(sha256sum "$work/report-small.txt" | cut -c1-16)"
