@@ -1,0 +1,50 @@
+#pragma once
+// Acting inside a modal window: the step is armed before the command that
+// opens the window, and runs once that window is up.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace pelka::test {
+
+// Runs `step` on the first modal window of type T to appear within 5 s. The
+// step must close that window. The returned flag tells whether it ran.
+template <class T>
+std::shared_ptr<bool> whenModalShown(std::function<void(T&)> step) {
+    auto ran = std::make_shared<bool>(false);
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, step, ran] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        const bool shown = window != nullptr && window->isVisible();
+        if (!shown && clock->elapsed() < 5000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (shown) {
+            *ran = true;
+            step(*window);
+        }
+    });
+    timer->start();
+    return ran;
+}
+
+// Points the per-user data folder at a fresh temporary folder for one test.
+class FreshDataHome {
+public:
+    FreshDataHome() { qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit()); }
+    QString path() const { return dir_.path(); }
+    QString standardFile() const { return dir_.path() + QStringLiteral("/pelka_book/pelka_book.dat"); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace pelka::test

@@ -1,0 +1,280 @@
+// The settings editor: item and entry lists, column moves and blanks, the
+// mapping string stored at each keystroke, and which options come back.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "tests/ui/widget_lookup.h"
+#include "ui/settings_editor.h"
+
+using namespace pelka;
+using namespace pelka::test;
+
+namespace {
+
+constexpr int kPatientOrder = 0;
+constexpr int kSex = 4;
+const QString kBlank = QStringLiteral("（対象外項目）");
+
+SurveySettings defaults() {
+    SurveySettings settings;
+    settings.resetToDefaults();
+    return settings;
+}
+
+EditorOptions optionsOf(const SurveySettings& settings) {
+    return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
+}
+
+// An editor on its own settings, shown, as the main window opens it.
+struct OpenEditor {
+    SurveySettings settings = defaults();
+    CSettingDlg editor{settings, optionsOf(settings)};
+
+    OpenEditor() {
+        editor.show();
+        if (!QTest::qWaitForWindowActive(&editor)) qFatal("the editor did not become active");
+    }
+
+    QListWidget& items() { return control<QListWidget>(editor, "items"); }
+    QListWidget& entries() { return control<QListWidget>(editor, "entries"); }
+    QLineEdit& editField() { return control<QLineEdit>(editor, "editField"); }
+
+    static void chooseLine(QListWidget& list, int row) {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    }
+    void chooseItem(int row) { chooseLine(items(), row); }
+    void chooseEntry(int row) {
+        entries().scrollToItem(entries().item(row));
+        chooseLine(entries(), row);
+    }
+    void press(const char* button) { QTest::mouseClick(&control<QPushButton>(editor, button), Qt::LeftButton); }
+
+    int chosenEntry() {
+        const QList<QListWidgetItem*> chosen = entries().selectedItems();
+        return chosen.isEmpty() ? -1 : entries().row(chosen.first());
+    }
+    QStringList entryLines() {
+        QStringList lines;
+        for (int row = 0; row < entries().count(); ++row) lines.append(entries().item(row)->text());
+        return lines;
+    }
+    // The lines a column map must show: one per entry, in column order.
+    static QStringList linesOf(const ColumnMap& map) {
+        QStringList lines;
+        for (const std::int32_t item : map.columnItems)
+            lines.append(item < 0 ? kBlank : QString::fromStdU16String(map.itemNames[std::size_t(item)]));
+        return lines;
+    }
+};
+
+std::vector<std::int32_t> identity(int count) {
+    std::vector<std::int32_t> items(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) items[std::size_t(i)] = i;
+    return items;
+}
+
+}  // namespace
+
+class SettingsEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensEmptyAndOkAtOnceChangesNothing();
+    void columnMapShowsEntriesAndRefusesText();
+    void movesKeepTheChoiceWithTheEntry_data();
+    void movesKeepTheChoiceWithTheEntry();
+    void movesDoNothingOnCodeTables();
+    void blanksAreInsertedAtTheChoiceAndOnlyBlanksRemoved();
+    void mappingStringIsStoredAtEachKeystroke();
+    void textTypedWithNoRowChosenIsStoredNowhere();
+    void escapeKeepsOnlyCommittedOptionsButEveryEdit();
+    void enterInAFieldRunsOk();
+};
+
+void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
+    OpenEditor open;
+    const SurveySettings before = open.settings;
+    QCOMPARE(open.editor.windowTitle(), QStringLiteral("設定"));
+    QCOMPARE(open.items().count(), 16);
+    QCOMPARE(open.items().item(0)->text(), QStringLiteral("患者データ順"));
+    QCOMPARE(open.items().item(15)->text(), QStringLiteral("偶発症、小項目の選択肢"));
+    QVERIFY(open.items().selectedItems().isEmpty());
+    QCOMPARE(open.entries().count(), 0);
+    QVERIFY(open.editField().text().isEmpty());
+    QCOMPARE(control<QComboBox>(open.editor, "dataEncoding").currentText(), QStringLiteral("SJIS"));
+    QCOMPARE(control<QLineEdit>(open.editor, "delimiter").text(), QStringLiteral(","));
+    QCOMPARE(control<QLineEdit>(open.editor, "formatVersion").text(), QStringLiteral("4.0"));
+    QVERIFY(control<QLineEdit>(open.editor, "formatVersion").isReadOnly());
+    QVERIFY(control<QCheckBox>(open.editor, "firstRowIsHeader").isChecked());
+
+    open.press("ok");
+
+    QCOMPARE(open.editor.result(), int(QDialog::Accepted));
+    QCOMPARE(open.settings, before);
+    const EditorOptions& options = open.editor.options();
+    QCOMPARE(options.dataEncoding, 0);
+    QCOMPARE(options.delimiter, u",");
+    QCOMPARE(options.firstRowIsHeader, 1);
+}
+
+void SettingsEditorTest::columnMapShowsEntriesAndRefusesText() {
+    OpenEditor open;
+    open.settings.patientColumns.insertBlank(2);
+    open.chooseItem(kPatientOrder);
+    QCOMPARE(open.entryLines(), OpenEditor::linesOf(open.settings.patientColumns));
+    QCOMPARE(open.entryLines()[2], kBlank);
+    QCOMPARE(open.entries().count(), 29);
+
+    open.chooseEntry(0);
+    QVERIFY(open.editField().text().isEmpty());
+    const SurveySettings before = open.settings;
+    QTest::keyClicks(&open.editField(), QStringLiteral("x"));
+    QVERIFY(open.editField().text().isEmpty());
+    QCOMPARE(open.settings, before);
+}
+
+void SettingsEditorTest::movesKeepTheChoiceWithTheEntry_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("chosenAfter");  // also where the entry went
+    QTest::newRow("up from the first line") << 0 << "moveUp" << 0;
+    QTest::newRow("down from the last line") << 27 << "moveDown" << 27;
+    QTest::newRow("up from line 3") << 3 << "moveUp" << 2;
+    QTest::newRow("down from line 3") << 3 << "moveDown" << 4;
+}
+
+void SettingsEditorTest::movesKeepTheChoiceWithTheEntry() {
+    QFETCH(int, line);
+    QFETCH(QString, button);
+    QFETCH(int, chosenAfter);
+    OpenEditor open;
+    open.chooseItem(kPatientOrder);
+    open.chooseEntry(line);
+
+    open.press(qPrintable(button));
+
+    std::vector<std::int32_t> expected = identity(28);
+    std::swap(expected[std::size_t(line)], expected[std::size_t(chosenAfter)]);
+    QCOMPARE(open.settings.patientColumns.columnItems, expected);
+    QCOMPARE(open.chosenEntry(), chosenAfter);
+    QCOMPARE(open.entryLines(), OpenEditor::linesOf(open.settings.patientColumns));
+}
+
+void SettingsEditorTest::movesDoNothingOnCodeTables() {
+    OpenEditor open;
+    const SurveySettings before = open.settings;
+    open.chooseItem(kSex);
+    open.chooseEntry(1);
+    for (const char* button : {"moveUp", "moveDown", "insertBlank", "removeBlank"}) open.press(button);
+    QCOMPARE(open.settings, before);
+    QCOMPARE(open.chosenEntry(), 1);
+    QCOMPARE(open.entries().count(), 2);
+}
+
+void SettingsEditorTest::blanksAreInsertedAtTheChoiceAndOnlyBlanksRemoved() {
+    OpenEditor open;
+    open.chooseItem(kPatientOrder);
+    ColumnMap& map = open.settings.patientColumns;
+
+    open.press("insertBlank");  // nothing chosen: appended and chosen
+    QCOMPARE(map.columnItems.size(), std::size_t(29));
+    QCOMPARE(map.columnItems.back(), -1);
+    QCOMPARE(open.chosenEntry(), 28);
+
+    open.chooseEntry(0);
+    open.press("insertBlank");
+    open.press("insertBlank");  // the new blank is chosen: a second one lands at the same place
+    QCOMPARE(open.chosenEntry(), 0);
+    QCOMPARE(std::vector<std::int32_t>(map.columnItems.begin(), map.columnItems.begin() + 3),
+             (std::vector<std::int32_t>{-1, -1, 0}));
+    QCOMPARE(open.entryLines(), OpenEditor::linesOf(map));
+
+    open.chooseEntry(2);  // an item, not a blank
+    open.press("removeBlank");
+    QCOMPARE(map.columnItems.size(), std::size_t(31));
+    QCOMPARE(open.chosenEntry(), 2);
+
+    open.chooseEntry(1);
+    open.press("removeBlank");
+    QCOMPARE(map.columnItems.size(), std::size_t(30));
+    QCOMPARE(open.chosenEntry(), -1);
+    QCOMPARE(open.entryLines(), OpenEditor::linesOf(map));
+}
+
+void SettingsEditorTest::mappingStringIsStoredAtEachKeystroke() {
+    OpenEditor open;
+    const CodeTable& sex = open.settings.table(CodeTableId::sex);
+    open.chooseItem(kSex);
+    QCOMPARE(open.entries().item(0)->text(), QStringLiteral("M: 男性"));
+    open.chooseEntry(0);
+    QCOMPARE(open.editField().text(), QStringLiteral("M: 男性"));
+
+    QTest::keyClick(&open.editField(), Qt::Key_Backspace);
+    QCOMPARE(sex.mappings[0], u"M: 男");
+    QTest::keyClicks(&open.editField(), QStringLiteral("X"));
+    QCOMPARE(sex.mappings[0], u"M: 男X");
+    // The cursor stays where the user typed, though every keystroke refreshes.
+    open.editField().setCursorPosition(0);
+    QTest::keyClicks(&open.editField(), QStringLiteral("ab"));
+    QCOMPARE(sex.mappings[0], u"abM: 男X");
+    QCOMPARE(sex.labels[0], u"M: 男性");
+
+    open.chooseEntry(1);
+    QCOMPARE(open.editField().text(), QStringLiteral("F: 女性"));
+    QCOMPARE(sex.mappings[1], u"F: 女性");
+}
+
+void SettingsEditorTest::textTypedWithNoRowChosenIsStoredNowhere() {
+    OpenEditor open;
+    const SurveySettings before = open.settings;
+    open.chooseItem(kSex);
+    QTest::keyClicks(&open.editField(), QStringLiteral("zz"));
+    QCOMPARE(open.editField().text(), QStringLiteral("zz"));
+    QCOMPARE(open.settings, before);
+
+    open.chooseEntry(1);
+    QCOMPARE(open.editField().text(), QStringLiteral("F: 女性"));
+    QCOMPARE(open.settings, before);
+}
+
+void SettingsEditorTest::escapeKeepsOnlyCommittedOptionsButEveryEdit() {
+    OpenEditor open;
+    QLineEdit& delimiter = control<QLineEdit>(open.editor, "delimiter");
+    QComboBox& encoding = control<QComboBox>(open.editor, "dataEncoding");
+    delimiter.setText(QStringLiteral(";"));
+    encoding.setCurrentIndex(1);
+    open.chooseItem(kPatientOrder);  // a command: the options are committed
+    open.chooseEntry(5);
+    open.press("moveDown");
+    delimiter.setText(QStringLiteral("|"));  // typed after the last command
+    control<QCheckBox>(open.editor, "firstRowIsHeader").setChecked(false);
+
+    QTest::keyClick(&open.editor, Qt::Key_Escape);
+
+    QCOMPARE(open.editor.result(), int(QDialog::Rejected));
+    QCOMPARE(open.editor.options().delimiter, u";");
+    QCOMPARE(open.editor.options().dataEncoding, 1);
+    QCOMPARE(open.editor.options().firstRowIsHeader, 1);
+    QCOMPARE(open.settings.patientColumns.columnItems[6], 5);
+}
+
+void SettingsEditorTest::enterInAFieldRunsOk() {
+    OpenEditor open;
+    QLineEdit& delimiter = control<QLineEdit>(open.editor, "delimiter");
+    delimiter.setFocus();
+    delimiter.selectAll();
+    QTest::keyClicks(&delimiter, QStringLiteral(";"));
+    QTest::keyClick(&delimiter, Qt::Key_Return);
+
+    QVERIFY(!open.editor.isVisible());
+    QCOMPARE(open.editor.result(), int(QDialog::Accepted));
+    QCOMPARE(open.editor.options().delimiter, u";");
+}
+
+QTEST_MAIN(SettingsEditorTest)
+#include "tst_settings_editor.moc"
