@@ -1,0 +1,107 @@
+// The tallies, the report's case lines and their encoding.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/bench_data.h"
+#include "datafiles/row_interpreter.h"
+#include "datafiles/tables.h"
+#include "report/case_tallies.h"
+#include "report/incident_lines.h"
+#include "report/report_layout.h"
+#include "text/cp932.h"
+
+namespace pelka::bench {
+namespace {
+
+struct Tables {
+    PatientTable cases;
+    IncidentTable incidents;
+};
+
+const Tables& tables() {
+    static const Tables t = [] {
+        Tables made;
+        RowInterpreter interpreter(benchData().settings);
+        for (const std::u16string_view line : benchData().lines)
+            interpreter.interpretPatientRow(line, made.cases, made.incidents);
+        return made;
+    }();
+    return t;
+}
+
+void BM_TallyCases(benchmark::State& state) {
+    const PatientTable& cases = tables().cases;
+    for (auto _ : state) {
+        CaseTallies tallies;
+        if (tallyCases(cases, tallies)) {
+            state.SkipWithError("a case row does not fit its counters");
+            break;
+        }
+        benchmark::DoNotOptimize(tallies.site.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * cases.rowCount()));
+}
+BENCHMARK(BM_TallyCases);
+
+void BM_SummaryValueLine(benchmark::State& state) {
+    const SurveySettings& settings = benchData().settings;
+    CaseTallies tallies;
+    tallyCases(tables().cases, tallies);
+    std::u16string line;
+    for (auto _ : state) {
+        line.clear();
+        appendSummaryValueLine(settings.hospital, tables().cases.rowCount(), tallies,
+                               settings.table(CodeTableId::surgicalSite), line);
+        benchmark::DoNotOptimize(line.data());
+    }
+}
+BENCHMARK(BM_SummaryValueLine);
+
+// Every case row as a report line (incident fields on the rows that carry
+// one), as UTF-16 text.
+void BM_BuildCaseLines(benchmark::State& state) {
+    const SurveySettings& settings = benchData().settings;
+    const Tables& t = tables();
+    std::u16string line;
+    for (auto _ : state) {
+        std::size_t incident = 0;
+        for (std::size_t k = 0; k < t.cases.rowCount(); ++k) {
+            line.clear();
+            BuildCaseFields(t.cases, k, settings, line);
+            if (incident < t.incidents.rowCount() && t.incidents.caseRow[incident] == static_cast<std::int64_t>(k))
+                BuildIncidentFields(t.incidents, incident++, settings, line);
+            line.append(u"\r\n");
+            benchmark::DoNotOptimize(line.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * t.cases.rowCount()));
+}
+BENCHMARK(BM_BuildCaseLines);
+
+// The same lines encoded one by one into the report's bytes.
+void BM_BuildAndEncodeCaseLines(benchmark::State& state) {
+    const SurveySettings& settings = benchData().settings;
+    const Tables& t = tables();
+    std::u16string line;
+    std::string bytes;
+    for (auto _ : state) {
+        text::Cp932Encoder encoder;
+        bytes.clear();
+        std::size_t incident = 0;
+        for (std::size_t k = 0; k < t.cases.rowCount(); ++k) {
+            BuildCaseFields(t.cases, k, settings, line);
+            if (incident < t.incidents.rowCount() && t.incidents.caseRow[incident] == static_cast<std::int64_t>(k))
+                BuildIncidentFields(t.incidents, incident++, settings, line);
+            line.append(u"\r\n");
+            encoder.encode(line, bytes);
+            line.clear();
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * t.cases.rowCount()));
+}
+BENCHMARK(BM_BuildAndEncodeCaseLines);
+
+}  // namespace
+}  // namespace pelka::bench
