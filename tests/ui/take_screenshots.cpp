@@ -1,0 +1,113 @@
+// Writes PNG pictures of the three windows for the documentation:
+//   pelka_ui_screenshots <output folder> <sample case file>
+// Run under QT_QPA_PLATFORM=offscreen; scripts/screenshots.sh does it all.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "report/report_run.h"
+#include "tests/ui/widget_lookup.h"
+#include "ui/application.h"
+#include "ui/main_window.h"
+#include "ui/report_viewer.h"
+#include "ui/settings_editor.h"
+
+using namespace pelka;
+using pelka::test::control;
+
+namespace {
+
+// No dialog opens while the pictures are taken.
+class SilentDialogs final : public UserDialogs {
+public:
+    void message(QWidget*, const QString&, const QString& text, MessageIcon) override {
+        std::fprintf(stderr, "pelka_ui_screenshots: unexpected message: %s\n", qPrintable(text));
+    }
+    std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice&) override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave(QWidget*, const FileChoice&) override { return std::nullopt; }
+    void showReport(QWidget*, const QString&) override {}
+};
+
+// Keeps the report text a run would show, and saves nothing.
+class ReportCapture final : public ReportRunUi {
+public:
+    std::u16string report;
+    // After the report only the note of the declined save can come.
+    void ShowMessage(std::u16string_view text) override {
+        if (!report.empty()) return;
+        std::fprintf(stderr, "pelka_ui_screenshots: the sample run stopped: %s\n",
+                     qPrintable(QString::fromStdU16String(std::u16string(text))));
+    }
+    void ShowReportText(std::u16string_view text) override { report = text; }
+    std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
+                                                std::u16string_view) override {
+        return std::nullopt;
+    }
+    bool CommitFields() override { return true; }
+    void RefreshFields() override {}
+};
+
+bool save(QWidget& window, const QDir& folder, const char* name) {
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (window.grab().save(path)) return true;
+    std::fprintf(stderr, "pelka_ui_screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+void fillSampleFields(Cpelka_bookDlg& window, const QString& caseFile) {
+    control<QComboBox>(window, "hospitalType").setCurrentIndex(1);
+    control<QComboBox>(window, "location").setCurrentIndex(4);
+    const std::pair<const char*, const char*> counts[] = {
+        {"beds", "612"},           {"annualOperations", "5840"}, {"stoppedCases", "3"},
+        {"fullTimeSpecialists", "9"}, {"fullTimeAnaesthetists", "14"}, {"partTimeAnaesthetists", "4"},
+        {"rotators", "6"}};
+    for (const auto& [name, value] : counts) control<QLineEdit>(window, name).setText(QString::fromLatin1(value));
+    control<QLineEdit>(window, "patientFilePath").setText(caseFile);
+    window.commitFields();
+}
+
+EditorOptions optionsOf(const SurveySettings& settings) {
+    return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: pelka_ui_screenshots <output folder> <sample case file>\n", stderr);
+        return 2;
+    }
+    QTemporaryDir dataHome;  // a fresh start: built-in settings, nothing saved anywhere
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    Cpelka_bookApp app(argc, argv);
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QString caseFile = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+
+    SilentDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    fillSampleFields(window, caseFile);
+    bool ok = save(window, folder, "main_window.png");
+
+    SurveySettings settings = window.settings();
+    CSettingDlg editor(settings, optionsOf(settings), &window);
+    control<QListWidget>(editor, "items").setCurrentRow(5);  // "手術部位"
+    control<QListWidget>(editor, "entries").setCurrentRow(2);
+    ok = save(editor, folder, "settings_editor.png") && ok;
+    editor.hide();
+
+    ReportCapture capture;
+    const std::int32_t year = 2025;
+    ReportRun(settings, year, capture);
+    CReportDlg viewer(&window);
+    viewer.setText(QString::fromStdU16String(capture.report));
+    ok = save(viewer, folder, "report_viewer.png") && ok && !capture.report.empty();
+    return ok ? 0 : 1;
+}
