@@ -202,15 +202,16 @@ QGroupBox* Cpelka_bookDlg::buildHospitalGroup() {
 }
 
 QLayout* Cpelka_bookDlg::buildDataFileFields() {
+    // Created in the order of the Tab key: top to bottom, each path before its button.
     patientFilePath_ = textField("patientFilePath", this);
     patientFilePath_->setMinimumWidth(patientFilePath_->fontMetrics().averageCharWidth() * 48);
+    QPushButton* choosePatient = commandButton(QStringLiteral("変更"), "choosePatientFile", this);
     useIncidentFile_ = new QCheckBox(QStringLiteral("偶発症ファイル"), this);
     useIncidentFile_->setObjectName(QStringLiteral("useIncidentFile"));
     incidentFilePath_ = textField("incidentFilePath", this);
+    QPushButton* chooseIncident = commandButton(QStringLiteral("変更"), "chooseIncidentFile", this);
     surveyYearField_ = textField("surveyYear", this);
     surveyYearField_->setFixedWidth(surveyYearField_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    QPushButton* choosePatient = commandButton(QStringLiteral("変更"), "choosePatientFile", this);
-    QPushButton* chooseIncident = commandButton(QStringLiteral("変更"), "chooseIncidentFile", this);
 
     auto* year = new QHBoxLayout;
     year->addWidget(new QLabel(QStringLiteral("作成する報告ファイルの年"), this));
