@@ -358,7 +358,7 @@ void MainWindowTest::exportWritesChosenFileOnly() {
     QVERIFY(!QFile::exists(chosen));
     click(window, "exportSettings");
 
-    const FileChoice& choice = dialogs.callsOf(Kind::saveFile)[0].choice;
+    const FileChoice choice = dialogs.callsOf(Kind::saveFile).at(0).choice;
     QCOMPARE(choice.initialName, QStringLiteral("pelka_book.dat"));
     QCOMPARE(choice.defaultExtension, QStringLiteral("dat"));
     QCOMPARE(choice.filter, QStringLiteral("pelka_book設定ファイル (*.dat)|*.dat|すべてのファイル (*.*)|*.*||"));
