@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
+  qt6-base-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic
 )
 if [ "${1:-}" = "--with-sanitizers" ]; then
   packages+=(clang libclang-rt-14-dev)
