@@ -267,17 +267,22 @@ void RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& pa
 }
 
 // The block has no column for the linked patient number: an empty field at
-// each such entry lines the block up with the incident column map. The block
-// holds one field fewer than the map has entries and each insertion adds one,
-// so every insertion position lies within the list.
+// each such entry lines the block up with the incident column map, as if
+// inserted there in increasing position. Built in one pass, since a damaged
+// settings file may hold any number of such entries and inserting each would
+// cost the square of their number on every line.
 void RowInterpreter::Impl::collectIncidentBlock(std::size_t start, std::size_t count) {
     incidentFields.clear();
-    for (std::size_t k = 0; k < count; ++k) incidentFields.push_back(fieldOrEmpty(fields, start + k));
     const auto& entries = settings.incidentColumns.columnItems;
-    for (std::size_t j = 0; j < entries.size(); ++j) {
-        if (entries[j] != incident_item::patientNumber) continue;
-        incidentFields.insert(incidentFields.begin() + static_cast<std::ptrdiff_t>(j), std::u16string_view());
+    std::size_t next = 0;  // the first block field not yet placed
+    for (const std::int32_t entry : entries) {
+        if (entry == incident_item::patientNumber) {
+            incidentFields.emplace_back();
+        } else if (next < count) {
+            incidentFields.push_back(fieldOrEmpty(fields, start + next++));
+        }
     }
+    for (; next < count; ++next) incidentFields.push_back(fieldOrEmpty(fields, start + next));
 }
 
 void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line) {
