@@ -1,0 +1,197 @@
+// The data file reader and both row interpreters on arbitrary bytes.
+//
+// Input: one flag byte, then (when the flags say so) column maps and a
+// delimiter taken from the input, then the file's bytes.
+//   bit 0     the file is UTF-16LE (else CP932)
+//   bit 1     the column maps and delimiter come from the input (else defaults)
+//   bit 2     incidents come from a separate file (else from the case line)
+//   bits 3-5  block size of a second reading, which must give the same lines
+// Column maps: a count byte, then one byte per entry; each entry is an item id
+// from -1 up to one past the last item, so skipped columns and ids that mean
+// nothing both occur. The delimiter: a byte choosing empty, ",", one or two
+// units from the input.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "allocation_bound.h"
+#include "datafiles/data_file_reader.h"
+#include "datafiles/row_interpreter.h"
+#include "datafiles/tables.h"
+#include "settings/catalogue.h"
+#include "settings/survey_settings.h"
+
+namespace {
+
+using namespace pelka;
+
+[[noreturn]] void fail(const char* what, std::size_t row = 0) {
+    std::fprintf(stderr, "fuzz_data_file: %s (row %zu)\n", what, row);
+    std::abort();
+}
+
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool empty() const { return at_ == size_; }
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::string_view rest() const {
+        return {reinterpret_cast<const char*>(data_) + at_, size_ - at_};
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+void readColumnMap(Input& in, int itemCount, std::vector<std::int32_t>& columnItems) {
+    columnItems.clear();
+    for (int n = in.byte(); n > 0 && !in.empty(); --n) columnItems.push_back(in.byte() % (itemCount + 2) - 1);
+}
+
+std::u16string readDelimiter(Input& in) {
+    std::u16string delimiter;
+    switch (in.byte() % 4) {
+        case 0: break;  // empty: the reader's ","
+        case 1: delimiter = u","; break;
+        case 2: delimiter.push_back(in.byte()); break;
+        case 3: delimiter.push_back(in.byte()), delimiter.push_back(in.byte()); break;
+    }
+    return delimiter;
+}
+
+const SurveySettings& defaults() {
+    static const SurveySettings s = [] {
+        SurveySettings r;
+        r.resetToDefaults();
+        return r;
+    }();
+    return s;
+}
+
+void requireIndex(std::int32_t index, const SurveySettings& s, CodeTableId table, std::size_t row) {
+    if (index < -1 || (index >= 0 && static_cast<std::size_t>(index) >= s.table(table).rowCount()))
+        fail("a code index outside its table", row);
+}
+
+void requireMarks(std::u16string_view errorText, std::size_t row) {
+    if (!errorText.empty() && errorText.front() != u':') fail("an error text that is not a list of marks", row);
+}
+
+template <class... Columns>
+void requireRows(std::size_t rows, const Columns&... columns) {
+    if (((columns.size() != rows) || ...)) fail("the arrays of a table differ in length", rows);
+}
+
+void checkPatients(const PatientTable& t, const SurveySettings& s) {
+    const std::size_t n = t.rowCount();
+    requireRows(n, t.patientNumber, t.operationDate, t.AGE, t.SEX, t.ASAPS, t.PART1, t.PART2, t.POSITION,
+                t.ANESTHESIA, t.COMPLICATION1, t.COMPLICATION2, t.COMPLICATION3, t.CRC, t.CRCUNIT, t.WB, t.WBUNIT,
+                t.FFP, t.FFPUNIT, t.PC, t.PCUNIT, t.ABT, t.ABTUNIT, t.ALB5, t.OTHER, t.OTHERAMOUNT, t.OTHERUNIT,
+                t.POSTSCRIPT, t.errorText);
+    using T = CodeTableId;
+    for (std::size_t k = 0; k < n; ++k) {
+        requireIndex(t.AGE[k], s, T::ageClass, k);
+        requireIndex(t.SEX[k], s, T::sex, k);
+        requireIndex(t.ASAPS[k], s, T::asaPs, k);
+        requireIndex(t.PART1[k], s, T::surgicalSite, k);
+        requireIndex(t.PART2[k], s, T::surgicalSite, k);
+        if (t.PART2[k] >= 0 && t.PART2[k] <= t.PART1[k]) fail("a second surgical site not below the first", k);
+        requireIndex(t.POSITION[k], s, T::position, k);
+        requireIndex(t.ANESTHESIA[k], s, T::anaesthesiaMethod, k);
+        for (const auto* c : {&t.COMPLICATION1, &t.COMPLICATION2, &t.COMPLICATION3})
+            requireIndex((*c)[k], s, T::complication, k);
+        for (const auto* u : {&t.CRCUNIT, &t.WBUNIT, &t.FFPUNIT, &t.PCUNIT, &t.ABTUNIT, &t.OTHERUNIT})
+            requireIndex((*u)[k], s, T::bloodUnit, k);
+        const CalendarDate date = t.operationDate[k];
+        if (date.isDate() && (date.year < 1970 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31))
+            fail("an impossible date", k);
+        requireMarks(t.errorText[k], k);
+    }
+}
+
+void checkIncidents(const IncidentTable& t, const SurveySettings& s, std::size_t caseRows) {
+    const std::size_t n = t.rowCount();
+    requireRows(n, t.patientNumber, t.category1, t.category2, t.period, t.prevention, t.outcome, t.cause1, t.cause2,
+                t.cause3, t.a, t.b, t.c, t.d, t.e, t.f, t.g, t.h, t.x, t.postscript1, t.postscript2, t.postscript3,
+                t.errorText, t.caseRow);
+    using T = CodeTableId;
+    for (std::size_t k = 0; k < n; ++k) {
+        requireIndex(t.category1[k], s, T::incidentCategory, k);
+        requireIndex(t.category2[k], s, T::incidentCategory, k);
+        requireIndex(t.period[k], s, T::onsetTime, k);
+        requireIndex(t.prevention[k], s, T::preventability, k);
+        requireIndex(t.outcome[k], s, T::outcomeClass, k);
+        requireIndex(t.cause1[k], s, T::cause, k);
+        requireIndex(t.cause2[k], s, T::cause, k);
+        requireIndex(t.cause3[k], s, T::cause, k);
+        for (const auto* f : {&t.a, &t.b, &t.c, &t.d, &t.e, &t.f, &t.g, &t.h, &t.x})
+            requireIndex((*f)[k], s, T::contributionLevel, k);
+        if (t.caseRow[k] < -1 || t.caseRow[k] >= static_cast<std::int64_t>(caseRows))
+            fail("an incident carried by a case row that does not exist", k);
+        requireMarks(t.errorText[k], k);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input in(data, size);
+    const std::uint8_t flags = in.byte();
+    SurveySettings settings = defaults();
+    settings.dataEncoding = flags & 1;
+    settings.useIncidentFile = (flags >> 2) & 1;
+    if (flags & 2) {
+        readColumnMap(in, patient_item::count, settings.patientColumns.columnItems);
+        readColumnMap(in, incident_item::count, settings.incidentColumns.columnItems);
+        settings.delimiter = readDelimiter(in);
+    }
+    const std::string_view file = in.rest();
+    const std::size_t smallBlock = 1 + ((flags >> 3) & 7);
+
+    // Lines, counted only: the reader alone holds at most the current line
+    // and one block of text, two bytes of UTF-16 per input byte, in a
+    // string that may have doubled its capacity once more than it needed.
+    // The fixed part is the CP932 table, built on its first use.
+    std::size_t lineCount = 0;
+    const std::int64_t readerPeak = fuzz::peakHeapBytesDuring([&] {
+        forEachLineOfBytes(file, settings.dataEncoding, [&](std::u16string_view) { ++lineCount; });
+    });
+    fuzz::requireBound("line reader", readerPeak, file.size(), 8, 256 * 1024);
+
+    std::vector<std::u16string> lines;
+    forEachLineOfBytes(file, settings.dataEncoding, [&](std::u16string_view line) { lines.emplace_back(line); });
+    std::vector<std::u16string> again;
+    forEachLineOfBytes(
+        file, settings.dataEncoding, [&](std::u16string_view line) { again.emplace_back(line); }, smallBlock);
+    if (lines != again) fail("the lines depend on where the blocks end");
+    if (lines.size() != lineCount) fail("the line count differs between two readings");
+
+    // Every line makes a record of fixed size (a few hundred bytes), and a
+    // line is at least two bytes of the file; the fields of one line are
+    // views, 16 bytes per field, in one reused list. Nothing may grow faster.
+    PatientTable cases;
+    IncidentTable incidents;
+    IncidentTable separateIncidents;
+    const std::int64_t tablePeak = fuzz::peakHeapBytesDuring([&] {
+        RowInterpreter interpreter(settings);
+        for (const std::u16string& line : lines) interpreter.interpretPatientRow(line, cases, incidents);
+        for (const std::u16string& line : lines) interpreter.interpretIncidentLine(line, separateIncidents);
+    });
+    fuzz::requireBound("row interpreters", tablePeak, file.size(), 1024, 1024 * 1024);
+
+    if (cases.rowCount() != lines.size()) fail("not exactly one case row per line", cases.rowCount());
+    if (separateIncidents.rowCount() != lines.size()) fail("not exactly one incident row per incident line");
+    if (settings.useIncidentFile != 0 && incidents.rowCount() != 0) fail("case lines gave incidents in two-file mode");
+    if (incidents.rowCount() > lines.size()) fail("more incidents than case lines");
+    checkPatients(cases, settings);
+    checkIncidents(incidents, settings, cases.rowCount());
+    checkIncidents(separateIncidents, settings, 0);
+    return 0;
+}
