@@ -58,8 +58,10 @@ protected:
     }
     ~CliTest() override { fs::remove_all(folder); }
 
-    CliResult run(const std::vector<std::string>& args) const {
-        std::string command = "env XDG_DATA_HOME=" + shellQuoted((folder / "data").string()) + " " + shellQuoted(PELKA_CLI_PATH);
+    // `shellSetUp` runs in the shell first, to change the program's environment.
+    CliResult run(const std::vector<std::string>& args, std::string_view shellSetUp = {}) const {
+        std::string command = std::string(shellSetUp) + "env XDG_DATA_HOME=" + shellQuoted((folder / "data").string()) +
+                              " " + shellQuoted(PELKA_CLI_PATH);
         for (const std::string& arg : args) command += " " + shellQuoted(arg);
         command += " >" + shellQuoted((folder / "stdout").string()) + " 2>" + shellQuoted((folder / "stderr").string());
         const int status = std::system(command.c_str());
@@ -121,6 +123,37 @@ TEST_F(CliTest, EndsWithTheRunsMessageWhenNothingCanBeWritten) {
     EXPECT_TRUE(failed.err.starts_with("報告ファイルを書き込むことができませんでした。\n" + unwritable.string() + "\n"))
         << failed.err;
     EXPECT_FALSE(fs::exists(unwritable.parent_path()));
+}
+
+// A report that cannot be written ends the program with status 1 and the
+// file's name, and an older report stays as it was.
+TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
+    const std::vector<std::string> sample = {"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out"};
+    writeBytes(out(), "an older report");
+    struct Case {
+        const char* name;
+        fs::path target;
+        std::string shellSetUp;
+    };
+    const Case cases[] = {
+        {"a folder", folder / "data", ""},
+        // The file size limit stops the write after its first kilobyte or
+        // less, as a full disk would; the report is several kilobytes.
+        {"a write stopped part way", out(), "trap '' XFSZ; ulimit -f 1; "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = sample;
+        args.push_back(c.target.string());
+        const CliResult r = run(args, c.shellSetUp);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.starts_with("報告ファイルを書き込むことができませんでした。\n" + c.target.string() + "\n"))
+            << r.err;
+        EXPECT_EQ(readBytes(out()), "an older report");
+        EXPECT_TRUE(fs::is_directory(folder / "data"));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4)
+        << "data, stdout, stderr and the older report; no temporary file";
 }
 
 TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
