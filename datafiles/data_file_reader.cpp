@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/cp932.h"
 
 namespace pelka {
@@ -30,6 +34,29 @@ Encoding encodingOf(std::int32_t dataEncoding) {
         case 1: return Encoding::utf16le;
         default: return Encoding::none;
     }
+}
+
+// The first unit at or after `from` (at most the size) that is `a` or `b`;
+// the size when there is none. Eight units at a time, since line ends are
+// a few hundred units apart.
+std::size_t findEither(std::u16string_view text, std::size_t from, char16_t a, char16_t b) {
+    const char16_t* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i wantedA = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i wantedB = _mm_set1_epi16(static_cast<short>(b));
+    for (; size - i >= 8; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(units, wantedA), _mm_cmpeq_epi16(units, wantedB));
+        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits)); found != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(found)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == a || data[i] == b) return i;
+    }
+    return size;
 }
 
 // Turns a byte stream that arrives in blocks of any size into lines. Decoded
@@ -66,7 +93,8 @@ private:
     // looks back one unit from each LF.
     void cutAtCrLf() {
         const std::u16string_view text(text_);
-        for (std::size_t lf = text.find(kLf, scanned_); lf != std::u16string_view::npos; lf = text.find(kLf, lf + 1)) {
+        for (std::size_t lf = findEither(text, scanned_, kLf, kLf); lf < text.size();
+             lf = findEither(text, lf + 1, kLf, kLf)) {
             if (lf > lineStart_ && text[lf - 1] == kCr) {
                 onLine_(text.substr(lineStart_, lf - 1 - lineStart_));
                 lineStart_ = lf + 1;
@@ -81,9 +109,8 @@ private:
     void cutAtAnyLineEnd(bool atEnd) {
         const std::u16string_view text(text_);
         std::size_t i = scanned_;
-        for (; i < text.size(); ++i) {
+        for (; (i = findEither(text, i, kLf, kCr)) < text.size(); ++i) {
             const char16_t c = text[i];
-            if (c != kLf && c != kCr) continue;
             if (c == kCr && i + 1 == text.size() && !atEnd) break;
             onLine_(text.substr(lineStart_, i - lineStart_));
             if (c == kCr && i + 1 < text.size() && text[i + 1] == kLf) ++i;
@@ -223,15 +250,33 @@ void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const
 
 namespace {
 
-// The common one-unit delimiter, in a plain scan the compiler keeps tight.
+// The common one-unit delimiter. Case lines hold a delimiter every few
+// units, so the scan looks at eight units at a time and visits only the
+// delimiters it finds.
 void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::u16string_view>& fields) {
+    const char16_t* const data = line.data();
+    const std::size_t size = line.size();
     std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != delimiter) continue;
-        fields.push_back(line.substr(start, i - start));
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
+    for (; size - i >= 8; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        // Two mask bits per unit; the even one stands for it.
+        auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted))) & 0x5555u;
+        for (; found != 0; found &= found - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(found)) / 2;
+            fields.emplace_back(data + start, at - start);
+            start = at + 1;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] != delimiter) continue;
+        fields.emplace_back(data + start, i - start);
         start = i + 1;
     }
-    fields.push_back(line.substr(start));
+    fields.emplace_back(data + start, size - start);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace pelka {
 namespace {
@@ -39,11 +40,36 @@ std::vector<int> runEnds(std::size_t rows, InRun inRun) {
     return ends;
 }
 
-// FNV-1a over the code units: the mapping strings are short.
+std::uint64_t load64(const char16_t* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Four code units per multiplication: a lookup runs for nearly every field
+// of every line, and a unit-by-unit hash would be its slowest part. The last
+// four units are read as one word even where they overlap the word before.
 std::size_t hashOf(std::u16string_view text) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char16_t unit : text) hash = (hash ^ unit) * 1099511628211ULL;
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    const char16_t* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t hash = (n + 1) * kMultiplier;
+    if (n >= 4) {
+        for (std::size_t k = 0; k + 4 < n; k += 4) hash = (hash ^ load64(p + k)) * kMultiplier;
+        hash = (hash ^ load64(p + n - 4)) * kMultiplier;
+    } else if (n > 0) {
+        std::uint64_t word = p[0];
+        if (n > 1) word |= static_cast<std::uint64_t>(p[1]) << 16;
+        if (n > 2) word |= static_cast<std::uint64_t>(p[2]) << 32;
+        hash = (hash ^ word) * kMultiplier;
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+// Code-unit equality through memcmp: the standard comparison of char16_t
+// strings goes unit by unit.
+bool sameUnits(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 std::size_t slotCountFor(std::size_t rows) { return std::bit_ceil(rows * 2 + 1); }
@@ -115,7 +141,7 @@ IndexedCodeTable::Rows& IndexedCodeTable::addMapping(std::u16string_view mapping
             keys_.push_back(mapping);
             return distinct_.emplace_back();
         }
-        if (keys_[static_cast<std::size_t>(slots_[slot])] == mapping) return distinct_[static_cast<std::size_t>(slots_[slot])];
+        if (sameUnits(keys_[static_cast<std::size_t>(slots_[slot])], mapping)) return distinct_[static_cast<std::size_t>(slots_[slot])];
     }
 }
 
@@ -127,7 +153,7 @@ const IndexedCodeTable::Rows* IndexedCodeTable::rowsOf(std::u16string_view value
     for (std::size_t slot = hashOf(value) & mask;; slot = (slot + 1) & mask) {
         const int entry = slots_[slot];
         if (entry < 0) return nullptr;
-        if (keys_[static_cast<std::size_t>(entry)] == value) return &distinct_[static_cast<std::size_t>(entry)];
+        if (sameUnits(keys_[static_cast<std::size_t>(entry)], value)) return &distinct_[static_cast<std::size_t>(entry)];
     }
 }
 

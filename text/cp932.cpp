@@ -6,12 +6,17 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pelka::text {
 namespace {
@@ -130,27 +135,6 @@ const DecodeTable& decodeTable() {
     return table;
 }
 
-std::uint64_t load8(const unsigned char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-bool allBelow0x80(std::uint64_t word) { return (word & kHighBits) == 0; }
-
-// True when every byte lies in 20-7E, which ICU decodes to the same value.
-// The controls below 20 and 7F are left to the table, since this IBM table
-// swaps 1A, 1C and 7F among themselves. Adding 60 sets a
-// byte's high bit from 20 up and adding 01 sets it at 7F; a byte from 80 up,
-// whose carry could spill into its neighbour, fails by its own high bit.
-bool allPrintableAscii(std::uint64_t word) {
-    const std::uint64_t from0x20 = word + 0x6060606060606060ull;
-    const std::uint64_t is0x7F = word + 0x0101010101010101ull;
-    return (from0x20 & ~is0x7F & ~word & kHighBits) == kHighBits;
-}
-
 // Decodes the lead byte at p[0] with the byte after it; returns how many
 // bytes it read.
 std::size_t decodePair(const char16_t* row, const unsigned char* p, char16_t*& out) {
@@ -163,27 +147,59 @@ std::size_t decodePair(const char16_t* row, const unsigned char* p, char16_t*& o
     return 2;
 }
 
-// Decodes up to eight bytes from an ASCII byte at p[0]; returns how many.
-std::size_t decodeAsciiBlock(const char16_t* single, const unsigned char* p, char16_t*& out) {
-    const std::uint64_t word = load8(p);
-    if (allPrintableAscii(word)) {
-        for (std::size_t k = 0; k < 8; ++k) {
-            out[k] = p[k];
-        }
-    } else if (allBelow0x80(word)) {
-        for (std::size_t k = 0; k < 8; ++k) {
-            out[k] = single[p[k]];
-        }
-    } else {
-        *out++ = single[p[0]];
-        return 1;
-    }
-    out += 8;
-    return 8;
+// Bytes 20-7E, which ICU decodes to the same value. The controls below 20
+// and 7F are left to the table, since this IBM table swaps 1A, 1C and 7F
+// among themselves.
+bool isPrintableAscii(unsigned byte) { return byte - 0x20u < 0x5Fu; }
+
+// Widens the printable ASCII bytes at the start of p[0, kRunBytes) into
+// `out` and returns how many there were; `out` must have room for kRunBytes
+// units, whatever the count.
+#if defined(__SSE2__)
+constexpr std::size_t kRunBytes = 16;
+
+std::size_t widenPrintableRun(const unsigned char* p, char16_t* out) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // As signed bytes, 80-FF are negative and fail the first comparison.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                            _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(printable)) | (1u << kRunBytes);
+    return static_cast<std::size_t>(std::countr_zero(stops));
+}
+#else
+constexpr std::size_t kRunBytes = 8;
+
+std::uint64_t load8(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// True when every byte is printable ASCII. Adding 60 sets a
+// byte's high bit from 20 up and adding 01 sets it at 7F; a byte from 80 up,
+// whose carry could spill into its neighbour, fails by its own high bit.
+bool allPrintableAscii(std::uint64_t word) {
+    const std::uint64_t from0x20 = word + 0x6060606060606060ull;
+    const std::uint64_t is0x7F = word + 0x0101010101010101ull;
+    return (from0x20 & ~is0x7F & ~word & kHighBits) == kHighBits;
+}
+
+std::size_t widenPrintableRun(const unsigned char* p, char16_t* out) {
+    if (!allPrintableAscii(load8(p))) return 0;
+    for (std::size_t k = 0; k < kRunBytes; ++k) out[k] = p[k];
+    return kRunBytes;
+}
+#endif
+
 // The hot loop of every data file read. Writes at most `n` units plus one
-// for a held lead byte; returns the end.
+// for a held lead byte; returns the end. Runs of printable ASCII, which make
+// up most of a data line, go in blocks; everything else, two-byte characters
+// above all, goes through the tables one character at a time.
 char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::size_t n,
                       int& heldLead, char16_t* out) {
     const char16_t* single = table.single.data();
@@ -196,18 +212,26 @@ char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::siz
         heldLead = -1;
     }
     while (i < n) {
-        const unsigned byte = p[i];
-        if (byte < 0x80 && n - i >= 8) {
-            i += decodeAsciiBlock(single, p + i, out);
-        } else if (byte < 0x80 || rowStart[byte] == 0) {
-            *out++ = single[byte];
-            ++i;
-        } else if (i + 1 == n) {
-            heldLead = static_cast<int>(byte);
-            ++i;
-        } else {
-            i += decodePair(pairs + rowStart[byte], p + i, out);
+        if (n - i >= kRunBytes) {
+            // Room for the block: `out` is at most one unit (a held lead's)
+            // ahead of `i`, and the buffer holds n + 1 units.
+            const std::size_t run = widenPrintableRun(p + i, out);
+            i += run;
+            out += run;
+            if (run == kRunBytes) continue;
         }
+        do {
+            const unsigned byte = p[i];
+            if (rowStart[byte] == 0) {
+                *out++ = single[byte];
+                ++i;
+            } else if (i + 1 == n) {
+                heldLead = static_cast<int>(byte);
+                ++i;
+            } else {
+                i += decodePair(pairs + rowStart[byte], p + i, out);
+            }
+        } while (i < n && !isPrintableAscii(p[i]));
     }
     return out;
 }

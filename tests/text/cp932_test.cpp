@@ -122,11 +122,11 @@ TEST(Cp932Decode, LeadByteHeldAcrossBlocks) {
 
 TEST(Cp932Decode, EqualsIcuOnEverySingleByteAndPair) {
     IcuReference icu;
-    // The ASCII prefix is long enough for the eight-byte path to run right up
-    // to the bytes under test, and the suffix shows what a re-read byte does
-    // to the character after it.
-    const std::string prefix = "012345678";
-    const std::string suffix = "\x82\xA0z";
+    // The ASCII prefix is long enough for the block path to run right up to
+    // the bytes under test, and then to take them into its next block; the
+    // suffix shows what a re-read byte does to the character after it.
+    const std::string prefix = "0123456789abcdefghi";
+    const std::string suffix = "\x82\xA0z0123456789abcdef";
     for (int first = 0; first < 256; ++first) {
         const std::string single(1, static_cast<char>(first));
         ASSERT_EQ(decodeCp932(single), icu.decode(single)) << hex(single);
@@ -150,7 +150,7 @@ std::string randomBytes(std::mt19937& rng) {
     while (static_cast<int>(bytes.size()) < n) {
         if (kind(rng) == 0) {
             // Long ASCII runs, now and then with a control byte, for the
-            // eight-byte paths.
+            // block paths.
             for (int k = asciiRun(rng); k > 0; --k) {
                 bytes.push_back(static_cast<char>(k % 7 == 0 ? asciiByte(rng) : 'a' + k));
             }
