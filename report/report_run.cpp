@@ -43,10 +43,18 @@ ReportOutcome tell(ReportRunUi& ui, const Stop& stop) {
     return ReportOutcome::stopped;
 }
 
-bool readCaseFile(const SurveySettings& settings, RowInterpreter& interpreter, PatientTable& cases,
+// Keeps only the case rows dated in `year`, dropping each other row as soon
+// as it is read, so that a file of many years never holds them all. An
+// incident on a dropped row keeps no case row (-1), which links it to none.
+bool readCaseFile(const SurveySettings& settings, std::int32_t year, RowInterpreter& interpreter, PatientTable& cases,
                   IncidentTable& incidents) {
     return forEachLine(fileio::toPath(settings.patientFilePath), settings.dataEncoding, [&](std::u16string_view line) {
+               const std::size_t incidentsBefore = incidents.rowCount();
                interpreter.interpretPatientRow(line, cases, incidents);
+               const CalendarDate date = cases.operationDate.back();
+               if (date.isDate() && date.year == year) return;
+               cases.removeRow(cases.rowCount() - 1);
+               if (incidents.rowCount() > incidentsBefore) incidents.caseRow.back() = -1;
            }) == LineReadStatus::ok;
 }
 
@@ -54,21 +62,6 @@ bool readIncidentFile(const SurveySettings& settings, RowInterpreter& interprete
     return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
                interpreter.interpretIncidentLine(line, incidents);
            }) == LineReadStatus::ok;
-}
-
-// Keeps the case rows dated in `year`, in order; returns the new row of every
-// old row, -1 for the dropped ones.
-std::vector<std::int64_t> keepSurveyYear(PatientTable& cases, std::int32_t year) {
-    std::vector<bool> keep(cases.rowCount());
-    std::vector<std::int64_t> newRow(cases.rowCount(), -1);
-    std::int64_t kept = 0;
-    for (std::size_t k = 0; k < keep.size(); ++k) {
-        const CalendarDate date = cases.operationDate[k];
-        keep[k] = date.isDate() && date.year == year;
-        if (keep[k]) newRow[k] = kept++;
-    }
-    cases.keepRows(keep);
-    return newRow;
 }
 
 std::optional<Stop> caseErrorList(const PatientTable& cases) {
@@ -84,16 +77,9 @@ std::optional<Stop> caseErrorList(const PatientTable& cases) {
     return list;
 }
 
-CaseLinks linksFor(const SurveySettings& settings, const PatientTable& cases, const IncidentTable& incidents,
-                   const std::vector<std::int64_t>& newRowOfCase) {
+CaseLinks linksFor(const SurveySettings& settings, const PatientTable& cases, const IncidentTable& incidents) {
     if (settings.useIncidentFile != 0) return CaseLinks::byPatientNumber(cases.patientNumber);
-    std::vector<std::int64_t> carryingRow(incidents.rowCount(), -1);
-    for (std::size_t k = 0; k < carryingRow.size(); ++k) {
-        const std::int64_t oldRow = incidents.caseRow[k];
-        if (oldRow >= 0 && static_cast<std::size_t>(oldRow) < newRowOfCase.size())
-            carryingRow[k] = newRowOfCase[static_cast<std::size_t>(oldRow)];
-    }
-    return CaseLinks::byCarryingRow(cases.rowCount(), std::move(carryingRow));
+    return CaseLinks::byCarryingRow(cases.rowCount(), incidents.caseRow);
 }
 
 Stop outOfTable(std::int32_t patientNumber, std::string_view key) {
@@ -197,12 +183,11 @@ ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surv
     RowInterpreter interpreter(settings);
     PatientTable cases;
     IncidentTable incidents;
-    if (!readCaseFile(settings, interpreter, cases, incidents))
+    if (!readCaseFile(settings, year, interpreter, cases, incidents))
         return tell(ui, {false, std::u16string(kPatientFileUnreadable)});
     if (settings.useIncidentFile != 0 && !readIncidentFile(settings, interpreter, incidents))
         return tell(ui, {false, std::u16string(kIncidentFileUnreadable)});
 
-    const std::vector<std::int64_t> newRowOfCase = keepSurveyYear(cases, year);
     if (auto list = caseErrorList(cases)) return tell(ui, *list);
 
     CaseTallies tallies;
@@ -216,7 +201,7 @@ ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surv
     report.endLine();
     report.appendAsciiLine(kCaseKeyLine);
 
-    CaseLinks links = linksFor(settings, cases, incidents, newRowOfCase);
+    CaseLinks links = linksFor(settings, cases, incidents);
     if (auto stop = appendIncidentCaseLines(settings, cases, incidents, links, report)) return tell(ui, *stop);
     if (auto stop = appendOtherCaseLines(settings, cases, links, report)) return tell(ui, *stop);
 

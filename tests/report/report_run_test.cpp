@@ -511,5 +511,17 @@ TEST_F(ReportRunTest, SingleFileIncidentsStayOnTheirOwnCaseLine) {
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"second op+i2", "first op"}));
 }
 
+// Rows of other years leave the table as they are read: the incidents of the
+// rows after them must still land on their own lines.
+TEST_F(ReportRunTest, SingleFileIncidentsKeepTheirCaseAcrossRowsOfOtherYears) {
+    writeCases({singleFileLine(tagged(u"1", u"op 1")),
+                singleFileLine(tagged(u"2", u"op 2", u"2010/01/01"), noted(u"i2")),
+                singleFileLine(tagged(u"3", u"op 3", u"2012/01/01")),
+                singleFileLine(tagged(u"4", u"op 4"), noted(u"i4")),
+                singleFileLine(tagged(u"5", u"op 5"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"op 4+i4", "op 1", "op 5"}));
+}
+
 }  // namespace
 }  // namespace pelka
