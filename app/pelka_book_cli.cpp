@@ -126,9 +126,9 @@ void printToStderr(std::u16string_view text) {
     std::fputs(lines.c_str(), stderr);
 }
 
-// Answers the run's questions from the command line. The finished report is
-// shown right before the path is asked, so a text still held when the run
-// ends without writing is one of its lists.
+// Answers the run's questions from the command line. The finished report
+// goes to its file only, so a text still held when the run ends without
+// writing is one of its lists.
 class CommandLineUi final : public ReportRunUi {
 public:
     CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t& year, std::u16string outPath)
@@ -136,6 +136,7 @@ public:
 
     void ShowMessage(std::u16string_view text) override { printToStderr(text); }
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
+    void ShowFinishedReport(std::string_view) override {}  // the report goes to its file only
     std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
                                                 std::u16string_view) override {
         heldText_.clear();

@@ -176,6 +176,8 @@ ReportOutcome saveReport(const std::string& bytes, std::int32_t surveyYear, Repo
 
 }  // namespace
 
+void ReportRunUi::ShowFinishedReport(std::string_view reportBytes) { ShowReportText(text::decodeCp932(reportBytes)); }
+
 ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surveyYear, ReportRunUi& ui) {
     ui.CommitFields();  // an input error leaves the fields as they stand; the run goes on
     const std::int32_t year = surveyYear;
@@ -205,7 +207,7 @@ ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surv
     if (auto stop = appendIncidentCaseLines(settings, cases, incidents, links, report)) return tell(ui, *stop);
     if (auto stop = appendOtherCaseLines(settings, cases, links, report)) return tell(ui, *stop);
 
-    ui.ShowReportText(text::decodeCp932(report.bytes()));
+    ui.ShowFinishedReport(report.bytes());
     const ReportOutcome outcome = saveReport(report.bytes(), year, ui);
     ui.RefreshFields();
     return outcome;

@@ -16,6 +16,11 @@ public:
     virtual void ShowMessage(std::u16string_view text) = 0;
     // The report viewer showing a multi-line text (lines end in CR LF).
     virtual void ShowReportText(std::u16string_view text) = 0;
+    // The finished report, as the bytes of the report file, shown right
+    // before AskReportPath. By default decoded and passed to ShowReportText;
+    // an interface that never shows the report skips the decoding, which
+    // for a large report costs time and twice its size in memory.
+    virtual void ShowFinishedReport(std::string_view reportBytes);
     // A save-file dialog that asks before overwriting; nullopt when cancelled.
     // `filter` is in the form "name|pattern|name|pattern||".
     virtual std::optional<std::u16string> AskReportPath(std::u16string_view proposedName,
