@@ -1,6 +1,9 @@
 #include "report/report_run.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,12 +46,47 @@ ReportOutcome tell(ReportRunUi& ui, const Stop& stop) {
     return ReportOutcome::stopped;
 }
 
+// Room for as many case rows as the file may hold, judged from its size and
+// the length of its first lines. Columns that grow by doubling instead would
+// be copied through fresh pages again and again; room reserved beyond the
+// rows read is never touched and so costs no memory.
+class CaseRowReservation {
+public:
+    CaseRowReservation(const std::filesystem::path& path, std::int32_t dataEncoding)
+        : bytesPerUnit_(dataEncoding == 1 ? 2 : 1) {  // CP932 takes one or two bytes a unit: the most rows
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        fileBytes_ = error ? 0 : size;
+    }
+
+    void sample(std::u16string_view line, PatientTable& cases) {
+        if (lines_ == kSampleLines) return;
+        units_ += line.size() + 2;  // with its line end
+        if (++lines_ < kSampleLines) return;
+        const std::uintmax_t bytesPerLine = units_ * bytesPerUnit_ / kSampleLines;
+        const std::uintmax_t rows = fileBytes_ / std::max<std::uintmax_t>(bytesPerLine, 1);
+        cases.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(rows + rows / 8, kMostRows)));
+    }
+
+private:
+    static constexpr std::uintmax_t kSampleLines = 1024;
+    static constexpr std::uintmax_t kMostRows = std::uintmax_t{1} << 28;
+
+    std::uintmax_t bytesPerUnit_;
+    std::uintmax_t fileBytes_ = 0;
+    std::uintmax_t lines_ = 0;
+    std::uintmax_t units_ = 0;
+};
+
 // Keeps only the case rows dated in `year`, dropping each other row as soon
 // as it is read, so that a file of many years never holds them all. An
 // incident on a dropped row keeps no case row (-1), which links it to none.
 bool readCaseFile(const SurveySettings& settings, std::int32_t year, RowInterpreter& interpreter, PatientTable& cases,
                   IncidentTable& incidents) {
-    return forEachLine(fileio::toPath(settings.patientFilePath), settings.dataEncoding, [&](std::u16string_view line) {
+    const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
+    CaseRowReservation reservation(path, settings.dataEncoding);
+    return forEachLine(path, settings.dataEncoding, [&](std::u16string_view line) {
+               reservation.sample(line, cases);
                const std::size_t incidentsBefore = incidents.rowCount();
                interpreter.interpretPatientRow(line, cases, incidents);
                const CalendarDate date = cases.operationDate.back();
