@@ -252,10 +252,23 @@ namespace {
 
 // The common one-unit delimiter. Case lines hold a delimiter every few
 // units, so the scan looks at eight units at a time and visits only the
-// delimiters it finds.
+// delimiters it finds. The fields are written through a plain pointer into
+// room made in advance for each block's eight possible fields, since a
+// push_back per field would cost more than finding it. The room is the
+// fields of the line before, overwritten, and grows only past them.
 void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::u16string_view>& fields) {
     const char16_t* const data = line.data();
     const std::size_t size = line.size();
+    if (fields.size() < 16) fields.resize(16);
+    std::u16string_view* out = fields.data();
+    std::u16string_view* room = out + fields.size();
+    const auto makeRoom = [&](std::size_t needed) {
+        if (static_cast<std::size_t>(room - out) >= needed) return;
+        const std::size_t written = static_cast<std::size_t>(out - fields.data());
+        fields.resize(2 * fields.size() + needed);
+        out = fields.data() + written;
+        room = fields.data() + fields.size();
+    };
     std::size_t start = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -264,27 +277,32 @@ void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         // Two mask bits per unit; the even one stands for it.
         auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted))) & 0x5555u;
+        if (found == 0) continue;
+        makeRoom(8);
         for (; found != 0; found &= found - 1) {
             const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(found)) / 2;
-            fields.emplace_back(data + start, at - start);
+            *out++ = std::u16string_view(data + start, at - start);
             start = at + 1;
         }
     }
 #endif
     for (; i < size; ++i) {
         if (data[i] != delimiter) continue;
-        fields.emplace_back(data + start, i - start);
+        makeRoom(1);
+        *out++ = std::u16string_view(data + start, i - start);
         start = i + 1;
     }
-    fields.emplace_back(data + start, size - start);
+    makeRoom(1);
+    *out++ = std::u16string_view(data + start, size - start);
+    fields.resize(static_cast<std::size_t>(out - fields.data()));
 }
 
 }  // namespace
 
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields) {
     if (delimiter.empty()) delimiter = u",";
-    fields.clear();
     if (delimiter.size() == 1) return splitAtUnit(line, delimiter[0], fields);
+    fields.clear();
     std::size_t start = 0;
     for (std::size_t at = line.find(delimiter); at != std::u16string_view::npos; at = line.find(delimiter, start)) {
         fields.push_back(line.substr(start, at - start));
@@ -297,10 +315,6 @@ std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16s
     std::vector<std::u16string_view> fields;
     splitFieldsInto(line, delimiter, fields);
     return fields;
-}
-
-std::u16string_view fieldOrEmpty(std::span<const std::u16string_view> fields, std::size_t i) {
-    return i < fields.size() ? fields[i] : std::u16string_view();
 }
 
 }  // namespace pelka

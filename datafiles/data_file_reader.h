@@ -52,6 +52,8 @@ std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16s
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields);
 
 // Field i, or the empty text when the line has fewer fields.
-std::u16string_view fieldOrEmpty(std::span<const std::u16string_view> fields, std::size_t i);
+inline std::u16string_view fieldOrEmpty(std::span<const std::u16string_view> fields, std::size_t i) {
+    return i < fields.size() ? fields[i] : std::u16string_view();
+}
 
 }  // namespace pelka

@@ -66,10 +66,22 @@ std::size_t hashOf(std::u16string_view text) {
     return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
-// Code-unit equality through memcmp: the standard comparison of char16_t
-// strings goes unit by unit.
+// Code-unit equality four units at a time, the last four read as one word
+// even where they overlap the word before: mapping strings are short, and
+// a call to memcmp would cost more than the comparison.
 bool sameUnits(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 4) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (a[k] != b[k]) return false;
+        }
+        return true;
+    }
+    for (std::size_t k = 0; k + 4 < n; k += 4) {
+        if (load64(a.data() + k) != load64(b.data() + k)) return false;
+    }
+    return load64(a.data() + n - 4) == load64(b.data() + n - 4);
 }
 
 std::size_t slotCountFor(std::size_t rows) { return std::bit_ceil(rows * 2 + 1); }

@@ -153,6 +153,18 @@ int digitValue(char16_t c) {
 }
 
 std::int32_t readInteger(std::u16string_view s) {
+    // Nearly every field read is a few ASCII digits. Nine of them cannot
+    // leave the 32-bit range, and an ASCII character other than a digit ends
+    // the number; anything else takes the general path from the start.
+    std::int32_t value = 0;
+    std::size_t digits = 0;
+    for (; digits < s.size() && digits < 9; ++digits) {
+        const unsigned digit = static_cast<unsigned>(s[digits]) - u'0';
+        if (digit > 9) break;
+        value = value * 10 + static_cast<std::int32_t>(digit);
+    }
+    if (digits > 0 && (digits == s.size() || (digits < 9 && s[digits] < 0x80))) return value;
+
     std::size_t i = skipSpaces(s, 0);
     const bool negative = readSign(s, i);
     return accumulate(s, i, negative, digitValue);

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "fixtures.h"
 
 namespace pelka {
@@ -177,6 +179,32 @@ TEST(SplitFields, SplitsAtEveryDelimiterAndKeepsFieldsAsTheyStand) {
         EXPECT_EQ(splitFields(c.line, c.delimiter), c.fields);
         splitFieldsInto(c.line, c.delimiter, reused);
         EXPECT_EQ(reused, c.fields);
+    }
+}
+
+// Lines long enough for the block scan, with delimiters at every position
+// within a block and more fields than the room first made for them, split
+// into one reused list after lines both longer and shorter.
+TEST(SplitFields, LongLinesSplitAsAPlainScanDoes) {
+    const auto plainSplit = [](std::u16string_view line) {
+        std::vector<std::u16string_view> fields;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != u',') continue;
+            fields.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+        fields.push_back(line.substr(start));
+        return fields;
+    };
+    std::mt19937 rng(4711);
+    const std::u16string_view alphabet = u"ab,\u012C\u2C00";  // and units holding the byte of "," in either half
+    std::vector<std::u16string_view> reused;
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string line(std::uniform_int_distribution<std::size_t>(0, 200)(rng), u'a');
+        for (char16_t& c : line) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+        splitFieldsInto(line, u",", reused);
+        ASSERT_EQ(reused, plainSplit(line)) << text::toUtf8(line);
     }
 }
 
