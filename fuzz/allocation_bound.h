@@ -52,7 +52,7 @@ std::int64_t peakHeapBytesDuring(Body&& body) {
 }
 
 // Aborts (a libFuzzer finding) when `peak` exceeds `perInputByte` times the
-// input's size plus a fixed allowance for what any call needs.
+// input's size plus `fixed`, the allowance for what does not grow with it.
 inline void requireBound(const char* what, std::int64_t peak, std::size_t inputSize, std::int64_t perInputByte,
                          std::int64_t fixed) {
     const std::int64_t bound = perInputByte * static_cast<std::int64_t>(inputSize) + fixed;

@@ -173,9 +173,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines != again) fail("the lines depend on where the blocks end");
     if (lines.size() != lineCount) fail("the line count differs between two readings");
 
-    // Every line makes a record of fixed size (a few hundred bytes), and a
-    // line is at least two bytes of the file; the fields of one line are
-    // views, 16 bytes per field, in one reused list. Nothing may grow faster.
+    // Every line makes a case record and an incident record or two, each of
+    // a few hundred bytes, in tables that may be growing by half again; and
+    // each entry of a column map can add an error mark of at most 12 units to
+    // a row, so a map's length counts once per line. The eight free texts of
+    // a line's records hold parts of it, two bytes per input byte at most. The
+    // fields of a line are views in one reused list. The fixed part is the
+    // interpreter's indexes of the code tables.
     PatientTable cases;
     IncidentTable incidents;
     IncidentTable separateIncidents;
@@ -184,7 +188,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::u16string& line : lines) interpreter.interpretPatientRow(line, cases, incidents);
         for (const std::u16string& line : lines) interpreter.interpretIncidentLine(line, separateIncidents);
     });
-    fuzz::requireBound("row interpreters", tablePeak, file.size(), 1024, 1024 * 1024);
+    const std::size_t mapEntries =
+        settings.patientColumns.columnItems.size() + settings.incidentColumns.columnItems.size();
+    const std::int64_t perLine = 4096 + 128 * static_cast<std::int64_t>(mapEntries);
+    fuzz::requireBound("row interpreters", tablePeak, file.size(), 32,
+                       perLine * static_cast<std::int64_t>(lines.size()) + 256 * 1024);
 
     if (cases.rowCount() != lines.size()) fail("not exactly one case row per line", cases.rowCount());
     if (separateIncidents.rowCount() != lines.size()) fail("not exactly one incident row per incident line");
