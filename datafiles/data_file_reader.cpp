@@ -4,7 +4,10 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,7 +67,10 @@ std::size_t findEither(std::u16string_view text, std::size_t from, char16_t a, c
 // most one block's worth of text beyond the current line.
 class LineCutter {
 public:
-    LineCutter(Encoding encoding, const OnLine& onLine) : utf16_(encoding == Encoding::utf16le), onLine_(onLine) {}
+    // Only the first piece of a file starts it, and every piece but the last
+    // ends right after a line end, with no line after it.
+    LineCutter(Encoding encoding, const OnLine& onLine, bool startsFile = true, bool endsFile = true)
+        : utf16_(encoding == Encoding::utf16le), onLine_(onLine), atFileStart_(startsFile), endsFile_(endsFile) {}
 
     void feed(std::string_view bytes) {
         if (utf16_) {
@@ -83,7 +89,7 @@ public:
         } else {
             decoder_.finish(text_);
             cutAtCrLf();
-            onLine_(std::u16string_view(text_).substr(lineStart_));  // always a last line, even empty
+            if (endsFile_) onLine_(std::u16string_view(text_).substr(lineStart_));  // always a last line, even empty
         }
     }
 
@@ -170,7 +176,8 @@ private:
     std::size_t scanned_ = 0;    // text before this has been searched for line ends
     char oddByte_ = 0;
     bool hasOddByte_ = false;
-    bool atFileStart_ = true;
+    bool atFileStart_;
+    bool endsFile_;
 };
 
 class OpenFile {
@@ -185,12 +192,19 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
 
-    // Bytes read into `block` (0 at the end of the file), or -1 on a read error.
-    ssize_t read(std::string& block) {
+    // Bytes read from `offset` into `block` (0 at the end of the file), or -1
+    // on a read error. Pieces of one file are read at once through the one
+    // descriptor that holds the lock.
+    ssize_t readAt(std::uint64_t offset, char* block, std::size_t size) const {
         for (;;) {
-            const ssize_t n = ::read(fd_, block.data(), block.size());
+            const ssize_t n = ::pread(fd_, block, size, static_cast<off_t>(offset));
             if (n >= 0 || errno != EINTR) return n;
         }
+    }
+
+    std::uint64_t size() const {
+        struct stat info {};
+        return ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     }
 
 private:
@@ -213,21 +227,106 @@ private:
 
 }  // namespace
 
+namespace {
+
+struct Piece {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;  // the last piece reads on to the end of the file, wherever that turns out to be
+};
+
+// The offset just past the first line end at or after `from`, or nothing.
+// A CR LF in CP932 bytes is always one in the text, since neither byte can
+// be the second byte of a character; UTF-16 pieces are cut after an LF unit.
+std::optional<std::uint64_t> nextLineEnd(const OpenFile& file, Encoding encoding, std::uint64_t from) {
+    const bool utf16 = encoding == Encoding::utf16le;
+    if (utf16) from += from % 2;
+    std::string window(std::size_t{64} << 10, '\0');
+    for (;;) {
+        const ssize_t n = file.readAt(from, window.data(), window.size());
+        if (n <= 0) return std::nullopt;
+        const std::string_view bytes(window.data(), static_cast<std::size_t>(n));
+        if (utf16) {
+            for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+                if (bytes[k] == '\n' && bytes[k + 1] == '\0') return from + k + 2;
+            }
+            from += bytes.size() - bytes.size() % 2;
+        } else {
+            if (const std::size_t at = bytes.find("\r\n"); at != std::string_view::npos) return from + at + 2;
+            from += bytes.size() - 1;  // a CR at the window's end is searched again with the next window
+        }
+        if (bytes.size() < 2) return std::nullopt;
+    }
+}
+
+// Cuts the file into at most `pieces` pieces of at least `minPieceBytes`,
+// each starting at a line start.
+std::vector<Piece> piecesOf(const OpenFile& file, Encoding encoding, std::size_t pieces, std::size_t minPieceBytes) {
+    const std::uint64_t size = file.size();
+    const std::uint64_t most = std::max<std::uint64_t>(1, size / std::max<std::size_t>(minPieceBytes, 1));
+    const std::uint64_t count = std::clamp<std::uint64_t>(pieces, 1, most);
+    std::vector<Piece> cut{{0, size}};
+    for (std::uint64_t k = 1; k < count; ++k) {
+        const std::uint64_t target = std::max(size / count * k, cut.back().begin + 1);
+        const std::optional<std::uint64_t> at = nextLineEnd(file, encoding, target);
+        if (!at || *at >= size) break;
+        cut.back().end = *at;
+        cut.push_back({*at, size});
+    }
+    return cut;
+}
+
+LineReadStatus readPiece(const OpenFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
+                         const OnLine& onLine) {
+    LineCutter cutter(encoding, onLine, first, last);
+    std::string block(kDataFileBlockBytes, '\0');
+    for (std::uint64_t at = piece.begin; last || at < piece.end;) {
+        const std::size_t wanted =
+            last ? block.size() : static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), piece.end - at));
+        const ssize_t n = file.readAt(at, block.data(), wanted);
+        if (n < 0) return LineReadStatus::readError;
+        if (n == 0) break;
+        cutter.feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
+        at += static_cast<std::uint64_t>(n);
+    }
+    cutter.finish();
+    return LineReadStatus::ok;
+}
+
+}  // namespace
+
 LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
+    return forEachLineInPieces(path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); });
+}
+
+LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+                                   const OnPieceLine& onLine, std::size_t minPieceBytes) {
     OpenFile file(path);
     if (!file.isOpen()) return LineReadStatus::cannotOpen;
     const Encoding encoding = encodingOf(dataEncoding);
     if (encoding == Encoding::none) return LineReadStatus::ok;
 
-    LineCutter cutter(encoding, onLine);
-    std::string block(kDataFileBlockBytes, '\0');
-    for (;;) {
-        const ssize_t n = file.read(block);
-        if (n < 0) return LineReadStatus::readError;
-        if (n == 0) break;
-        cutter.feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    const std::vector<Piece> cut = piecesOf(file, encoding, pieces, minPieceBytes);
+    const std::size_t count = cut.size();
+    std::vector<LineReadStatus> status(count, LineReadStatus::ok);
+    std::vector<std::exception_ptr> thrown(count);
+    const auto read = [&](std::size_t k) {
+        try {
+            const OnLine onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
+            status[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
+        } catch (...) {
+            thrown[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < count; ++k) helpers.emplace_back(read, k);
+    read(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& e : thrown) {
+        if (e) std::rethrow_exception(e);
     }
-    cutter.finish();
+    for (const LineReadStatus s : status) {
+        if (s != LineReadStatus::ok) return s;
+    }
     return LineReadStatus::ok;
 }
 

@@ -29,6 +29,20 @@ enum class LineReadStatus { ok, cannotOpen, readError };
 LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding,
                            const std::function<void(std::u16string_view)>& onLine);
 
+// The same lines, read as up to `pieces` consecutive pieces of the file cut
+// at line ends, each piece on a thread of its own (the first on the calling
+// thread). onLine(piece, line) sees the lines of each piece in file order,
+// and the lines of all pieces in piece order are exactly those forEachLine
+// gives; but pieces are read at the same time, so a call may touch only
+// what belongs to its piece. A piece holds at least `minPieceBytes`, so a
+// small file is one piece, and a file with too few line ends fewer pieces
+// than asked for; the pieces not read have no lines. An exception from
+// onLine reaches the caller once every piece has stopped.
+using OnPieceLine = std::function<void(std::size_t piece, std::u16string_view line)>;
+inline constexpr std::size_t kDataFilePieceBytes = std::size_t{8} << 20;
+LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+                                   const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes);
+
 struct ReadLinesResult {
     LineReadStatus status = LineReadStatus::cannotOpen;
     std::vector<std::u16string> lines;

@@ -1,19 +1,52 @@
 #include "datafiles/tables.h"
 
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace pelka {
 namespace {
 
-// Every array of the table, so that row-shaping operations cannot forget one.
-template <typename Fn>
-void forEachColumn(PatientTable& t, Fn&& fn) {
-    fn(t.patientNumber), fn(t.operationDate);
-    fn(t.AGE), fn(t.SEX), fn(t.ASAPS), fn(t.PART1), fn(t.PART2), fn(t.POSITION), fn(t.ANESTHESIA);
-    fn(t.COMPLICATION1), fn(t.COMPLICATION2), fn(t.COMPLICATION3);
-    fn(t.CRC), fn(t.CRCUNIT), fn(t.WB), fn(t.WBUNIT), fn(t.FFP), fn(t.FFPUNIT), fn(t.PC), fn(t.PCUNIT);
-    fn(t.ABT), fn(t.ABTUNIT), fn(t.ALB5);
-    fn(t.OTHER), fn(t.OTHERAMOUNT), fn(t.OTHERUNIT), fn(t.POSTSCRIPT), fn(t.errorText);
+// Every array of the table, so that row-shaping operations cannot forget
+// one; with more tables, fn gets the same array of each.
+template <typename Fn, typename... More>
+void forEachColumn(PatientTable& t, Fn&& fn, More&... m) {
+    fn(t.patientNumber, m.patientNumber...), fn(t.operationDate, m.operationDate...);
+    fn(t.AGE, m.AGE...), fn(t.SEX, m.SEX...), fn(t.ASAPS, m.ASAPS...), fn(t.PART1, m.PART1...);
+    fn(t.PART2, m.PART2...), fn(t.POSITION, m.POSITION...), fn(t.ANESTHESIA, m.ANESTHESIA...);
+    fn(t.COMPLICATION1, m.COMPLICATION1...), fn(t.COMPLICATION2, m.COMPLICATION2...);
+    fn(t.COMPLICATION3, m.COMPLICATION3...);
+    fn(t.CRC, m.CRC...), fn(t.CRCUNIT, m.CRCUNIT...), fn(t.WB, m.WB...), fn(t.WBUNIT, m.WBUNIT...);
+    fn(t.FFP, m.FFP...), fn(t.FFPUNIT, m.FFPUNIT...), fn(t.PC, m.PC...), fn(t.PCUNIT, m.PCUNIT...);
+    fn(t.ABT, m.ABT...), fn(t.ABTUNIT, m.ABTUNIT...), fn(t.ALB5, m.ALB5...);
+    fn(t.OTHER, m.OTHER...), fn(t.OTHERAMOUNT, m.OTHERAMOUNT...), fn(t.OTHERUNIT, m.OTHERUNIT...);
+    fn(t.POSTSCRIPT, m.POSTSCRIPT...), fn(t.errorText, m.errorText...);
+}
+
+template <typename Fn, typename... More>
+void forEachColumn(IncidentTable& t, Fn&& fn, More&... m) {
+    fn(t.patientNumber, m.patientNumber...);
+    fn(t.category1, m.category1...), fn(t.category2, m.category2...), fn(t.period, m.period...);
+    fn(t.prevention, m.prevention...), fn(t.outcome, m.outcome...);
+    fn(t.cause1, m.cause1...), fn(t.cause2, m.cause2...), fn(t.cause3, m.cause3...);
+    fn(t.a, m.a...), fn(t.b, m.b...), fn(t.c, m.c...), fn(t.d, m.d...), fn(t.e, m.e...), fn(t.f, m.f...);
+    fn(t.g, m.g...), fn(t.h, m.h...), fn(t.x, m.x...);
+    fn(t.postscript1, m.postscript1...), fn(t.postscript2, m.postscript2...), fn(t.postscript3, m.postscript3...);
+    fn(t.errorText, m.errorText...), fn(t.caseRow, m.caseRow...);
+}
+
+// Moves the rows of `from` behind those of `to`, array by array, freeing
+// each array of `from` as soon as it is moved.
+template <typename Table>
+void moveRows(Table& to, Table& from) {
+    forEachColumn(
+        to,
+        [](auto& toColumn, auto& fromColumn) {
+            toColumn.insert(toColumn.end(), std::make_move_iterator(fromColumn.begin()),
+                            std::make_move_iterator(fromColumn.end()));
+            std::remove_reference_t<decltype(fromColumn)>().swap(fromColumn);
+        },
+        from);
 }
 
 }  // namespace
@@ -101,6 +134,10 @@ void PatientTable::keepRows(const std::vector<bool>& keep) {
         column.resize(kept);
     });
 }
+
+void PatientTable::appendRows(PatientTable&& other) { moveRows(*this, other); }
+
+void IncidentTable::appendRows(IncidentTable&& other) { moveRows(*this, other); }
 
 void PatientTable::reserve(std::size_t rows) {
     forEachColumn(*this, [rows](auto& column) { column.reserve(rows); });

@@ -69,6 +69,9 @@ public:
     bool removeRow(std::size_t k);
     // Keeps exactly the rows whose keep[k] is true, in order, in one pass.
     void keepRows(const std::vector<bool>& keep);
+    // Moves every row of `other` behind the rows of this table, in order,
+    // and leaves `other` empty.
+    void appendRows(PatientTable&& other);
     void reserve(std::size_t rows);
 };
 
@@ -85,6 +88,9 @@ public:
     std::size_t rowCount() const { return patientNumber.size(); }
     void append(IncidentRecord record);
     IncidentRecord row(std::size_t k) const;
+    // Moves every row of `other` behind the rows of this table, in order,
+    // and leaves `other` empty.
+    void appendRows(IncidentTable&& other);
 };
 
 }  // namespace pelka

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,25 +48,22 @@ ReportOutcome tell(ReportRunUi& ui, const Stop& stop) {
     return ReportOutcome::stopped;
 }
 
-// Room for as many case rows as the file may hold, judged from its size and
-// the length of its first lines. Columns that grow by doubling instead would
-// be copied through fresh pages again and again; room reserved beyond the
-// rows read is never touched and so costs no memory.
+// Room for as many case rows as `bytes` of the file may hold, judged from
+// the length of the first lines read. Columns that grow by doubling instead
+// would be copied through fresh pages again and again; room reserved beyond
+// the rows read is never touched and so costs no memory.
 class CaseRowReservation {
 public:
-    CaseRowReservation(const std::filesystem::path& path, std::int32_t dataEncoding)
-        : bytesPerUnit_(dataEncoding == 1 ? 2 : 1) {  // CP932 takes one or two bytes a unit: the most rows
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        fileBytes_ = error ? 0 : size;
-    }
+    CaseRowReservation(std::uintmax_t bytes, std::int32_t dataEncoding)
+        : bytesPerUnit_(dataEncoding == 1 ? 2 : 1),  // CP932 takes one or two bytes a unit: the most rows
+          bytes_(bytes) {}
 
     void sample(std::u16string_view line, PatientTable& cases) {
         if (lines_ == kSampleLines) return;
         units_ += line.size() + 2;  // with its line end
         if (++lines_ < kSampleLines) return;
         const std::uintmax_t bytesPerLine = units_ * bytesPerUnit_ / kSampleLines;
-        const std::uintmax_t rows = fileBytes_ / std::max<std::uintmax_t>(bytesPerLine, 1);
+        const std::uintmax_t rows = bytes_ / std::max<std::uintmax_t>(bytesPerLine, 1);
         cases.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(rows + rows / 8, kMostRows)));
     }
 
@@ -73,30 +72,68 @@ private:
     static constexpr std::uintmax_t kMostRows = std::uintmax_t{1} << 28;
 
     std::uintmax_t bytesPerUnit_;
-    std::uintmax_t fileBytes_ = 0;
+    std::uintmax_t bytes_;
     std::uintmax_t lines_ = 0;
     std::uintmax_t units_ = 0;
 };
 
+// The case file is read in pieces on as many threads as the machine offers
+// (a few at most); each piece has an interpreter and tables of its own.
+struct CasePiece {
+    CasePiece(const SurveySettings& settings, std::uintmax_t bytes) : interpreter(settings), reservation(bytes, settings.dataEncoding) {}
+
+    RowInterpreter interpreter;
+    CaseRowReservation reservation;
+    PatientTable cases;
+    IncidentTable incidents;
+};
+
+std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
+
 // Keeps only the case rows dated in `year`, dropping each other row as soon
 // as it is read, so that a file of many years never holds them all. An
 // incident on a dropped row keeps no case row (-1), which links it to none.
-bool readCaseFile(const SurveySettings& settings, std::int32_t year, RowInterpreter& interpreter, PatientTable& cases,
-                  IncidentTable& incidents) {
+// The pieces' rows then follow one another in file order.
+bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases, IncidentTable& incidents) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
-    CaseRowReservation reservation(path, settings.dataEncoding);
-    return forEachLine(path, settings.dataEncoding, [&](std::u16string_view line) {
-               reservation.sample(line, cases);
-               const std::size_t incidentsBefore = incidents.rowCount();
-               interpreter.interpretPatientRow(line, cases, incidents);
-               const CalendarDate date = cases.operationDate.back();
-               if (date.isDate() && date.year == year) return;
-               cases.removeRow(cases.rowCount() - 1);
-               if (incidents.rowCount() > incidentsBefore) incidents.caseRow.back() = -1;
-           }) == LineReadStatus::ok;
+    std::error_code error;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
+    const std::size_t count = casePieceCount();
+    std::vector<std::unique_ptr<CasePiece>> pieces;
+    for (std::size_t k = 0; k < count; ++k) {
+        // The first piece takes in the others' rows at the end: room for all.
+        const std::uintmax_t bytes = error ? 0 : k == 0 ? fileBytes : fileBytes / count;
+        pieces.push_back(std::make_unique<CasePiece>(settings, bytes));
+    }
+    const LineReadStatus status =
+        forEachLineInPieces(path, settings.dataEncoding, count, [&](std::size_t k, std::u16string_view line) {
+            CasePiece& piece = *pieces[k];
+            piece.reservation.sample(line, piece.cases);
+            const std::size_t incidentsBefore = piece.incidents.rowCount();
+            piece.interpreter.interpretPatientRow(line, piece.cases, piece.incidents);
+            const CalendarDate date = piece.cases.operationDate.back();
+            if (date.isDate() && date.year == year) return;
+            piece.cases.removeRow(piece.cases.rowCount() - 1);
+            if (piece.incidents.rowCount() > incidentsBefore) piece.incidents.caseRow.back() = -1;
+        });
+    if (status != LineReadStatus::ok) return false;
+
+    cases = std::move(pieces[0]->cases);
+    incidents = std::move(pieces[0]->incidents);
+    for (std::size_t k = 1; k < count; ++k) {
+        CasePiece& piece = *pieces[k];
+        const auto rowsBefore = static_cast<std::int64_t>(cases.rowCount());
+        for (std::int64_t& row : piece.incidents.caseRow) {
+            if (row >= 0) row += rowsBefore;
+        }
+        cases.appendRows(std::move(piece.cases));
+        incidents.appendRows(std::move(piece.incidents));
+    }
+    return true;
 }
 
-bool readIncidentFile(const SurveySettings& settings, RowInterpreter& interpreter, IncidentTable& incidents) {
+bool readIncidentFile(const SurveySettings& settings, IncidentTable& incidents) {
+    RowInterpreter interpreter(settings);
     return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
                interpreter.interpretIncidentLine(line, incidents);
            }) == LineReadStatus::ok;
@@ -220,12 +257,11 @@ ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surv
     ui.CommitFields();  // an input error leaves the fields as they stand; the run goes on
     const std::int32_t year = surveyYear;
 
-    RowInterpreter interpreter(settings);
     PatientTable cases;
     IncidentTable incidents;
-    if (!readCaseFile(settings, year, interpreter, cases, incidents))
+    if (!readCaseFile(settings, year, cases, incidents))
         return tell(ui, {false, std::u16string(kPatientFileUnreadable)});
-    if (settings.useIncidentFile != 0 && !readIncidentFile(settings, interpreter, incidents))
+    if (settings.useIncidentFile != 0 && !readIncidentFile(settings, incidents))
         return tell(ui, {false, std::u16string(kIncidentFileUnreadable)});
 
     if (auto list = caseErrorList(cases)) return tell(ui, *list);

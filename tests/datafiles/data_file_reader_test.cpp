@@ -27,14 +27,32 @@ struct LineCase {
 std::string cp932(std::u16string_view text) { return text::encodeCp932(text); }
 std::string utf16(std::u16string_view text) { return fixtures::utf16le(text); }
 
+// The lines of a file read in up to `pieces` pieces, each piece's lines
+// after those of the pieces before it.
+Lines linesOfPieces(const std::filesystem::path& file, std::int32_t encoding, std::size_t pieces) {
+    std::vector<Lines> ofPiece(pieces);
+    const LineReadStatus status = forEachLineInPieces(
+        file, encoding, pieces, [&](std::size_t piece, std::u16string_view line) { ofPiece.at(piece).emplace_back(line); },
+        1);
+    EXPECT_EQ(status, LineReadStatus::ok);
+    Lines lines;
+    for (const Lines& piece : ofPiece) lines.insert(lines.end(), piece.begin(), piece.end());
+    return lines;
+}
+
 // The same bytes must give the same lines from a file, from memory, and
 // whatever the block size, since a block may end anywhere in a character or
-// between CR and LF.
+// between CR and LF; and from a file cut into pieces wherever a line ends.
 void expectLines(std::int32_t encoding, const std::vector<LineCase>& cases) {
     fixtures::TempFolder folder;
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fixtures::linesOfFile(folder, c.bytes, encoding), c.lines);
+        const std::filesystem::path file = folder.write("pieces.csv", c.bytes);
+        for (const std::size_t pieces : {2, 3, 16}) {
+            SCOPED_TRACE(pieces);
+            EXPECT_EQ(linesOfPieces(file, encoding, pieces), c.lines);
+        }
         for (const std::size_t block : {1, 2, 3, 7}) {
             SCOPED_TRACE(block);
             EXPECT_EQ(fixtures::linesOfBytes(c.bytes, encoding, block), c.lines);
@@ -55,6 +73,7 @@ TEST(DataFileReader, Cp932LinesEndOnlyAtCrLfAndAlwaysLeaveALastLine) {
         {"zero byte is text", "a\0b\r\nc"s, {u"a\0b"s, u"c"}},
         {"Japanese text", cp932(u"患者,男性\r\n２０１１／４／１"), {u"患者,男性", u"２０１１／４／１"}},
         {"lone lead byte at the end", "a\x82", {u"a\uFFFD"}},
+        {"lead bytes before line ends", "a\x82\r\nb\r\n\x82\r\n\x82", {u"a\uFFFD", u"b", u"\uFFFD", u"\uFFFD"}},
     });
 }
 
@@ -75,6 +94,8 @@ TEST(DataFileReader, Utf16LinesEndAtLfCrLfOrLoneCr) {
         {"odd single byte", "x", {}},
         {"zero unit is text", utf16(u"a\0b"s), {u"a\0b"s}},
         {"Japanese text", utf16(u"患者,男性\r\n"), {u"患者,男性"}},
+        {"units holding a line-end byte", utf16(u"\u0A0A\u0D0A\u0A00x\ny\u0A0D"), {u"\u0A0A\u0D0A\u0A00x", u"y\u0A0D"}},
+        {"bytes of an LF across two units", utf16(u"\u0A41\u3000\u0A41\u3000\u0A41\u3000\ny"), {u"\u0A41\u3000\u0A41\u3000\u0A41\u3000", u"y"}},
     });
 }
 

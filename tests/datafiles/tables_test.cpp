@@ -94,6 +94,19 @@ TEST(PatientTable, KeepRowsCompactsInOrder) {
     }
 }
 
+TEST(PatientTable, AppendRowsMovesEveryArrayBehindTheRowsThere) {
+    PatientTable table = tableOf(3);
+    PatientTable more;
+    for (int k = 3; k < 5; ++k) more.append(distinctRecord(k));
+    table.appendRows(std::move(more));
+    expectRows(table, {0, 1, 2, 3, 4});
+    EXPECT_EQ(arraySizes(more), std::vector<std::size_t>(28, 0));
+
+    PatientTable empty;
+    empty.appendRows(tableOf(2));
+    expectRows(empty, {0, 1});
+}
+
 TEST(IncidentTable, AppendedRowsReadBackWithTheirCaseRow) {
     IncidentTable table;
     IncidentRecord first;
@@ -105,6 +118,15 @@ TEST(IncidentTable, AppendedRowsReadBackWithTheirCaseRow) {
     EXPECT_EQ(table.row(0), first);
     EXPECT_EQ(table.row(1), IncidentRecord{});
     EXPECT_EQ(table.caseRow, (std::vector<std::int64_t>{7, -1}));
+
+    IncidentTable more;
+    more.append(first);
+    table.appendRows(std::move(more));
+    ASSERT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.row(2), first);
+    EXPECT_EQ(table.row(1), IncidentRecord{});
+    EXPECT_EQ(more.rowCount(), 0u);
+    EXPECT_TRUE(more.caseRow.empty() && more.postscript3.empty() && more.x.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/data_file_reader.h"
 #include "fileio/file_io.h"
 #include "report/report_layout.h"
 #include "text/cp932.h"
@@ -509,6 +510,31 @@ TEST_F(ReportRunTest, SingleFileIncidentsStayOnTheirOwnCaseLine) {
     writeCases({singleFileLine(tagged(u"5", u"first op")), singleFileLine(tagged(u"5", u"second op"), noted(u"i2"))});
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"second op+i2", "first op"}));
+}
+
+// A case file large enough to be read in pieces, on several threads where
+// the machine has several cores: the rows must still follow file order and
+// every incident stay on its own case line, whichever piece carried it.
+TEST_F(ReportRunTest, LargeFilesKeepFileOrderAndTheirIncidentsAcrossPieces) {
+    std::vector<std::u16string> lines;
+    std::vector<std::string> expectedFirst, expectedAfter;
+    std::size_t bytes = 0;
+    for (int n = 0; bytes < 2 * kDataFilePieceBytes + 4096; ++n) {
+        const std::u16string tag = u"t" + text::fromUtf8(std::to_string(n));
+        const bool otherYear = n % 3 == 1;
+        const bool withIncident = n % 5 == 2;
+        lines.push_back(withIncident ? singleFileLine(tagged(u"7", tag, otherYear ? u"2010/04/01" : u"2011/04/01"),
+                                                      noted(u"n" + tag))
+                                     : singleFileLine(tagged(u"7", tag, otherYear ? u"2010/04/01" : u"2011/04/01")));
+        bytes += lines.back().size() + 2;
+        if (otherYear) continue;
+        if (withIncident) expectedFirst.push_back(text::toUtf8(tag + u"+n" + tag));
+        else expectedAfter.push_back(text::toUtf8(tag));
+    }
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    expectedFirst.insert(expectedFirst.end(), expectedAfter.begin(), expectedAfter.end());
+    EXPECT_EQ(caseLineTags(), expectedFirst);
 }
 
 // Rows of other years leave the table as they are read: the incidents of the
