@@ -103,15 +103,7 @@ struct DecodeTable {
     std::array<std::uint32_t, 256> rowStart{};
     // Row 0 is never used, so that 0 can mark "no lead byte" above.
     std::vector<char16_t> pairs = std::vector<char16_t>(256, kReplacement);
-    // The same for any two bytes, indexed by first * 256 + second: the unit
-    // the first byte starts, plus 65536 times the number of bytes it takes
-    // (1 when the first byte is a character alone, or a lead byte whose
-    // second byte is read again). One load per character, whatever it is.
-    std::vector<std::uint32_t> twoBytes;
 };
-
-constexpr std::uint32_t kOneByte = 1u << 16;
-constexpr std::uint32_t kTwoBytes = 2u << 16;
 
 char16_t probePair(UConverter* cnv, unsigned lead, unsigned trail) {
     const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -133,16 +125,6 @@ DecodeTable buildDecodeTable() {
         table.rowStart[b] = static_cast<std::uint32_t>(table.pairs.size());
         for (unsigned trail = 0; trail < 256; ++trail) {
             table.pairs.push_back(probePair(cnv.get(), b, trail));
-        }
-    }
-    table.twoBytes.resize(256 * 256);
-    for (unsigned first = 0; first < 256; ++first) {
-        const std::uint32_t row = table.rowStart[first];
-        for (unsigned second = 0; second < 256; ++second) {
-            const char16_t unit = row == 0 ? table.single[first] : table.pairs[row + second];
-            table.twoBytes[first * 256 + second] = row == 0                  ? kOneByte | unit
-                                                   : unit == kTrailReadAgain ? kOneByte | kReplacement
-                                                                             : kTwoBytes | unit;
         }
     }
     return table;
@@ -223,7 +205,6 @@ char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::siz
     const char16_t* single = table.single.data();
     const std::uint32_t* rowStart = table.rowStart.data();
     const char16_t* pairs = table.pairs.data();
-    const std::uint32_t* twoBytes = table.twoBytes.data();
     std::size_t i = 0;
     if (heldLead >= 0 && n > 0) {
         const unsigned char both[2] = {static_cast<unsigned char>(heldLead), p[0]};
@@ -240,17 +221,16 @@ char16_t* decodeBytes(const DecodeTable& table, const unsigned char* p, std::siz
             if (run == kRunBytes) continue;
         }
         do {
-            if (i + 1 == n) {  // the last byte: a lead byte waits for the next call
-                const unsigned byte = p[i++];
-                if (rowStart[byte] == 0)
-                    *out++ = single[byte];
-                else
-                    heldLead = static_cast<int>(byte);
-                break;
+            const unsigned byte = p[i];
+            if (rowStart[byte] == 0) {
+                *out++ = single[byte];
+                ++i;
+            } else if (i + 1 == n) {
+                heldLead = static_cast<int>(byte);
+                ++i;
+            } else {
+                i += decodePair(pairs + rowStart[byte], p + i, out);
             }
-            const std::uint32_t entry = twoBytes[p[i] * 256u + p[i + 1]];
-            *out++ = static_cast<char16_t>(entry);
-            i += entry >> 16;
         } while (i < n && !isPrintableAscii(p[i]));
     }
     return out;
