@@ -1,6 +1,7 @@
 #include "report/report_run.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -172,6 +173,7 @@ public:
     explicit ReportText(std::size_t caseCount) { bytes_.reserve(2048 + caseCount * 128); }
 
     void appendAsciiLine(std::string_view line) { bytes_.append(line); }
+    void appendReport(const ReportText& other) { bytes_.append(other.bytes_); }
     std::u16string& line() { return line_; }
     void endLine() {
         line_.append(u"\r\n");
@@ -214,13 +216,54 @@ std::optional<Stop> appendIncidentCaseLines(const SurveySettings& settings, cons
     return std::nullopt;
 }
 
+// The lines of the case rows in [first, last) that no incident took; the
+// first row that cannot be written stops them.
 std::optional<Stop> appendOtherCaseLines(const SurveySettings& settings, const PatientTable& cases,
-                                         const CaseLinks& links, ReportText& report) {
-    for (std::size_t k = 0; k < cases.rowCount(); ++k) {
+                                         const CaseLinks& links, std::size_t first, std::size_t last,
+                                         ReportText& report) {
+    for (std::size_t k = first; k < last; ++k) {
         if (links.isTaken(k)) continue;
         if (const FieldsResult r = BuildCaseFields(cases, k, settings, report.line()); !r.ok())
             return outOfTable(cases.patientNumber[k], r.outOfTableKey);
         report.endLine();
+    }
+    return std::nullopt;
+}
+
+// A large report's remaining case lines are built in consecutive row ranges
+// on several threads, the first range straight into the report and the
+// others into texts of their own, then joined in row order. The first row
+// that cannot be written, in row order, still stops them.
+std::optional<Stop> appendOtherCaseLines(const SurveySettings& settings, const PatientTable& cases,
+                                         const CaseLinks& links, ReportText& report) {
+    constexpr std::size_t kRowsPerThread = std::size_t{1} << 14;
+    const std::size_t rows = cases.rowCount();
+    const std::size_t parts = std::clamp<std::size_t>(rows / kRowsPerThread, 1, casePieceCount());
+    if (parts == 1) return appendOtherCaseLines(settings, cases, links, 0, rows, report);
+
+    std::vector<std::unique_ptr<ReportText>> texts;
+    std::vector<std::optional<Stop>> stops(parts);
+    std::vector<std::exception_ptr> thrown(parts);
+    for (std::size_t k = 0; k < parts; ++k)
+        texts.push_back(k == 0 ? nullptr : std::make_unique<ReportText>(rows / parts + 1));
+    const auto build = [&](std::size_t k) {
+        try {
+            stops[k] = appendOtherCaseLines(settings, cases, links, rows * k / parts, rows * (k + 1) / parts,
+                                            k == 0 ? report : *texts[k]);
+        } catch (...) {
+            thrown[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < parts; ++k) helpers.emplace_back(build, k);
+    build(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& e : thrown) {
+        if (e) std::rethrow_exception(e);
+    }
+    for (std::size_t k = 0; k < parts; ++k) {
+        if (stops[k]) return stops[k];
+        if (k > 0) report.appendReport(*texts[k]);
     }
     return std::nullopt;
 }

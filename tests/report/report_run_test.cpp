@@ -537,6 +537,34 @@ TEST_F(ReportRunTest, LargeFilesKeepFileOrderAndTheirIncidentsAcrossPieces) {
     EXPECT_EQ(caseLineTags(), expectedFirst);
 }
 
+// The case lines of a large report are built in row ranges, on several
+// threads where the machine has several cores: the row that stops the run
+// must still be the first in file order, whichever range holds it.
+TEST_F(ReportRunTest, LargeReportsStopAtTheFirstUnwritableRowInFileOrder) {
+    const CodeTable& complications = settings.table(CodeTableId::complication);
+    const std::size_t last = complications.rowCount() - 1;
+    ASSERT_EQ(settings.complicationCodes.size(), complications.rowCount());
+    settings.complicationCodes.resize(last);  // the last complication has no report code now
+    constexpr int kRows = 100'000;
+    const std::vector<int> unwritable = {kRows - 5, kRows / 2 + 3, kRows / 2 - 7};
+    std::vector<std::u16string> lines;
+    for (int n = 0; n < kRows; ++n) {
+        std::u16string line = singleFileLine(tagged(text::fromUtf8(std::to_string(n)), u"t"));
+        if (std::find(unwritable.begin(), unwritable.end(), n) != unwritable.end()) {
+            // The tenth column holds the first complication.
+            std::size_t at = 0;
+            for (int comma = 0; comma < 9; ++comma) at = line.find(u',', at) + 1;
+            line.insert(at, complications.mappings[last]);
+        }
+        lines.push_back(std::move(line));
+    }
+    writeCases(lines);
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    const std::string expected = "コード表にない値があるため報告ファイルを作成できません（患者番号 " +
+                                 std::to_string(kRows / 2 - 7) + "、項目 COMPLICATION1）";
+    EXPECT_EQ(ui.seen.at(1), (Seen{Seen::message, expected}));
+}
+
 // Rows of other years leave the table as they are read: the incidents of the
 // rows after them must still land on their own lines.
 TEST_F(ReportRunTest, SingleFileIncidentsKeepTheirCaseAcrossRowsOfOtherYears) {
