@@ -1,6 +1,7 @@
 #include "datafiles/tables.h"
 
 #include <iterator>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -35,21 +36,73 @@ void forEachColumn(IncidentTable& t, Fn&& fn, More&... m) {
     fn(t.errorText, m.errorText...), fn(t.caseRow, m.caseRow...);
 }
 
-// Moves the rows of `from` behind those of `to`, array by array, freeing
-// each array of `from` as soon as it is moved.
+// The row-shaping operations on either kind of array.
+template <typename T>
+void eraseRow(std::vector<T>& column, std::size_t k) {
+    column.erase(column.begin() + static_cast<std::ptrdiff_t>(k));
+}
+void eraseRow(TextColumn& column, std::size_t k) { column.eraseRow(k); }
+
+template <typename T>
+void keepRowsOf(std::vector<T>& column, const std::vector<bool>& keep, std::size_t rows) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        if (k < keep.size() && keep[k]) {
+            if (kept != k) column[kept] = std::move(column[k]);
+            ++kept;
+        }
+    }
+    column.resize(kept);
+}
+void keepRowsOf(TextColumn& column, const std::vector<bool>& keep, std::size_t rows) { column.keepRows(keep, rows); }
+
+// Frees each array of `from` as soon as it is moved.
+template <typename T>
+void moveRowsOf(std::vector<T>& to, std::vector<T>& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    std::vector<T>().swap(from);
+}
+void moveRowsOf(TextColumn& to, TextColumn& from) { to.appendRows(std::move(from)); }
+
 template <typename Table>
 void moveRows(Table& to, Table& from) {
-    forEachColumn(
-        to,
-        [](auto& toColumn, auto& fromColumn) {
-            toColumn.insert(toColumn.end(), std::make_move_iterator(fromColumn.begin()),
-                            std::make_move_iterator(fromColumn.end()));
-            std::remove_reference_t<decltype(fromColumn)>().swap(fromColumn);
-        },
-        from);
+    forEachColumn(to, [](auto& toColumn, auto& fromColumn) { moveRowsOf(toColumn, fromColumn); }, from);
 }
 
 }  // namespace
+
+void TextColumn::eraseRow(std::size_t k) {
+    const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
+    const std::size_t length = ends_[k] - begin;
+    units_.erase(begin, length);
+    ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(k));
+    for (std::size_t j = k; j < ends_.size(); ++j) ends_[j] -= length;
+}
+
+void TextColumn::keepRows(const std::vector<bool>& keep, std::size_t rows) {
+    std::size_t kept = 0;
+    std::size_t keptUnits = 0;
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < rows && k < ends_.size(); ++k) {
+        const std::size_t end = ends_[k];
+        if (k < keep.size() && keep[k]) {
+            std::char_traits<char16_t>::move(units_.data() + keptUnits, units_.data() + begin, end - begin);
+            keptUnits += end - begin;
+            ends_[kept++] = keptUnits;
+        }
+        begin = end;
+    }
+    units_.resize(keptUnits);
+    ends_.resize(kept);
+}
+
+void TextColumn::appendRows(TextColumn&& other) {
+    const std::size_t base = units_.size();
+    units_.append(other.units_);
+    ends_.reserve(ends_.size() + other.ends_.size());
+    for (const std::size_t end : other.ends_) ends_.push_back(base + end);
+    other = TextColumn();
+}
 
 void PatientTable::append(PatientRecord r) {
     patientNumber.push_back(r.patientNumber);
@@ -75,11 +128,11 @@ void PatientTable::append(PatientRecord r) {
     ABT.push_back(r.ABT);
     ABTUNIT.push_back(r.ABTUNIT);
     ALB5.push_back(r.ALB5);
-    OTHER.push_back(std::move(r.OTHER));
+    OTHER.push_back(r.OTHER);
     OTHERAMOUNT.push_back(r.OTHERAMOUNT);
     OTHERUNIT.push_back(r.OTHERUNIT);
-    POSTSCRIPT.push_back(std::move(r.POSTSCRIPT));
-    errorText.push_back(std::move(r.errorText));
+    POSTSCRIPT.push_back(r.POSTSCRIPT);
+    errorText.push_back(r.errorText);
 }
 
 PatientRecord PatientTable::row(std::size_t k) const {
@@ -117,22 +170,13 @@ PatientRecord PatientTable::row(std::size_t k) const {
 
 bool PatientTable::removeRow(std::size_t k) {
     if (k >= rowCount()) return false;
-    forEachColumn(*this, [k](auto& column) { column.erase(column.begin() + static_cast<std::ptrdiff_t>(k)); });
+    forEachColumn(*this, [k](auto& column) { eraseRow(column, k); });
     return true;
 }
 
 void PatientTable::keepRows(const std::vector<bool>& keep) {
     const std::size_t rows = rowCount();
-    forEachColumn(*this, [&](auto& column) {
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < rows; ++k) {
-            if (k < keep.size() && keep[k]) {
-                if (kept != k) column[kept] = std::move(column[k]);
-                ++kept;
-            }
-        }
-        column.resize(kept);
-    });
+    forEachColumn(*this, [&](auto& column) { keepRowsOf(column, keep, rows); });
 }
 
 void PatientTable::appendRows(PatientTable&& other) { moveRows(*this, other); }
@@ -162,10 +206,10 @@ void IncidentTable::append(IncidentRecord r) {
     g.push_back(r.g);
     h.push_back(r.h);
     x.push_back(r.x);
-    postscript1.push_back(std::move(r.postscript1));
-    postscript2.push_back(std::move(r.postscript2));
-    postscript3.push_back(std::move(r.postscript3));
-    errorText.push_back(std::move(r.errorText));
+    postscript1.push_back(r.postscript1);
+    postscript2.push_back(r.postscript2);
+    postscript3.push_back(r.postscript3);
+    errorText.push_back(r.errorText);
     caseRow.push_back(r.caseRow);
 }
 

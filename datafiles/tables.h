@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelka {
@@ -47,6 +48,35 @@ struct IncidentRecord {
     bool operator==(const IncidentRecord&) const = default;
 };
 
+// The texts of one field, one per row, kept end to end in one buffer: a row
+// costs an offset instead of a string object of its own, which for a file
+// of a million cases is much of the tables' memory and allocations.
+class TextColumn {
+public:
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::u16string_view operator[](std::size_t k) const {
+        const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
+        return std::u16string_view(units_.data() + begin, ends_[k] - begin);
+    }
+    void push_back(std::u16string_view text) {
+        units_.append(text);
+        ends_.push_back(units_.size());
+    }
+    void reserve(std::size_t rows) { ends_.reserve(rows); }
+    void eraseRow(std::size_t k);
+    // Keeps exactly the rows k below `rows` whose keep[k] is true, in order.
+    void keepRows(const std::vector<bool>& keep, std::size_t rows);
+    // Moves the rows of `other` behind these and leaves it empty.
+    void appendRows(TextColumn&& other);
+
+    bool operator==(const TextColumn&) const = default;
+
+private:
+    std::u16string units_;
+    std::vector<std::size_t> ends_;  // where each row's text ends in units_
+};
+
 // One array per field of PatientRecord; row k is position k of every array.
 // The arrays are read directly; rows are added and removed only through the
 // member functions, which keep all arrays the same length.
@@ -57,10 +87,10 @@ public:
     std::vector<std::int32_t> AGE, SEX, ASAPS, PART1, PART2, POSITION, ANESTHESIA;
     std::vector<std::int32_t> COMPLICATION1, COMPLICATION2, COMPLICATION3;
     std::vector<std::int32_t> CRC, CRCUNIT, WB, WBUNIT, FFP, FFPUNIT, PC, PCUNIT, ABT, ABTUNIT, ALB5;
-    std::vector<std::u16string> OTHER;
+    TextColumn OTHER;
     std::vector<std::int32_t> OTHERAMOUNT, OTHERUNIT;
-    std::vector<std::u16string> POSTSCRIPT;
-    std::vector<std::u16string> errorText;
+    TextColumn POSTSCRIPT;
+    TextColumn errorText;
 
     std::size_t rowCount() const { return patientNumber.size(); }
     void append(PatientRecord record);
@@ -81,8 +111,8 @@ public:
     std::vector<std::int32_t> patientNumber;
     std::vector<std::int32_t> category1, category2, period, prevention, outcome, cause1, cause2, cause3;
     std::vector<std::int32_t> a, b, c, d, e, f, g, h, x;
-    std::vector<std::u16string> postscript1, postscript2, postscript3;
-    std::vector<std::u16string> errorText;
+    TextColumn postscript1, postscript2, postscript3;
+    TextColumn errorText;
     std::vector<std::int64_t> caseRow;
 
     std::size_t rowCount() const { return patientNumber.size(); }
