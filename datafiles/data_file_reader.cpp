@@ -350,7 +350,7 @@ void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const
 namespace {
 
 // The common one-unit delimiter. Case lines hold a delimiter every few
-// units, so the scan looks at eight units at a time and visits only the
+// units, so the scan looks at many units at a time and visits only the
 // delimiters it finds. The fields are written through a plain pointer into
 // room made in advance for each block's eight possible fields, since a
 // push_back per field would cost more than finding it. The room is the
@@ -371,15 +371,21 @@ void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::
     std::size_t start = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
+    // Thirty-two units a step, one mask bit each: the fields of a step are
+    // visited in one run, which the processor mispredicts only at its end.
     const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
-    for (; size - i >= 8; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        // Two mask bits per unit; the even one stands for it.
-        auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted))) & 0x5555u;
+    const auto hits = [&](std::size_t at) {
+        const auto* units = reinterpret_cast<const __m128i*>(data + at);
+        return _mm_cmpeq_epi16(_mm_loadu_si128(units), wanted);
+    };
+    for (; size - i >= 32; i += 32) {
+        const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits(i), hits(i + 8))));
+        const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits(i + 16), hits(i + 24))));
+        std::uint32_t found = low | high << 16;
         if (found == 0) continue;
-        makeRoom(8);
+        makeRoom(32);
         for (; found != 0; found &= found - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(found)) / 2;
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(found));
             *out++ = std::u16string_view(data + start, at - start);
             start = at + 1;
         }
