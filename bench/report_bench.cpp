@@ -61,16 +61,16 @@ BENCHMARK(BM_SummaryValueLine);
 // Every case row as a report line (incident fields on the rows that carry
 // one), as UTF-16 text.
 void BM_BuildCaseLines(benchmark::State& state) {
-    const SurveySettings& settings = benchData().settings;
+    const ReportCodes codes(benchData().settings);
     const Tables& t = tables();
     std::u16string line;
     for (auto _ : state) {
         std::size_t incident = 0;
         for (std::size_t k = 0; k < t.cases.rowCount(); ++k) {
             line.clear();
-            BuildCaseFields(t.cases, k, settings, line);
+            BuildCaseFields(t.cases, k, codes, line);
             if (incident < t.incidents.rowCount() && t.incidents.caseRow[incident] == static_cast<std::int64_t>(k))
-                BuildIncidentFields(t.incidents, incident++, settings, line);
+                BuildIncidentFields(t.incidents, incident++, codes, line);
             line.append(u"\r\n");
             benchmark::DoNotOptimize(line.data());
         }
@@ -81,7 +81,7 @@ BENCHMARK(BM_BuildCaseLines);
 
 // The same lines encoded one by one into the report's bytes.
 void BM_BuildAndEncodeCaseLines(benchmark::State& state) {
-    const SurveySettings& settings = benchData().settings;
+    const ReportCodes codes(benchData().settings);
     const Tables& t = tables();
     std::u16string line;
     std::string bytes;
@@ -90,9 +90,9 @@ void BM_BuildAndEncodeCaseLines(benchmark::State& state) {
         bytes.clear();
         std::size_t incident = 0;
         for (std::size_t k = 0; k < t.cases.rowCount(); ++k) {
-            BuildCaseFields(t.cases, k, settings, line);
+            BuildCaseFields(t.cases, k, codes, line);
             if (incident < t.incidents.rowCount() && t.incidents.caseRow[incident] == static_cast<std::int64_t>(k))
-                BuildIncidentFields(t.incidents, incident++, settings, line);
+                BuildIncidentFields(t.incidents, incident++, codes, line);
             line.append(u"\r\n");
             encoder.encode(line, bytes);
             line.clear();

@@ -14,20 +14,23 @@ constexpr char16_t kFullWidthLowLine = u'\uFF3F';
 // field whose index does not name a row of its table.
 class FieldWriter {
 public:
-    explicit FieldWriter(std::u16string& out) : out_(out) {}
+    FieldWriter(const ReportCodes& codes, std::u16string& out) : codes_(codes), out_(out) {}
 
-    void code(const CodeTable& table, std::int32_t index, std::string_view key) {
-        if (const auto* label = labelAt(table.labels, index, key)) out_.append(LabelCode(*label));
+    void code(CodeTableId table, std::int32_t index, std::string_view key) {
+        if (const std::u16string_view* code = found(codes_.code(table, index), key)) out_.append(*code);
         out_.push_back(u'_');
     }
-    void label(const CodeTable& table, std::int32_t index, std::string_view key) {
-        if (const auto* label = labelAt(table.labels, index, key)) out_.append(*label);
+    void label(CodeTableId table, std::int32_t index, std::string_view key) {
+        const std::vector<std::u16string>& labels = codes_.settings().table(table).labels;
+        const bool inside = index >= 0 && static_cast<std::size_t>(index) < labels.size();
+        if (found(inside ? &labels[static_cast<std::size_t>(index)] : nullptr, key))
+            out_.append(labels[static_cast<std::size_t>(index)]);
         out_.push_back(u'_');
     }
     // -1 is "none" and gives an empty field.
-    void optionalCode(const std::vector<std::u16string>& codes, std::int32_t index, std::string_view key) {
+    void optionalCode(std::int32_t index, std::string_view key) {
         if (index != -1) {
-            if (const auto* entry = labelAt(codes, index, key)) out_.append(LabelCode(*entry));
+            if (const std::u16string_view* code = found(codes_.complicationCode(index), key)) out_.append(*code);
         }
         out_.push_back(u'_');
     }
@@ -48,13 +51,13 @@ public:
     FieldsResult result() const { return FieldsResult{fault_}; }
 
 private:
-    const std::u16string* labelAt(const std::vector<std::u16string>& labels, std::int32_t index, std::string_view key) {
-        if (index >= 0 && static_cast<std::size_t>(index) < labels.size())
-            return &labels[static_cast<std::size_t>(index)];
-        if (fault_.empty()) fault_ = key;
-        return nullptr;
+    template <typename Entry>
+    const Entry* found(const Entry* entry, std::string_view key) {
+        if (entry == nullptr && fault_.empty()) fault_ = key;
+        return entry;
     }
 
+    const ReportCodes& codes_;
     std::u16string& out_;
     std::string_view fault_;
 };
@@ -85,20 +88,35 @@ bool IsIncidentComplete(const IncidentTable& t, std::size_t k) {
     return true;
 }
 
+ReportCodes::ReportCodes(const SurveySettings& settings) : settings_(settings) {
+    for (std::size_t t = 0; t < codes_.size(); ++t) {
+        for (const std::u16string& label : settings.tables[t].labels) codes_[t].push_back(LabelCode(label));
+    }
+    for (const std::u16string& entry : settings.complicationCodes) complicationCodes_.push_back(LabelCode(entry));
+}
+
 FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const SurveySettings& s, std::u16string& out) {
-    const CodeTable& site = s.table(CodeTableId::surgicalSite);
-    const CodeTable& unit = s.table(CodeTableId::bloodUnit);
-    FieldWriter w(out);
-    w.code(s.table(CodeTableId::ageClass), t.AGE[k], "AGE");
-    w.code(s.table(CodeTableId::sex), t.SEX[k], "SEX");
-    w.label(s.table(CodeTableId::asaPs), t.ASAPS[k], "ASAPS");
+    return BuildCaseFields(t, k, ReportCodes(s), out);
+}
+
+FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const SurveySettings& s, std::u16string& out) {
+    return BuildIncidentFields(t, k, ReportCodes(s), out);
+}
+
+FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, std::u16string& out) {
+    constexpr CodeTableId site = CodeTableId::surgicalSite;
+    constexpr CodeTableId unit = CodeTableId::bloodUnit;
+    FieldWriter w(codes, out);
+    w.code(CodeTableId::ageClass, t.AGE[k], "AGE");
+    w.code(CodeTableId::sex, t.SEX[k], "SEX");
+    w.label(CodeTableId::asaPs, t.ASAPS[k], "ASAPS");
     w.code(site, t.PART1[k], "PART1");
     w.code(site, t.PART2[k], "PART2");
-    w.code(s.table(CodeTableId::position), t.POSITION[k], "POSITION");
-    w.code(s.table(CodeTableId::anaesthesiaMethod), t.ANESTHESIA[k], "ANESTHESIA");
-    w.optionalCode(s.complicationCodes, t.COMPLICATION1[k], "COMPLICATION1");
-    w.optionalCode(s.complicationCodes, t.COMPLICATION2[k], "COMPLICATION2");
-    w.optionalCode(s.complicationCodes, t.COMPLICATION3[k], "COMPLICATION3");
+    w.code(CodeTableId::position, t.POSITION[k], "POSITION");
+    w.code(CodeTableId::anaesthesiaMethod, t.ANESTHESIA[k], "ANESTHESIA");
+    w.optionalCode(t.COMPLICATION1[k], "COMPLICATION1");
+    w.optionalCode(t.COMPLICATION2[k], "COMPLICATION2");
+    w.optionalCode(t.COMPLICATION3[k], "COMPLICATION3");
     w.amount(t.CRC[k]);
     w.code(unit, t.CRCUNIT[k], "CRCUNIT");
     w.amount(t.WB[k]);
@@ -118,16 +136,16 @@ FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const SurveyS
     return w.result();
 }
 
-FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const SurveySettings& s, std::u16string& out) {
-    const CodeTable& category = s.table(CodeTableId::incidentCategory);
-    const CodeTable& cause = s.table(CodeTableId::cause);
-    const CodeTable& level = s.table(CodeTableId::contributionLevel);
-    FieldWriter w(out);
+FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, std::u16string& out) {
+    constexpr CodeTableId category = CodeTableId::incidentCategory;
+    constexpr CodeTableId cause = CodeTableId::cause;
+    constexpr CodeTableId level = CodeTableId::contributionLevel;
+    FieldWriter w(codes, out);
     w.code(category, t.category1[k], "category1");
     w.code(category, t.category2[k], "category2");
-    w.code(s.table(CodeTableId::onsetTime), t.period[k], "period");
-    w.code(s.table(CodeTableId::preventability), t.prevention[k], "prevention");
-    w.code(s.table(CodeTableId::outcomeClass), t.outcome[k], "outcome");
+    w.code(CodeTableId::onsetTime, t.period[k], "period");
+    w.code(CodeTableId::preventability, t.prevention[k], "prevention");
+    w.code(CodeTableId::outcomeClass, t.outcome[k], "outcome");
     w.code(cause, t.cause1[k], "cause1");
     w.code(cause, t.cause2[k], "cause2");
     w.code(cause, t.cause3[k], "cause3");

@@ -190,7 +190,7 @@ private:
 
 // Case lines: each complete incident on its case's line, in incident order;
 // incomplete ones are listed and stop the run once all are known.
-std::optional<Stop> appendIncidentCaseLines(const SurveySettings& settings, const PatientTable& cases,
+std::optional<Stop> appendIncidentCaseLines(const ReportCodes& codes, const PatientTable& cases,
                                             const IncidentTable& incidents, CaseLinks& links, ReportText& report) {
     Stop incomplete{true, std::u16string(kIncompleteIncidentsHeading)};
     bool faulty = false;
@@ -205,9 +205,9 @@ std::optional<Stop> appendIncidentCaseLines(const SurveySettings& settings, cons
             incomplete.text.append(u"\r\n");
             continue;
         }
-        if (const FieldsResult r = BuildCaseFields(cases, *row, settings, report.line()); !r.ok())
+        if (const FieldsResult r = BuildCaseFields(cases, *row, codes, report.line()); !r.ok())
             return outOfTable(cases.patientNumber[*row], r.outOfTableKey);
-        if (const FieldsResult r = BuildIncidentFields(incidents, k, settings, report.line()); !r.ok())
+        if (const FieldsResult r = BuildIncidentFields(incidents, k, codes, report.line()); !r.ok())
             return outOfTable(number, r.outOfTableKey);
         report.endLine();
         links.take(*row, number);
@@ -218,12 +218,12 @@ std::optional<Stop> appendIncidentCaseLines(const SurveySettings& settings, cons
 
 // The lines of the case rows in [first, last) that no incident took; the
 // first row that cannot be written stops them.
-std::optional<Stop> appendOtherCaseLines(const SurveySettings& settings, const PatientTable& cases,
+std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const PatientTable& cases,
                                          const CaseLinks& links, std::size_t first, std::size_t last,
                                          ReportText& report) {
     for (std::size_t k = first; k < last; ++k) {
         if (links.isTaken(k)) continue;
-        if (const FieldsResult r = BuildCaseFields(cases, k, settings, report.line()); !r.ok())
+        if (const FieldsResult r = BuildCaseFields(cases, k, codes, report.line()); !r.ok())
             return outOfTable(cases.patientNumber[k], r.outOfTableKey);
         report.endLine();
     }
@@ -234,12 +234,12 @@ std::optional<Stop> appendOtherCaseLines(const SurveySettings& settings, const P
 // on several threads, the first range straight into the report and the
 // others into texts of their own, then joined in row order. The first row
 // that cannot be written, in row order, still stops them.
-std::optional<Stop> appendOtherCaseLines(const SurveySettings& settings, const PatientTable& cases,
+std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const PatientTable& cases,
                                          const CaseLinks& links, ReportText& report) {
     constexpr std::size_t kRowsPerThread = std::size_t{1} << 14;
     const std::size_t rows = cases.rowCount();
     const std::size_t parts = std::clamp<std::size_t>(rows / kRowsPerThread, 1, casePieceCount());
-    if (parts == 1) return appendOtherCaseLines(settings, cases, links, 0, rows, report);
+    if (parts == 1) return appendOtherCaseLines(codes, cases, links, 0, rows, report);
 
     std::vector<std::unique_ptr<ReportText>> texts;
     std::vector<std::optional<Stop>> stops(parts);
@@ -248,7 +248,7 @@ std::optional<Stop> appendOtherCaseLines(const SurveySettings& settings, const P
         texts.push_back(k == 0 ? nullptr : std::make_unique<ReportText>(rows / parts + 1));
     const auto build = [&](std::size_t k) {
         try {
-            stops[k] = appendOtherCaseLines(settings, cases, links, rows * k / parts, rows * (k + 1) / parts,
+            stops[k] = appendOtherCaseLines(codes, cases, links, rows * k / parts, rows * (k + 1) / parts,
                                             k == 0 ? report : *texts[k]);
         } catch (...) {
             thrown[k] = std::current_exception();
@@ -321,8 +321,9 @@ ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surv
     report.appendAsciiLine(kCaseKeyLine);
 
     CaseLinks links = linksFor(settings, cases, incidents);
-    if (auto stop = appendIncidentCaseLines(settings, cases, incidents, links, report)) return tell(ui, *stop);
-    if (auto stop = appendOtherCaseLines(settings, cases, links, report)) return tell(ui, *stop);
+    const ReportCodes codes(settings);
+    if (auto stop = appendIncidentCaseLines(codes, cases, incidents, links, report)) return tell(ui, *stop);
+    if (auto stop = appendOtherCaseLines(codes, cases, links, report)) return tell(ui, *stop);
 
     ui.ShowFinishedReport(report.bytes());
     const ReportOutcome outcome = saveReport(report.bytes(), year, ui);
