@@ -64,12 +64,14 @@ std::size_t findEither(std::u16string_view text, std::size_t from, char16_t a, c
 
 // Turns a byte stream that arrives in blocks of any size into lines. Decoded
 // text waits in `text_` only until its line is complete, so memory holds at
-// most one block's worth of text beyond the current line.
+// most one block's worth of text beyond the current line. `Deliver` is
+// called with each line directly, without a std::function between.
+template <typename Deliver>
 class LineCutter {
 public:
     // Only the first piece of a file starts it, and every piece but the last
     // ends right after a line end, with no line after it.
-    LineCutter(Encoding encoding, const OnLine& onLine, bool startsFile = true, bool endsFile = true)
+    LineCutter(Encoding encoding, const Deliver& onLine, bool startsFile = true, bool endsFile = true)
         : utf16_(encoding == Encoding::utf16le), onLine_(onLine), atFileStart_(startsFile), endsFile_(endsFile) {}
 
     void feed(std::string_view bytes) {
@@ -169,7 +171,7 @@ private:
     }
 
     bool utf16_;  // else CP932
-    const OnLine& onLine_;
+    const Deliver& onLine_;
     text::Cp932Decoder decoder_;
     std::u16string text_;
     std::size_t lineStart_ = 0;  // start of the line not yet delivered
@@ -275,8 +277,9 @@ std::vector<Piece> piecesOf(const OpenFile& file, Encoding encoding, std::size_t
     return cut;
 }
 
+template <typename Deliver>
 LineReadStatus readPiece(const OpenFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
-                         const OnLine& onLine) {
+                         const Deliver& onLine) {
     LineCutter cutter(encoding, onLine, first, last);
     std::string block(kDataFileBlockBytes, '\0');
     for (std::uint64_t at = piece.begin; last || at < piece.end;) {
@@ -284,7 +287,10 @@ LineReadStatus readPiece(const OpenFile& file, Encoding encoding, const Piece& p
             last ? block.size() : static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), piece.end - at));
         const ssize_t n = file.readAt(at, block.data(), wanted);
         if (n < 0) return LineReadStatus::readError;
-        if (n == 0) break;
+        if (n == 0) {
+            if (!last) return LineReadStatus::readError;  // the file shrank under a piece after it
+            break;
+        }
         cutter.feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
         at += static_cast<std::uint64_t>(n);
     }
@@ -311,7 +317,7 @@ LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32
     std::vector<std::exception_ptr> thrown(count);
     const auto read = [&](std::size_t k) {
         try {
-            const OnLine onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
+            const auto onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
             status[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
         } catch (...) {
             thrown[k] = std::current_exception();
