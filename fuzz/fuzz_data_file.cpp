@@ -6,6 +6,8 @@
 //   bit 1     the column maps and delimiter come from the input (else defaults)
 //   bit 2     incidents come from a separate file (else from the case line)
 //   bits 3-5  block size of a second reading, which must give the same lines
+//   bits 6-7  how a third reading, from a file in pieces on several threads,
+//             cuts the file: 2 or 4 pieces of at least 1 or 5 bytes
 // Column maps: a count byte, then one byte per entry; each entry is an item id
 // from -1 up to one past the last item, so skipped columns and ids that mean
 // nothing both occur. The delimiter: a byte choosing empty, ",", one or two
@@ -15,9 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "allocation_bound.h"
 #include "datafiles/data_file_reader.h"
@@ -64,6 +71,50 @@ std::u16string readDelimiter(Input& in) {
         case 3: delimiter.push_back(in.byte()), delimiter.push_back(in.byte()); break;
     }
     return delimiter;
+}
+
+// The file of the piecewise reading, in a folder of this process's own,
+// removed when it ends.
+class ScratchFile {
+public:
+    ScratchFile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pelka_fuzz_data-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) fail("cannot create a temporary folder");
+        folder_ = pattern;
+    }
+    ~ScratchFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::filesystem::path write(std::string_view bytes) const {
+        const std::filesystem::path path = folder_ / "data.csv";
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) fail("cannot write the scratch file");
+        return path;
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// The lines of all pieces in piece order.
+std::vector<std::u16string> linesInPieces(std::string_view file, std::int32_t encoding, std::size_t pieces,
+                                          std::size_t minPieceBytes) {
+    static const ScratchFile scratch;
+    std::vector<std::vector<std::u16string>> byPiece(pieces);
+    const LineReadStatus status = forEachLineInPieces(
+        scratch.write(file), encoding, pieces,
+        [&](std::size_t piece, std::u16string_view line) {
+            if (piece >= pieces) fail("a line of a piece that was not asked for");
+            byPiece[piece].emplace_back(line);
+        },
+        minPieceBytes);
+    if (status != LineReadStatus::ok) fail("a readable file failed to read in pieces");
+    std::vector<std::u16string> lines;
+    for (auto& piece : byPiece)
+        for (auto& line : piece) lines.push_back(std::move(line));
+    return lines;
 }
 
 const SurveySettings& defaults() {
@@ -172,6 +223,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file, settings.dataEncoding, [&](std::u16string_view line) { again.emplace_back(line); }, smallBlock);
     if (lines != again) fail("the lines depend on where the blocks end");
     if (lines.size() != lineCount) fail("the line count differs between two readings");
+    const std::size_t pieces = (flags & 0x40) ? 4 : 2;
+    const std::size_t minPieceBytes = (flags & 0x80) ? 1 : 5;
+    if (linesInPieces(file, settings.dataEncoding, pieces, minPieceBytes) != lines)
+        fail("the lines depend on where the file is cut into pieces");
 
     // Every line makes a case record and an incident record or two, each of
     // a few hundred bytes, in tables that may be growing by half again; and
