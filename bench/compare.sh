@@ -70,6 +70,9 @@ cli_run() {
 }
 
 cat "$big" "$small" >/dev/null  # into the page cache before anything is timed
+# The run reads and writes on as many threads as there are cores, iconv on
+# one: other work on the machine moves the ratio, so the load is shown.
+load_before=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
 for ((r = 1; r <= runs; ++r)); do
   timed "$work/t.cat" sh -c 'cat "$1" >/dev/null' sh "$big"
   timed "$work/t.iconv" sh -c 'iconv -f CP932 -t UTF-16LE "$1" >/dev/null' sh "$big"
@@ -88,6 +91,8 @@ rss_small=$(most "$work/rss.$(basename "$small")")
 size_big=$(stat -c %s "$big")
 size_small=$(stat -c %s "$small")
 
+load_after=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
+echo "$(nproc) cores; load average before $load_before, after $load_after"
 awk -v runs="$runs" -v tc="$t_cat" -v ti="$t_iconv" -v tb="$t_big" -v ts="$t_small" \
     -v rb="$rss_big" -v rs="$rss_small" -v sb="$size_big" -v ss="$size_small" 'BEGIN {
   mb = 1000000
