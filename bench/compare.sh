@@ -70,8 +70,9 @@ cli_run() {
 }
 
 cat "$big" "$small" >/dev/null  # into the page cache before anything is timed
-# The run reads and writes on as many threads as there are cores, iconv on
-# one: other work on the machine moves the ratio, so the load is shown.
+# The run reads the case file and builds the report on as many threads as
+# there are cores (up to four), iconv on one: other work on the machine
+# moves the ratio, so the load is shown.
 load_before=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
 for ((r = 1; r <= runs; ++r)); do
   timed "$work/t.cat" sh -c 'cat "$1" >/dev/null' sh "$big"
