@@ -7,7 +7,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic
 )
-if [ "${1:-}" = "--with-sanitizers" ]; then
+if [ "${1:-}" = "--with-fuzzers" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 
