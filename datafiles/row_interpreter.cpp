@@ -211,11 +211,30 @@ struct RowInterpreter::Impl {
           singleFile(s.useIncidentFile == 0),
           delimiter(s.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(s.delimiter)) {
         for (std::size_t t = 0; t < tables.size(); ++t) tables[t] = IndexedCodeTable(s.tables[t]);
+        findDateField();
+    }
+
+    // The field of the operation date as patientRow reads it: with several
+    // date columns the last one decides.
+    void findDateField() {
+        const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
+        const std::size_t blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
+        std::size_t p = 0;
+        for (const std::int32_t id : settings.patientColumns.columnItems) {
+            const PatientItem* item = itemFor(kPatientItems, id);
+            if (item == nullptr || item->kind != PatientKind::incidentBlock) {
+                if (item != nullptr && item->kind == PatientKind::date) dateField = p;
+                ++p;
+            } else if (singleFile) {
+                p += blockCount;
+            }
+        }
     }
 
     const IndexedCodeTable& table(CodeTableId id) const { return tables[static_cast<std::size_t>(id)]; }
 
-    void patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents);
+    bool patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents,
+                    std::optional<std::int32_t> onlyYear);
     void incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow, IncidentTable& incidents);
 
     void applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line);
@@ -231,14 +250,20 @@ struct RowInterpreter::Impl {
     const bool singleFile;
     const std::u16string_view delimiter;
     std::array<IndexedCodeTable, kCodeTableCount> tables;
+    std::optional<std::size_t> dateField;
     // Reused from line to line so that reading allocates only for what it keeps.
     std::vector<std::u16string_view> fields;
     std::vector<std::u16string_view> incidentFields;
     std::u16string dateScratch;
 };
 
-void RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents) {
+bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents,
+                                      std::optional<std::int32_t> onlyYear) {
     splitFieldsInto(line, delimiter, fields);
+    if (onlyYear) {
+        const CalendarDate date = dateField ? readDateWith(fieldOrEmpty(fields, *dateField), dateScratch) : CalendarDate{};
+        if (!date.isDate() || date.year != *onlyYear) return false;
+    }
     PatientLine state;
     const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
     std::optional<std::size_t> blockStart;
@@ -260,10 +285,11 @@ void RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& pa
     patients.append(std::move(state.record));
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
-    if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return;
+    if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return true;
 
     collectIncidentBlock(*blockStart, blockCount);
     incidentRow(incidentFields, patientNumber, static_cast<std::int64_t>(patients.rowCount()) - 1, incidents);
+    return true;
 }
 
 // The block has no column for the linked patient number: an empty field at
@@ -386,7 +412,12 @@ RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make
 RowInterpreter::~RowInterpreter() = default;
 
 void RowInterpreter::interpretPatientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents) {
-    impl_->patientRow(line, patients, incidents);
+    impl_->patientRow(line, patients, incidents, std::nullopt);
+}
+
+bool RowInterpreter::interpretPatientRowOf(std::int32_t year, std::u16string_view line, PatientTable& patients,
+                                           IncidentTable& incidents) {
+    return impl_->patientRow(line, patients, incidents, year);
 }
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,11 @@ public:
     // One line of the patient file: appends exactly one PatientRecord and, in
     // single-file mode with a non-empty incident block, one IncidentRecord.
     void interpretPatientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents);
+    // The same for a run that keeps only the cases dated in `year`: a line
+    // dated otherwise, or not at all, is read only as far as its date and
+    // appends nothing. Returns whether the line was kept.
+    bool interpretPatientRowOf(std::int32_t year, std::u16string_view line, PatientTable& patients,
+                               IncidentTable& incidents);
     // One line of a separate incident file: split, then interpretIncidentRow with -1.
     void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
     // The fields of one incident: appends exactly one IncidentRecord.

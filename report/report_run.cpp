@@ -91,9 +91,9 @@ struct CasePiece {
 
 std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
-// Keeps only the case rows dated in `year`, dropping each other row as soon
-// as it is read, so that a file of many years never holds them all. An
-// incident on a dropped row keeps no case row (-1), which links it to none.
+// Keeps only the case rows dated in `year`, reading no further than the date
+// of any other line, so that a file of many years never holds them all; an
+// incident on such a line, which no case could take, is not read either.
 // The pieces' rows then follow one another in file order.
 bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases, IncidentTable& incidents) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
@@ -110,12 +110,7 @@ bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTabl
         forEachLineInPieces(path, settings.dataEncoding, count, [&](std::size_t k, std::u16string_view line) {
             CasePiece& piece = *pieces[k];
             piece.reservation.sample(line, piece.cases);
-            const std::size_t incidentsBefore = piece.incidents.rowCount();
-            piece.interpreter.interpretPatientRow(line, piece.cases, piece.incidents);
-            const CalendarDate date = piece.cases.operationDate.back();
-            if (date.isDate() && date.year == year) return;
-            piece.cases.removeRow(piece.cases.rowCount() - 1);
-            if (piece.incidents.rowCount() > incidentsBefore) piece.incidents.caseRow.back() = -1;
+            piece.interpreter.interpretPatientRowOf(year, line, piece.cases, piece.incidents);
         });
     if (status != LineReadStatus::ok) return false;
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fixtures.h"
+#include "settings/catalogue.h"
 
 namespace pelka {
 namespace {
@@ -185,6 +186,43 @@ TEST(PatientRowsCatalogue, DefaultSpellingsResolveWithTheirTieBreaks) {
     settings.table(CodeTableId::surgicalSite).setMapping(0, u"b: 胸腔・縦隔");
     interpretPatientRow(settings, u"b: 胸腔・縦隔", patients, incidents);
     EXPECT_EQ(patients.PART1[1], patients.PART1[0]);
+}
+
+// A run keeps only the cases of its survey year: every other line is read no
+// further than its date, and the incident it carries is not read either; a
+// kept line is read as it always is.
+TEST(PatientRowsOfYear, KeepOnlyLinesOfTheYearReadAsAlways) {
+    SurveySettings settings = fixtures::interpretationSettings();
+    settings.patientColumns.columnItems = {0, 1, 3, patient_item::incidentBlock};
+    settings.incidentColumns.columnItems = {incident_item::patientNumber, incident_item::category1,
+                                            incident_item::period};
+    const std::vector<std::u16string> lines = {u"1,2011/4/1,M,危機的,術中", u"2,2010/4/1,F,危機的,術中", u"3,,M,,",
+                                               u"4,2011年5月1日,X,神経系,"};
+    RowInterpreter interpreter(settings);
+    PatientTable all, kept;
+    IncidentTable allIncidents, keptIncidents;
+    std::vector<bool> keptLines;
+    for (const std::u16string& line : lines) {
+        interpreter.interpretPatientRow(line, all, allIncidents);
+        keptLines.push_back(interpreter.interpretPatientRowOf(2011, line, kept, keptIncidents));
+    }
+    EXPECT_EQ(keptLines, (std::vector<bool>{true, false, false, true}));
+    ASSERT_EQ(kept.rowCount(), 2u);
+    EXPECT_EQ(kept.row(0), all.row(0));
+    EXPECT_EQ(kept.row(1), all.row(3));
+    ASSERT_EQ(allIncidents.rowCount(), 3u);
+    ASSERT_EQ(keptIncidents.rowCount(), 2u);
+    EXPECT_EQ(keptIncidents.row(0), allIncidents.row(0));
+    IncidentRecord fourth = allIncidents.row(2);
+    fourth.caseRow = 1;
+    EXPECT_EQ(keptIncidents.row(1), fourth);
+
+    // With two date columns the last one decides, as it does for the record.
+    settings.patientColumns.columnItems = {0, 1, 1};
+    RowInterpreter twoDates(settings);
+    EXPECT_FALSE(twoDates.interpretPatientRowOf(2011, u"5,2011/4/1,2010/4/1", kept, keptIncidents));
+    EXPECT_TRUE(twoDates.interpretPatientRowOf(2011, u"6,2010/4/1,2011/4/1", kept, keptIncidents));
+    EXPECT_EQ(kept.patientNumber.back(), 6);
 }
 
 struct DateCase {
