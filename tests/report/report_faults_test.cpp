@@ -21,6 +21,7 @@
 #include "report/report_layout.h"
 #include "report/report_run.h"
 #include "text/cp932.h"
+#include "tests/support/file_size_limit.h"
 
 namespace pelka {
 namespace {
@@ -241,30 +242,7 @@ TEST_F(ReportFaults, DamagedAndHugeDataFilesGiveTheirDefinedOutcome) {
     }
 }
 
-// Lowers the file size limit of this process, as a nearly full disk or a
-// quota would: a write past it fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-    bool ok_ = false;
-};
+using pelka::test_support::FileSizeLimit;
 
 struct FailedSave {
     const char* name;
