@@ -4,10 +4,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "datafiles/parallel_pieces.h"
 #include "text/cp932.h"
 
 namespace pelka {
@@ -314,22 +313,10 @@ LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32
     const std::vector<Piece> cut = piecesOf(file, encoding, pieces, minPieceBytes);
     const std::size_t count = cut.size();
     std::vector<LineReadStatus> status(count, LineReadStatus::ok);
-    std::vector<std::exception_ptr> thrown(count);
-    const auto read = [&](std::size_t k) {
-        try {
-            const auto onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
-            status[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
-        } catch (...) {
-            thrown[k] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < count; ++k) helpers.emplace_back(read, k);
-    read(0);
-    for (std::thread& helper : helpers) helper.join();
-    for (const std::exception_ptr& e : thrown) {
-        if (e) std::rethrow_exception(e);
-    }
+    runPieces(count, [&](std::size_t k) {
+        const auto onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
+        status[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
+    });
     for (const LineReadStatus s : status) {
         if (s != LineReadStatus::ok) return s;
     }

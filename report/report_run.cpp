@@ -1,7 +1,6 @@
 #include "report/report_run.h"
 
 #include <algorithm>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "datafiles/data_file_reader.h"
+#include "datafiles/parallel_pieces.h"
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
 #include "fileio/file_io.h"
@@ -238,24 +238,12 @@ std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const Patient
 
     std::vector<std::unique_ptr<ReportText>> texts;
     std::vector<std::optional<Stop>> stops(parts);
-    std::vector<std::exception_ptr> thrown(parts);
     for (std::size_t k = 0; k < parts; ++k)
         texts.push_back(k == 0 ? nullptr : std::make_unique<ReportText>(rows / parts + 1));
-    const auto build = [&](std::size_t k) {
-        try {
-            stops[k] = appendOtherCaseLines(codes, cases, links, rows * k / parts, rows * (k + 1) / parts,
-                                            k == 0 ? report : *texts[k]);
-        } catch (...) {
-            thrown[k] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < parts; ++k) helpers.emplace_back(build, k);
-    build(0);
-    for (std::thread& helper : helpers) helper.join();
-    for (const std::exception_ptr& e : thrown) {
-        if (e) std::rethrow_exception(e);
-    }
+    runPieces(parts, [&](std::size_t k) {
+        stops[k] = appendOtherCaseLines(codes, cases, links, rows * k / parts, rows * (k + 1) / parts,
+                                        k == 0 ? report : *texts[k]);
+    });
     for (std::size_t k = 0; k < parts; ++k) {
         if (stops[k]) return stops[k];
         if (k > 0) report.appendReport(*texts[k]);

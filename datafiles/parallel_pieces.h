@@ -1,0 +1,36 @@
+#pragma once
+// Work split into pieces that run side by side: piece 0 on the calling
+// thread, every other piece on a thread of its own. Used where a large file
+// or report is cut into ranges whose results are joined in order afterwards.
+
+#include <cstddef>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace pelka {
+
+// Calls work(k) for every k below `count` and returns when all are done. An
+// exception of any piece (only std::bad_alloc is expected) is thrown again on
+// the calling thread once every piece has finished.
+template <class Work>
+void runPieces(std::size_t count, const Work& work) {
+    std::vector<std::exception_ptr> thrown(count);
+    const auto guarded = [&](std::size_t k) {
+        try {
+            work(k);
+        } catch (...) {
+            thrown[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(count);
+    for (std::size_t k = 1; k < count; ++k) helpers.emplace_back(guarded, k);
+    if (count > 0) guarded(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& e : thrown) {
+        if (e) std::rethrow_exception(e);
+    }
+}
+
+}  // namespace pelka
