@@ -69,13 +69,21 @@ protected:
                          readBytes(folder / "stderr")};
     }
 
+    // The program opens a data file exclusively, as a department's other
+    // programs may expect; each test therefore reads its own copy, so that
+    // tests running side by side never keep each other out.
+    std::string example(const char* name) const {
+        const fs::path copy = folder / "examples" / name;
+        fs::create_directories(copy.parent_path());
+        if (!fs::exists(copy)) fs::copy_file(kExamples / name, copy);
+        return copy.string();
+    }
+
     fs::path out() const { return folder / "RID2026.txt"; }
     fs::path standardSettingsFile() const { return folder / "data" / "pelka_book" / "pelka_book.dat"; }
 
     fs::path folder;
 };
-
-std::string example(const char* name) { return (kExamples / name).string(); }
 
 TEST_F(CliTest, WritesTheSampleReportTheSameFromOneFileOrTwo) {
     const CliResult single = run({"--year", "2025", "--patient-file", example("cases_with_incidents_2025.csv"),
@@ -152,8 +160,8 @@ TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
         EXPECT_EQ(readBytes(out()), "an older report");
         EXPECT_TRUE(fs::is_directory(folder / "data"));
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4)
-        << "data, stdout, stderr and the older report; no temporary file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5)
+        << "data, examples, stdout, stderr and the older report; no temporary file";
 }
 
 TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
@@ -178,18 +186,18 @@ TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
     EXPECT_TRUE(help.out.starts_with("usage: pelka_book_cli")) << help.out;
 }
 
-SurveySettings sampleSettings(std::int32_t hospitalType) {
+SurveySettings sampleSettings(std::int32_t hospitalType, const std::string& patientFile) {
     SurveySettings s;
     s.resetToDefaults();
     s.hospital.hospitalType = hospitalType;
     s.hospital.location = 1;
-    s.patientFilePath = text::fromUtf8(example("cases_with_faults_2025.csv"));
+    s.patientFilePath = text::fromUtf8(patientFile);
     return s;
 }
 
 TEST_F(CliTest, UsesANamedSettingsFileWithoutChangingIt) {
     const fs::path file = folder / "my.dat";
-    SurveySettings settings = sampleSettings(2);
+    SurveySettings settings = sampleSettings(2, example("cases_with_faults_2025.csv"));
     settings.useIncidentFile = 1;
     settings.incidentFilePath = text::fromUtf8((folder / "no incidents.csv").string());
     ASSERT_TRUE(saveSettings(settings, file).ok());
@@ -203,7 +211,7 @@ TEST_F(CliTest, UsesANamedSettingsFileWithoutChangingIt) {
 
 TEST_F(CliTest, ReadsTheStandardSettingsWhenNoneIsNamed) {
     fs::create_directories(standardSettingsFile().parent_path());
-    ASSERT_TRUE(saveSettings(sampleSettings(5), standardSettingsFile()).ok());
+    ASSERT_TRUE(saveSettings(sampleSettings(5, example("cases_with_faults_2025.csv")), standardSettingsFile()).ok());
     const CliResult faults = run({"--year", "2025", "--out", out().string()});  // the settings' own case file
     EXPECT_EQ(faults.exitCode, 1);
     EXPECT_TRUE(faults.err.starts_with("エラーがあります\n")) << faults.err;
