@@ -9,6 +9,7 @@
 #include <random>
 
 #include "fixtures.h"
+#include "tests/support/ordinary_user.h"
 
 namespace pelka {
 namespace {
@@ -150,10 +151,11 @@ TEST(DataFileReader, PathsThatCannotBeOpened) {
 }
 
 TEST(DataFileReader, UnreadableFileCannotBeOpened) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     fixtures::TempFolder folder;
     const auto file = folder.write("locked.csv", "12\r\n");
     std::filesystem::permissions(file, std::filesystem::perms::none);
+    const test_support::OrdinaryUser user;
+    if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
     EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);
 }
 

@@ -22,6 +22,7 @@
 #include "report/report_run.h"
 #include "text/cp932.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/ordinary_user.h"
 
 namespace pelka {
 namespace {
@@ -157,7 +158,7 @@ struct BadRun {
     bool separateIncidentFile;
     std::string cases;
     std::string incidents;
-    ReportOutcome outcome;
+    ReportOutcome outcome{};
     std::function<void(const Seen&, const std::string& report)> check;
 };
 
@@ -314,16 +315,24 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
 }
 
 TEST_F(ReportFaults, AReadOnlyFolderRefusesTheReportAndKeepsTheOldOne) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
     writeBytes(casesPath(), text::encodeCp932(caseLine(u"")));
     const fs::path readOnly = folder.path() / "read-only";
     fs::create_directory(readOnly);
     writeBytes(readOnly / "RID2026.txt", "an older report");
-    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::perms readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.path(), readAndEnter);
+    fs::permissions(readOnly, readAndEnter);
     ui.answer = fileio::fromPath(readOnly / "RID2026.txt");
 
-    const ReportOutcome outcome = run();
+    ReportOutcome outcome{};
+    {
+        const test_support::OrdinaryUser user;
+        if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
+        outcome = run();
+    }
     fs::permissions(readOnly, fs::perms::owner_all);
+    fs::permissions(folder.path(), fs::perms::owner_all);
     EXPECT_EQ(outcome, ReportOutcome::writeFailed);
     ASSERT_EQ(ui.seen.messages.size(), 1u);
     EXPECT_NE(ui.seen.messages[0].find((readOnly / "RID2026.txt").string()), std::string::npos);

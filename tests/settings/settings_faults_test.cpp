@@ -21,6 +21,7 @@
 #include "fileio/file_io.h"
 #include "settings/settings_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/ordinary_user.h"
 
 namespace pelka {
 namespace {
@@ -166,14 +167,20 @@ TEST_F(SettingsFaults, AWriteStoppedByTheFileSizeLimitKeepsTheOldFile) {
 }
 
 TEST_F(SettingsFaults, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
     const fs::path target = folder_.path() / "pelka_book.dat";
     ASSERT_TRUE(saveSettings(smallSettings(), target).ok());
     const std::string old = readFile(target);
     const std::set<fs::path> before = listing();
-    fs::permissions(folder_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder_.path(), readOnly);
 
-    const SettingsFileResult r = saveSettings(largeSettings(u'n'), target);
+    SettingsFileResult r;
+    {
+        const test_support::OrdinaryUser user;
+        if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
+        r = saveSettings(largeSettings(u'n'), target);
+    }
     fs::permissions(folder_.path(), fs::perms::owner_all);
     EXPECT_EQ(r.status, Status::writeError);
     EXPECT_EQ(r.path, target);

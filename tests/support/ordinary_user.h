@@ -1,0 +1,44 @@
+#pragma once
+// Test support shared by the fault tests of several subsystems.
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace pelka::test_support {
+
+// Permission bits do not stop the superuser, and CI runs as root. While an
+// object of this class lives, a process running as root acts with the
+// effective user and group of "nobody", so that a read-only folder or an
+// unreadable file refuses it as it would refuse a department's user; any
+// other user is left as it is. The file system must let "nobody" reach the
+// paths a test names (folders from mkdtemp are private to their owner).
+class OrdinaryUser {
+public:
+    OrdinaryUser() {
+        if (::geteuid() != 0) {
+            ok_ = true;
+            return;
+        }
+        switched_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+        if (!switched_) ::setegid(0);
+        ok_ = switched_;
+    }
+    ~OrdinaryUser() {
+        if (switched_) {
+            ::seteuid(0);
+            ::setegid(0);
+        }
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+    // False when root could not give up its rights; the test cannot run then.
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool switched_ = false;
+    bool ok_ = false;
+};
+
+}  // namespace pelka::test_support
