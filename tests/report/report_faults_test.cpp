@@ -5,7 +5,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -13,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,21 +21,15 @@
 #include "text/cp932.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/temp_folder.h"
 
 namespace pelka {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readBytes;
+using test_support::writeBytes;
 using namespace std::string_literals;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string utf16(std::u16string_view text) {
     std::string bytes;
@@ -100,23 +92,6 @@ public:
     void RefreshFields() override { ++seen.refreshes; }
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "pelka_report_faults-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 class ReportFaults : public testing::Test {
 protected:
     ReportFaults() {
@@ -142,7 +117,7 @@ protected:
         return paths;
     }
 
-    TempFolder folder;
+    test_support::TempFolder folder{"pelka_report_faults"};
     SurveySettings settings;
     std::int32_t year = 2025;
     ScriptedUi ui;

@@ -3,11 +3,9 @@
 #include "report/report_run.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,35 +15,16 @@
 #include "fileio/file_io.h"
 #include "report/report_layout.h"
 #include "text/cp932.h"
+#include "tests/support/temp_folder.h"
 
 namespace pelka {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readBytes;
+using test_support::writeBytes;
 
 std::string utf8(std::u16string_view s) { return text::toUtf8(s); }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "pelka_report_test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::u16string join(const std::vector<std::u16string>& fields, std::u16string_view separator) {
     std::u16string out;
@@ -212,7 +191,7 @@ public:
         return tags;
     }
 
-    TempFolder folder;
+    test_support::TempFolder folder{"pelka_report_test"};
     SurveySettings settings;
     std::int32_t surveyYear = 2011;
     std::int32_t year = 0;

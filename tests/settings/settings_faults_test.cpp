@@ -22,37 +22,14 @@
 #include "settings/settings_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/temp_folder.h"
 
 namespace pelka {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readBytes;
 using Status = SettingsFileResult::Status;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "pelka_settings_faults_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Settings whose file takes several of the file layer's 1 MiB write blocks,
 // told apart by `tag`.
@@ -85,7 +62,7 @@ protected:
         return paths;
     }
 
-    TempFolder folder_;
+    test_support::TempFolder folder_{"pelka_settings_faults"};
 };
 
 struct FailedSave {
@@ -126,7 +103,7 @@ TEST_F(SettingsFaults, AFailedSaveNamesTheFileAndKeepsTheOldOne) {
         if (c.hasOldFile) {
             ASSERT_TRUE(saveSettings(smallSettings(), target).ok());
         }
-        const std::string old = c.hasOldFile ? readFile(target) : std::string();
+        const std::string old = c.hasOldFile ? readBytes(target) : std::string();
         const std::set<fs::path> before = listing();
 
         if (c.fault) c.fault();
@@ -137,7 +114,7 @@ TEST_F(SettingsFaults, AFailedSaveNamesTheFileAndKeepsTheOldOne) {
         EXPECT_EQ(r.path, target) << "the message names the file";
         EXPECT_FALSE(r.detail.empty());
         if (c.hasOldFile) {
-            EXPECT_EQ(readFile(target), old);
+            EXPECT_EQ(readBytes(target), old);
         } else {
             EXPECT_FALSE(fs::is_regular_file(target));
         }
@@ -151,7 +128,7 @@ TEST_F(SettingsFaults, AFailedSaveNamesTheFileAndKeepsTheOldOne) {
 TEST_F(SettingsFaults, AWriteStoppedByTheFileSizeLimitKeepsTheOldFile) {
     const fs::path target = folder_.path() / "pelka_book.dat";
     ASSERT_TRUE(saveSettings(smallSettings(), target).ok());
-    const std::string old = readFile(target);
+    const std::string old = readBytes(target);
     const std::set<fs::path> before = listing();
     SettingsFileResult r;
     {
@@ -162,14 +139,14 @@ TEST_F(SettingsFaults, AWriteStoppedByTheFileSizeLimitKeepsTheOldFile) {
     EXPECT_EQ(r.status, Status::writeError);
     EXPECT_EQ(r.path, target);
     EXPECT_NE(r.detail.find("File too large"), std::string::npos) << r.detail;
-    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(listing(), before);
 }
 
 TEST_F(SettingsFaults, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
     const fs::path target = folder_.path() / "pelka_book.dat";
     ASSERT_TRUE(saveSettings(smallSettings(), target).ok());
-    const std::string old = readFile(target);
+    const std::string old = readBytes(target);
     const std::set<fs::path> before = listing();
     const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
@@ -184,7 +161,7 @@ TEST_F(SettingsFaults, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
     fs::permissions(folder_.path(), fs::perms::owner_all);
     EXPECT_EQ(r.status, Status::writeError);
     EXPECT_EQ(r.path, target);
-    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(listing(), before);
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
@@ -15,11 +14,14 @@
 
 #include "allocation_probe.h"
 #include "fileio/file_io.h"
+#include "tests/support/temp_folder.h"
 
 namespace pelka {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readBytes;
+using test_support::writeBytes;
 using Status = SettingsFileResult::Status;
 
 std::string bytes(std::initializer_list<int> values) {
@@ -80,35 +82,6 @@ SurveySettings untouchable() {
     s.complicationCodes.push_back(u"sentinel");
     return s;
 }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "pelka_settings_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Sets or clears an environment variable for one test and restores it after.
 class ScopedEnv {
@@ -309,7 +282,7 @@ TEST(SettingsRead, NarrowTextsReadTheSameAsTheirWideForm) {
 class SettingsFileTest : public testing::Test {
 protected:
     fs::path file(const char* name) const { return folder_.path() / name; }
-    TempFolder folder_;
+    test_support::TempFolder folder_{"pelka_settings"};
 };
 
 TEST_F(SettingsFileTest, LoadThenSaveGivesAnIdenticalFile) {
@@ -322,13 +295,13 @@ TEST_F(SettingsFileTest, LoadThenSaveGivesAnIdenticalFile) {
     ASSERT_EQ(load.status, Status::ok) << load.detail;
     EXPECT_EQ(loaded, sampleSettings());
     ASSERT_TRUE(saveSettings(loaded, second).ok());
-    EXPECT_EQ(readFile(second), readFile(first));
+    EXPECT_EQ(readBytes(second), readBytes(first));
 }
 
 TEST_F(SettingsFileTest, BytesAfterTheLastListAreIgnored) {
     std::string content = serializeSettings(sampleSettings());
     content += "trailing bytes of a later release";
-    writeFile(file("longer.dat"), content);
+    writeBytes(file("longer.dat"), content);
     SurveySettings loaded;
     ASSERT_EQ(loadSettings(loaded, file("longer.dat")).status, Status::ok);
     EXPECT_EQ(loaded, sampleSettings());
@@ -347,7 +320,7 @@ TEST_F(SettingsFileTest, EveryTruncationFailsAndLeavesTheSettingsAsTheyWere) {
 
     // The same through the file layer, at a spread of cut points.
     for (std::size_t size = 0; size < full.size(); size += full.size() / 23 + 1) {
-        writeFile(file("cut.dat"), std::string_view(full).substr(0, size));
+        writeBytes(file("cut.dat"), std::string_view(full).substr(0, size));
         const SettingsFileResult r = loadSettings(target, file("cut.dat"));
         ASSERT_EQ(r.status, Status::readError) << "size " << size;
         EXPECT_EQ(r.path, file("cut.dat"));
@@ -448,7 +421,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeOpenedGivesTheDefaults) {
 TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
     const fs::path target = file("settings.dat");
     ASSERT_TRUE(saveSettings(sampleSettings(), target).ok());
-    const std::string old = readFile(target);
+    const std::string old = readBytes(target);
 
     SurveySettings changed = sampleSettings();
     changed.hospital.beds = u"999";
@@ -457,12 +430,12 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
     fileio::setWriteFaultHookForTesting(nullptr);
     EXPECT_EQ(full.status, Status::writeError);
     EXPECT_FALSE(full.detail.empty());
-    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(readBytes(target), old);
 
     const SettingsFileResult onFolder = saveSettings(changed, folder_.path());
     EXPECT_EQ(onFolder.status, Status::writeError);
     EXPECT_TRUE(fs::is_directory(folder_.path()));
-    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(readBytes(target), old);
 
     const fs::path orphan = folder_.path() / "no such folder" / "settings.dat";
     EXPECT_EQ(saveSettings(changed, orphan).status, Status::writeError);
@@ -473,7 +446,7 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
 
 class StandardPathTest : public testing::Test {
 protected:
-    TempFolder folder_;
+    test_support::TempFolder folder_{"pelka_settings"};
     ScopedEnv dataHome_{"XDG_DATA_HOME", (folder_.path() / "data").string()};
     ScopedEnv home_{"HOME", (folder_.path() / "home").string()};
 };
