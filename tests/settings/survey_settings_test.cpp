@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct ColumnMapCase {
     std::function<void(ColumnMap&)> edit;
     Items after;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ColumnMapCase& c, std::ostream* out) { *out << c.name; }
 
 class ColumnMapEditing : public testing::TestWithParam<ColumnMapCase> {};
 
