@@ -5,29 +5,22 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
+#include "tests/support/temp_folder.h"
 #include "text/cp932.h"
 
 namespace pelka {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readBytes;
+using test_support::writeBytes;
 
 const fs::path kExamples = PELKA_EXAMPLES_DIR;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string shellQuoted(std::string_view arg) {
     std::string out = "'";
@@ -51,38 +44,33 @@ struct CliResult {
 // settings file of the machine's user never changes the outcome.
 class CliTest : public ::testing::Test {
 protected:
-    CliTest() {
-        std::string pattern = (fs::temp_directory_path() / "pelka_cli_test-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        fs::create_directory(folder / "data");
-    }
-    ~CliTest() override { fs::remove_all(folder); }
+    CliTest() { fs::create_directory(folder.path() / "data"); }
 
     // `shellSetUp` runs in the shell first, to change the program's environment.
     CliResult run(const std::vector<std::string>& args, std::string_view shellSetUp = {}) const {
-        std::string command = std::string(shellSetUp) + "env XDG_DATA_HOME=" + shellQuoted((folder / "data").string()) +
+        std::string command = std::string(shellSetUp) + "env XDG_DATA_HOME=" + shellQuoted((folder.path() / "data").string()) +
                               " " + shellQuoted(PELKA_CLI_PATH);
         for (const std::string& arg : args) command += " " + shellQuoted(arg);
-        command += " >" + shellQuoted((folder / "stdout").string()) + " 2>" + shellQuoted((folder / "stderr").string());
+        command += " >" + shellQuoted((folder.path() / "stdout").string()) + " 2>" + shellQuoted((folder.path() / "stderr").string());
         const int status = std::system(command.c_str());
-        return CliResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(folder / "stdout"),
-                         readBytes(folder / "stderr")};
+        return CliResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(folder.path() / "stdout"),
+                         readBytes(folder.path() / "stderr")};
     }
 
     // The program opens a data file exclusively, as a department's other
     // programs may expect; each test therefore reads its own copy, so that
     // tests running side by side never keep each other out.
     std::string example(const char* name) const {
-        const fs::path copy = folder / "examples" / name;
+        const fs::path copy = folder.path() / "examples" / name;
         fs::create_directories(copy.parent_path());
         if (!fs::exists(copy)) fs::copy_file(kExamples / name, copy);
         return copy.string();
     }
 
-    fs::path out() const { return folder / "RID2026.txt"; }
-    fs::path standardSettingsFile() const { return folder / "data" / "pelka_book" / "pelka_book.dat"; }
+    fs::path out() const { return folder.path() / "RID2026.txt"; }
+    fs::path standardSettingsFile() const { return folder.path() / "data" / "pelka_book" / "pelka_book.dat"; }
 
-    fs::path folder;
+    test_support::TempFolder folder{"pelka_cli_test"};
 };
 
 TEST_F(CliTest, WritesTheSampleReportTheSameFromOneFileOrTwo) {
@@ -120,11 +108,11 @@ TEST_F(CliTest, ListsTheFaultyRowsOnStandardErrorAndWritesNothing) {
 }
 
 TEST_F(CliTest, EndsWithTheRunsMessageWhenNothingCanBeWritten) {
-    const CliResult missing = run({"--patient-file", (folder / "none.csv").string(), "--out", out().string()});
+    const CliResult missing = run({"--patient-file", (folder.path() / "none.csv").string(), "--out", out().string()});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "患者データファイルを開くことができませんでした。\n");
 
-    const fs::path unwritable = folder / "no such folder" / "RID.txt";
+    const fs::path unwritable = folder.path() / "no such folder" / "RID.txt";
     const CliResult failed =
         run({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", unwritable.string()});
     EXPECT_EQ(failed.exitCode, 1);
@@ -144,7 +132,7 @@ TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
         std::string shellSetUp;
     };
     const Case cases[] = {
-        {"a folder", folder / "data", ""},
+        {"a folder", folder.path() / "data", ""},
         // The file size limit stops the write after its first kilobyte or
         // less, as a full disk would; the report is several kilobytes.
         {"a write stopped part way", out(), "trap '' XFSZ; ulimit -f 1; "},
@@ -158,9 +146,9 @@ TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
         EXPECT_TRUE(r.err.starts_with("報告ファイルを書き込むことができませんでした。\n" + c.target.string() + "\n"))
             << r.err;
         EXPECT_EQ(readBytes(out()), "an older report");
-        EXPECT_TRUE(fs::is_directory(folder / "data"));
+        EXPECT_TRUE(fs::is_directory(folder.path() / "data"));
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5)
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 5)
         << "data, examples, stdout, stderr and the older report; no temporary file";
 }
 
@@ -196,10 +184,10 @@ SurveySettings sampleSettings(std::int32_t hospitalType, const std::string& pati
 }
 
 TEST_F(CliTest, UsesANamedSettingsFileWithoutChangingIt) {
-    const fs::path file = folder / "my.dat";
+    const fs::path file = folder.path() / "my.dat";
     SurveySettings settings = sampleSettings(2, example("cases_with_faults_2025.csv"));
     settings.useIncidentFile = 1;
-    settings.incidentFilePath = text::fromUtf8((folder / "no incidents.csv").string());
+    settings.incidentFilePath = text::fromUtf8((folder.path() / "no incidents.csv").string());
     ASSERT_TRUE(saveSettings(settings, file).ok());
     const std::string before = readBytes(file);
     const CliResult r = run({"--settings", file.string(), "--year", "2025", "--patient-file",
@@ -222,12 +210,12 @@ TEST_F(CliTest, ReadsTheStandardSettingsWhenNoneIsNamed) {
 }
 
 TEST_F(CliTest, AnUnreadableSettingsFileIsAnError) {
-    writeBytes(folder / "damaged.dat", "\xFF\xFE\xFF");
-    const CliResult damaged = run({"--settings", (folder / "damaged.dat").string(), "--out", out().string()});
+    writeBytes(folder.path() / "damaged.dat", "\xFF\xFE\xFF");
+    const CliResult damaged = run({"--settings", (folder.path() / "damaged.dat").string(), "--out", out().string()});
     EXPECT_EQ(damaged.exitCode, 2);
     EXPECT_NE(damaged.err.find("damaged.dat"), std::string::npos) << damaged.err;
 
-    const CliResult missing = run({"--settings", (folder / "missing.dat").string(), "--out", out().string()});
+    const CliResult missing = run({"--settings", (folder.path() / "missing.dat").string(), "--out", out().string()});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_FALSE(fs::exists(out()));
 
@@ -244,9 +232,9 @@ TEST_F(CliTest, TheSurveyYearDefaultsToLastYear) {
     const std::vector<std::string> sample = lines(readBytes(kExamples / "cases_2025.csv"), "\r\n");
     // The first sample case, once dated last year and once this year.
     const std::string caseAfterDate = sample.at(1).substr(sample.at(1).find(',', sample.at(1).find(',') + 1));
-    writeBytes(folder / "cases.csv", "1," + std::to_string(thisYear - 1) + "/06/01" + caseAfterDate + "\r\n2," +
+    writeBytes(folder.path() / "cases.csv", "1," + std::to_string(thisYear - 1) + "/06/01" + caseAfterDate + "\r\n2," +
                                          std::to_string(thisYear) + "/01/01" + caseAfterDate + "\r\n");
-    const CliResult r = run({"--patient-file", (folder / "cases.csv").string(), "--out", out().string()});
+    const CliResult r = run({"--patient-file", (folder.path() / "cases.csv").string(), "--out", out().string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 4u);
 }

@@ -154,6 +154,7 @@ TEST(DataFileReader, UnreadableFileCannotBeOpened) {
     fixtures::TempFolder folder;
     const auto file = folder.write("locked.csv", "12\r\n");
     std::filesystem::permissions(file, std::filesystem::perms::none);
+    std::filesystem::permissions(folder.path(), test_support::kReadOnlyForAll);  // reached, but not read
     const test_support::OrdinaryUser user;
     if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
     EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);

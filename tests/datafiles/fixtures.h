@@ -5,17 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #include "datafiles/data_file_reader.h"
 #include "settings/survey_settings.h"
+#include "tests/support/temp_folder.h"
 #include "text/cp932.h"
 
 namespace pelka::fixtures {
@@ -38,32 +35,15 @@ inline std::string encode(std::u16string_view text, std::int32_t encoding) {
 }
 
 // A fresh folder per test, removed with everything in it afterwards.
-class TempFolder {
+class TempFolder : public test_support::TempFolder {
 public:
-    TempFolder() {
-        static std::atomic<int> serial{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("pelka_datafiles_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
+    TempFolder() : test_support::TempFolder("pelka_datafiles") {}
 
     std::filesystem::path write(const std::string& name, std::string_view bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream out(file, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const std::filesystem::path file = path() / name;
+        test_support::writeBytes(file, bytes);
         return file;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 // The lines of `bytes` as read from a file holding them.

@@ -294,10 +294,8 @@ TEST_F(ReportFaults, AReadOnlyFolderRefusesTheReportAndKeepsTheOldOne) {
     const fs::path readOnly = folder.path() / "read-only";
     fs::create_directory(readOnly);
     writeBytes(readOnly / "RID2026.txt", "an older report");
-    const fs::perms readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(folder.path(), readAndEnter);
-    fs::permissions(readOnly, readAndEnter);
+    fs::permissions(folder.path(), test_support::kReadOnlyForAll);
+    fs::permissions(readOnly, test_support::kReadOnlyForAll);
     ui.answer = fileio::fromPath(readOnly / "RID2026.txt");
 
     ReportOutcome outcome{};

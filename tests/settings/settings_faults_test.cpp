@@ -148,9 +148,7 @@ TEST_F(SettingsFaults, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
     ASSERT_TRUE(saveSettings(smallSettings(), target).ok());
     const std::string old = readBytes(target);
     const std::set<fs::path> before = listing();
-    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(folder_.path(), readOnly);
+    fs::permissions(folder_.path(), test_support::kReadOnlyForAll);
 
     SettingsFileResult r;
     {

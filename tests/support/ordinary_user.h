@@ -4,7 +4,14 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace pelka::test_support {
+
+// A folder everyone may list and enter but nobody may write into.
+inline constexpr std::filesystem::perms kReadOnlyForAll =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
 
 // Permission bits do not stop the superuser, and CI runs as root. While an
 // object of this class lives, a process running as root acts with the
@@ -14,14 +21,10 @@ namespace pelka::test_support {
 // paths a test names (folders from mkdtemp are private to their owner).
 class OrdinaryUser {
 public:
-    OrdinaryUser() {
-        if (::geteuid() != 0) {
-            ok_ = true;
-            return;
-        }
+    OrdinaryUser() : root_(::geteuid() == 0) {
+        if (!root_) return;
         switched_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
         if (!switched_) ::setegid(0);
-        ok_ = switched_;
     }
     ~OrdinaryUser() {
         if (switched_) {
@@ -33,12 +36,12 @@ public:
     OrdinaryUser& operator=(const OrdinaryUser&) = delete;
 
     // False when root could not give up its rights; the test cannot run then.
-    bool ok() const { return ok_; }
+    bool ok() const { return !root_ || switched_; }
 
 private:
     static constexpr uid_t kNobody = 65534;
+    bool root_;
     bool switched_ = false;
-    bool ok_ = false;
 };
 
 }  // namespace pelka::test_support
