@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fileio/system_error_text.h"
 #include "text/cp932.h"
 
 namespace pelka::fileio {
@@ -19,7 +19,7 @@ WriteFaultHook& faultHook() {
     return hook;
 }
 
-std::string systemError(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+std::string systemError(const char* what, int error) { return std::string(what) + "（" + systemErrorText(error) + "）"; }
 
 WriteResult failure(std::string error) { return WriteResult{false, std::move(error)}; }
 
@@ -65,14 +65,14 @@ void syncFolder(const std::filesystem::path& folder) {
 void setWriteFaultHookForTesting(WriteFaultHook hook) { faultHook() = std::move(hook); }
 
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    if (target.empty() || !target.has_filename()) return failure("no file name given");
+    if (target.empty() || !target.has_filename()) return failure("ファイル名が指定されていません");
     std::error_code ec;
-    if (std::filesystem::is_directory(target, ec)) return failure("the path is a folder");
+    if (std::filesystem::is_directory(target, ec)) return failure(systemErrorText(EISDIR));
 
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return failure(systemError("cannot create a file in the folder", errno));
+    if (fd < 0) return failure(systemError("フォルダーにファイルを作成できません", errno));
     const std::filesystem::path temp(pattern);
 
     int error = 0;
@@ -83,7 +83,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, std::string
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
     if (!ok) {
         ::unlink(temp.c_str());
-        return failure(systemError("cannot write the file", error));
+        return failure(systemError("ファイルを書き込めません", error));
     }
     syncFolder(folder);
     return WriteResult{true, {}};
@@ -92,17 +92,17 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, std::string
 ReadResult readWholeFile(const std::filesystem::path& path) {
     ReadResult result;
     if (path.empty()) {
-        result.error = "no file name given";
+        result.error = "ファイル名が指定されていません";
         return result;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = systemError("cannot open", errno);
+        result.error = systemError("開けません", errno);
         return result;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.error = "not a regular file";
+        result.error = "通常のファイルではありません";
         ::close(fd);
         return result;
     }
@@ -114,7 +114,7 @@ ReadResult readWholeFile(const std::filesystem::path& path) {
         if (n < 0) {
             if (errno == EINTR) continue;
             result.status = ReadStatus::readError;
-            result.error = systemError("read failed", errno);
+            result.error = systemError("読み込みに失敗しました", errno);
             result.bytes.clear();
             ::close(fd);
             return result;
