@@ -3,15 +3,14 @@
 //                  [--incident-file FILE | --single-file] --out FILE
 // Exit 0: report written. 1: the run ended without writing (its message or
 // list on standard error). 2: usage error or unreadable settings.
-// The settings file is only ever read.
-
-#include <unistd.h>
+// The settings file is only ever read, and no input is ever the output.
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "fileio/file_io.h"
+#include "fileio/standard_output.h"
+#include "report/output_clash.h"
 #include "report/report_run.h"
 #include "report/report_run_ui.h"
 #include "settings/settings_file.h"
@@ -46,7 +47,8 @@ constexpr std::string_view kUsage =
     "  --patient-file FILE   case file, in place of the one in the settings\n"
     "  --incident-file FILE  read incidents from this separate file\n"
     "  --single-file         read incidents from the case file's own columns\n"
-    "  --out FILE            where the report goes; - for standard output\n"
+    "  --out FILE            where the report goes; - for standard output; never\n"
+    "                        one of the files read\n"
     "  --help                show this text\n"
     "\n"
     "Exit status: 0 report written, 1 ended without writing (reason on standard\n"
@@ -126,13 +128,15 @@ void printToStderr(std::u16string_view text) {
     std::fputs(lines.c_str(), stderr);
 }
 
+bool toStandardOutput(const Options& options) { return options.out == "-"; }
+
 // Answers the run's questions from the command line. The finished report
 // goes to its file only, so a text still held when the run ends without
 // writing is one of its lists.
 class CommandLineUi final : public ReportRunUi {
 public:
-    CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t& year, std::u16string outPath)
-        : options_(options), settings_(settings), year_(year), outPath_(std::move(outPath)) {}
+    CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t& year)
+        : options_(options), settings_(settings), year_(year), outPath_(fileio::fromPath(options.out)) {}
 
     void ShowMessage(std::u16string_view text) override { printToStderr(text); }
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
@@ -144,15 +148,20 @@ public:
     }
     bool CommitFields() override {
         if (options_.year) year_ = *options_.year;
-        if (options_.patientFile) settings_.patientFilePath = text::fromUtf8(*options_.patientFile);
+        // Paths keep the bytes given, whether UTF-8 or not.
+        if (options_.patientFile) settings_.patientFilePath = fileio::fromPath(*options_.patientFile);
         if (options_.incidentFile) {
             settings_.useIncidentFile = 1;
-            settings_.incidentFilePath = text::fromUtf8(*options_.incidentFile);
+            settings_.incidentFilePath = fileio::fromPath(*options_.incidentFile);
         }
         if (options_.singleFile) settings_.useIncidentFile = 0;
         return true;
     }
     void RefreshFields() override {}
+    fileio::WriteResult WriteReport(std::u16string_view path, std::string_view reportBytes) override {
+        if (toStandardOutput(options_)) return fileio::writeToStandardOutput(reportBytes);
+        return ReportRunUi::WriteReport(path, reportBytes);
+    }
 
     void printHeldList() const {
         if (!heldText_.empty()) printToStderr(heldText_);
@@ -182,59 +191,31 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
     return false;
 }
 
-// "--out -": the run writes to a private temporary file, copied to standard
-// output once complete, so standard output never gets half a report.
-class StdoutStaging {
-public:
-    StdoutStaging() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelka_book_cli-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) folder_ = pattern;
-    }
-    ~StdoutStaging() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    StdoutStaging(const StdoutStaging&) = delete;
-    StdoutStaging& operator=(const StdoutStaging&) = delete;
-
-    bool ready() const { return !folder_.empty(); }
-    std::filesystem::path file() const { return folder_ / "report.txt"; }
-
-    bool copyToStdout() const {
-        const fileio::ReadResult read = fileio::readWholeFile(file());
-        if (read.status != fileio::ReadStatus::ok) return false;
-        return std::fwrite(read.bytes.data(), 1, read.bytes.size(), stdout) == read.bytes.size() &&
-               std::fflush(stdout) == 0;
-    }
-
-private:
-    std::filesystem::path folder_;
-};
+// The report must not replace a file the run reads: the data files and the
+// settings file (the standard one too, which the window reads at start).
+std::vector<RunInput> inputsOf(const Options& options, const SurveySettings& settings) {
+    std::vector<RunInput> inputs = dataFilesOf(settings);
+    if (options.settingsFile) inputs.push_back({kSettingsFileName, *options.settingsFile});
+    inputs.push_back({kSettingsFileName, standardSettingsPath()});
+    return inputs;
+}
 
 int run(const Options& options) {
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
     std::int32_t year = previousCalendarYear();
 
-    const bool toStdout = options.out == "-";
-    std::optional<StdoutStaging> staging;
-    if (toStdout) {
-        staging.emplace();
-        if (!staging->ready()) {
-            std::fputs("一時フォルダーを作成できませんでした\n", stderr);
-            return kExitNotWritten;
+    CommandLineUi ui(options, settings, year);
+    ui.CommitFields();  // the run commits again; the check needs the files it will read
+    if (!toStandardOutput(options)) {
+        if (const auto clash = outputClash(options.out, inputsOf(options, settings))) {
+            printToStderr(*clash);
+            return kExitUsage;
         }
     }
-    const std::u16string outPath = toStdout ? fileio::fromPath(staging->file()) : text::fromUtf8(options.out);
-
-    CommandLineUi ui(options, settings, year, outPath);
     const ReportOutcome outcome = ReportRun(settings, year, ui);
     if (outcome != ReportOutcome::written) {
         ui.printHeldList();
-        return kExitNotWritten;
-    }
-    if (toStdout && !staging->copyToStdout()) {
-        std::fputs("標準出力に書き込むことができませんでした\n", stderr);
         return kExitNotWritten;
     }
     return kExitWritten;
@@ -254,5 +235,11 @@ int main(int argc, char** argv) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return kExitWritten;
     }
-    return run(*parsed.options);
+    fileio::ignoreBrokenPipe();
+    try {
+        return run(*parsed.options);
+    } catch (const std::bad_alloc&) {
+        std::fputs("メモリが足りないため終了しました。ファイルは変更していません。\n", stderr);
+        return kExitNotWritten;
+    }
 }

@@ -7,16 +7,12 @@
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "datafiles/parallel_pieces.h"
+#include "fileio/input_file.h"
 #include "text/cp932.h"
 
 namespace pelka {
@@ -181,50 +177,7 @@ private:
     bool endsFile_;
 };
 
-class OpenFile {
-public:
-    explicit OpenFile(const std::filesystem::path& path) {
-        if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ >= 0 && (!isRegularFile() || !holdExclusively())) close();
-    }
-    ~OpenFile() { close(); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-
-    // Bytes read from `offset` into `block` (0 at the end of the file), or -1
-    // on a read error. Pieces of one file are read at once through the one
-    // descriptor that holds the lock.
-    ssize_t readAt(std::uint64_t offset, char* block, std::size_t size) const {
-        for (;;) {
-            const ssize_t n = ::pread(fd_, block, size, static_cast<off_t>(offset));
-            if (n >= 0 || errno != EINTR) return n;
-        }
-    }
-
-    std::uint64_t size() const {
-        struct stat info {};
-        return ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    }
-
-private:
-    bool isRegularFile() const {
-        struct stat info {};
-        return ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-    }
-
-    // Another program that holds the file locked keeps us out, as an
-    // exclusive open would; file systems without locks do not.
-    bool holdExclusively() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
-
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-    int fd_ = -1;
-};
+using fileio::InputFile;
 
 }  // namespace
 
@@ -238,12 +191,12 @@ struct Piece {
 // The offset just past the first line end at or after `from`, or nothing.
 // A CR LF in CP932 bytes is always one in the text, since neither byte can
 // be the second byte of a character; UTF-16 pieces are cut after an LF unit.
-std::optional<std::uint64_t> nextLineEnd(const OpenFile& file, Encoding encoding, std::uint64_t from) {
+std::optional<std::uint64_t> nextLineEnd(const InputFile& file, Encoding encoding, std::uint64_t from) {
     const bool utf16 = encoding == Encoding::utf16le;
     if (utf16) from += from % 2;
     std::string window(std::size_t{64} << 10, '\0');
     for (;;) {
-        const ssize_t n = file.readAt(from, window.data(), window.size());
+        const long long n = file.readAt(from, window.data(), window.size());
         if (n <= 0) return std::nullopt;
         const std::string_view bytes(window.data(), static_cast<std::size_t>(n));
         if (utf16) {
@@ -261,7 +214,7 @@ std::optional<std::uint64_t> nextLineEnd(const OpenFile& file, Encoding encoding
 
 // Cuts the file into at most `pieces` pieces of at least `minPieceBytes`,
 // each starting at a line start.
-std::vector<Piece> piecesOf(const OpenFile& file, Encoding encoding, std::size_t pieces, std::size_t minPieceBytes) {
+std::vector<Piece> piecesOf(const InputFile& file, Encoding encoding, std::size_t pieces, std::size_t minPieceBytes) {
     const std::uint64_t size = file.size();
     const std::uint64_t most = std::max<std::uint64_t>(1, size / std::max<std::size_t>(minPieceBytes, 1));
     const std::uint64_t count = std::clamp<std::uint64_t>(pieces, 1, most);
@@ -277,14 +230,14 @@ std::vector<Piece> piecesOf(const OpenFile& file, Encoding encoding, std::size_t
 }
 
 template <typename Deliver>
-LineReadStatus readPiece(const OpenFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
+LineReadStatus readPiece(const InputFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
                          const Deliver& onLine) {
     LineCutter cutter(encoding, onLine, first, last);
     std::string block(kDataFileBlockBytes, '\0');
     for (std::uint64_t at = piece.begin; last || at < piece.end;) {
         const std::size_t wanted =
             last ? block.size() : static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), piece.end - at));
-        const ssize_t n = file.readAt(at, block.data(), wanted);
+        const long long n = file.readAt(at, block.data(), wanted);
         if (n < 0) return LineReadStatus::readError;
         if (n == 0) {
             if (!last) return LineReadStatus::readError;  // the file shrank under a piece after it
@@ -299,14 +252,21 @@ LineReadStatus readPiece(const OpenFile& file, Encoding encoding, const Piece& p
 
 }  // namespace
 
-LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
-    return forEachLineInPieces(path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); });
+LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine,
+                           std::string* reason) {
+    return forEachLineInPieces(
+        path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); }, kDataFilePieceBytes,
+        reason);
 }
 
 LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
-                                   const OnPieceLine& onLine, std::size_t minPieceBytes) {
-    OpenFile file(path);
-    if (!file.isOpen()) return LineReadStatus::cannotOpen;
+                                   const OnPieceLine& onLine, std::size_t minPieceBytes, std::string* reason) {
+    const auto because = [reason](LineReadStatus status, std::string_view why) {
+        if (reason != nullptr) *reason = why;
+        return status;
+    };
+    const InputFile file(path);
+    if (!file.isOpen()) return because(LineReadStatus::cannotOpen, file.error());
     const Encoding encoding = encodingOf(dataEncoding);
     if (encoding == Encoding::none) return LineReadStatus::ok;
 
@@ -318,8 +278,11 @@ LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32
         status[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
     });
     for (const LineReadStatus s : status) {
-        if (s != LineReadStatus::ok) return s;
+        if (s != LineReadStatus::ok) return because(s, fileio::kChangedWhileReading);
     }
+    // A file cut short or rewritten during the read would otherwise yield
+    // fewer or mixed lines with no sign of it.
+    if (!file.unchangedSinceOpen()) return because(LineReadStatus::readError, fileio::kChangedWhileReading);
     return LineReadStatus::ok;
 }
 

@@ -19,15 +19,19 @@ enum class LineReadStatus { ok, cannotOpen, readError };
 // and decoded block by block, so memory stays near the size of the lines kept
 // by the caller. On readError some lines may already have been delivered:
 // the caller must discard them.
-// Opening fails (cannotOpen) for an empty path, a missing file, a folder, an
-// unreadable file and a file that another program holds locked.
+// Opening fails (cannotOpen) for an empty path, a missing file, anything but
+// a regular file (a FIFO is refused, not waited on), an unreadable file and
+// a file that another program holds under an exclusive lock; other readers
+// do not keep it out. A file whose size or modification time changed by the
+// end of the read is a readError. `reason`, when given, receives why the
+// file could not be opened or read (UTF-8 Japanese).
 // dataEncoding 0: CP932, lines end only at CR LF, and the text after the last
 // CR LF is always a last line (an empty file is one empty line).
 // dataEncoding 1: UTF-16LE, lines end at LF, CR LF or a lone CR; no empty line
 // after a final line end; a leading U+FEFF is dropped; an odd last byte is ignored.
 // Any other encoding: the file is opened and closed and yields no lines.
 LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding,
-                           const std::function<void(std::u16string_view)>& onLine);
+                           const std::function<void(std::u16string_view)>& onLine, std::string* reason = nullptr);
 
 // The same lines, read as up to `pieces` consecutive pieces of the file cut
 // at line ends, each piece on a thread of its own (the first on the calling
@@ -41,7 +45,8 @@ LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataE
 using OnPieceLine = std::function<void(std::size_t piece, std::u16string_view line)>;
 inline constexpr std::size_t kDataFilePieceBytes = std::size_t{8} << 20;
 LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
-                                   const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes);
+                                   const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes,
+                                   std::string* reason = nullptr);
 
 struct ReadLinesResult {
     LineReadStatus status = LineReadStatus::cannotOpen;

@@ -4,8 +4,10 @@
 // target only when complete, so a failure at any point leaves the old file as
 // it was.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,17 @@ struct WriteResult {
     explicit operator bool() const { return ok; }
 };
 
-// Writes `bytes` as the whole content of `target`, replacing any old file.
+// Writes `bytes` as the whole content of `target`, by what the path names:
+// - nothing yet, or a regular file of one name: a temporary file in the same
+//   folder is renamed over it when complete. A replaced file keeps its mode
+//   (without set-user and set-group bits), and its owner and group where the
+//   process may set them; a file the user may not write is refused.
+// - a symbolic link: the file it leads to is written as above, in that
+//   file's folder; the link stays a link.
+// - a FIFO or a character device (a terminal, a pipe a program reads): the
+//   bytes are written into it, as into standard output.
+// - a folder, a regular file with further names (hard links), a block
+//   device, a socket: refused, nothing written.
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Test seam: when set, called before each block of the temporary file is
@@ -34,11 +46,17 @@ struct ReadResult {
     std::string error;  // UTF-8; empty when ok
 };
 
-// Reads a whole regular file. A folder, a missing or unreadable path is
-// cannotOpen; a failure after a successful open is readError.
-ReadResult readWholeFile(const std::filesystem::path& path);
+// Reads a whole regular file, as fileio::InputFile opens it. A folder, a
+// FIFO, a missing or unreadable path is cannotOpen; a file larger than
+// `mostBytes`, a failure after a successful open and a file that changed
+// while it was read are readError.
+ReadResult readWholeFile(const std::filesystem::path& path,
+                         std::uint64_t mostBytes = std::numeric_limits<std::uint64_t>::max());
 
-// A path held as UTF-16 text (as the settings keep it) as a file system path.
+// A path held as UTF-16 text (as the settings keep it) as a file system path
+// and back. A byte of a path that is not part of valid UTF-8 is held as one
+// unit U+DC80..U+DCFF and becomes that byte again, so any name survives the
+// round trip unchanged.
 std::filesystem::path toPath(std::u16string_view text);
 std::u16string fromPath(const std::filesystem::path& path);
 

@@ -25,6 +25,8 @@ std::string systemErrorText(int error) {
         case EMFILE:
         case ENFILE: return "開いているファイルが多すぎます";
         case ELOOP: return "リンクがループしています";
+        case EPIPE: return "読み取る側のプログラムが終了しました";
+        case ENXIO: return "読み取る側のいないパイプか、存在しない装置です";
         case EIO: return "装置の読み書きでエラーが起きました";
         default: return "予期しないシステムエラーです（コード " + std::to_string(error) + "）";
     }

@@ -73,7 +73,7 @@ std::u16string_view LabelCode(std::u16string_view label) {
 }
 
 void EscapeFreeText(std::u16string_view text, std::u16string& out) {
-    for (const char16_t c : text) out.push_back(c == u'_' ? kFullWidthLowLine : c);
+    for (const char16_t c : text) out.push_back(c == u'_' ? kFullWidthLowLine : c < 0x20 ? u' ' : c);
 }
 
 bool IsIncidentComplete(const IncidentTable& t, std::size_t k) {

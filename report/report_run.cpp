@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "report/case_tallies.h"
 #include "report/decimal_text.h"
 #include "report/incident_lines.h"
+#include "report/output_clash.h"
 #include "report/report_layout.h"
 #include "text/cp932.h"
 
@@ -31,6 +33,7 @@ constexpr std::u16string_view kIncidentFileUnreadable = u"偶発症データフ�
 constexpr std::u16string_view kCaseErrorsHeading = u"エラーがあります\r\n";
 constexpr std::u16string_view kHospitalIncomplete = u"病院基本情報に未入力項目があります";
 constexpr std::u16string_view kIncompleteIncidentsHeading = u"以下の偶発症データーに不備があります\r\n";
+constexpr std::u16string_view kNotEnoughMemory = u"メモリが足りないため報告ファイルを作成できませんでした。";
 constexpr std::u16string_view kSaveCancelled = u"ファイルを出力せずに終了しました。";
 constexpr std::u16string_view kReportExtension = u"txt";
 constexpr std::u16string_view kReportFilter = u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||";
@@ -50,9 +53,11 @@ ReportOutcome tell(ReportRunUi& ui, const Stop& stop) {
 }
 
 // Room for as many case rows as `bytes` of the file may hold, judged from
-// the length of the first lines read. Columns that grow by doubling instead
-// would be copied through fresh pages again and again; room reserved beyond
-// the rows read is never touched and so costs no memory.
+// the rows kept among the lines read so far. Columns that grow by doubling
+// instead would be copied through fresh pages again and again; room reserved
+// beyond the rows read is never touched and so costs no memory. Judging by
+// rows kept, not lines read, keeps blank lines or other years at the top of
+// a file from asking for room for millions of rows that never come.
 class CaseRowReservation {
 public:
     CaseRowReservation(std::uintmax_t bytes, std::int32_t dataEncoding)
@@ -60,12 +65,13 @@ public:
           bytes_(bytes) {}
 
     void sample(std::u16string_view line, PatientTable& cases) {
-        if (lines_ == kSampleLines) return;
+        if (reserved_) return;
         units_ += line.size() + 2;  // with its line end
-        if (++lines_ < kSampleLines) return;
-        const std::uintmax_t bytesPerLine = units_ * bytesPerUnit_ / kSampleLines;
-        const std::uintmax_t rows = bytes_ / std::max<std::uintmax_t>(bytesPerLine, 1);
+        if (++lines_ % kSampleLines != 0 || cases.rowCount() == 0) return;
+        const std::uintmax_t bytesRead = units_ * bytesPerUnit_;
+        const std::uintmax_t rows = cases.rowCount() * (bytes_ / bytesRead + 1);
         cases.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(rows + rows / 8, kMostRows)));
+        reserved_ = true;
     }
 
 private:
@@ -76,6 +82,7 @@ private:
     std::uintmax_t bytes_;
     std::uintmax_t lines_ = 0;
     std::uintmax_t units_ = 0;
+    bool reserved_ = false;
 };
 
 // The case file is read in pieces on as many threads as the machine offers
@@ -95,7 +102,8 @@ std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardw
 // of any other line, so that a file of many years never holds them all; an
 // incident on such a line, which no case could take, is not read either.
 // The pieces' rows then follow one another in file order.
-bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases, IncidentTable& incidents) {
+bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases, IncidentTable& incidents,
+                  std::string& reason) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
     std::error_code error;
     const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
@@ -111,7 +119,7 @@ bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTabl
             CasePiece& piece = *pieces[k];
             piece.reservation.sample(line, piece.cases);
             piece.interpreter.interpretPatientRowOf(year, line, piece.cases, piece.incidents);
-        });
+        }, kDataFilePieceBytes, &reason);
     if (status != LineReadStatus::ok) return false;
 
     cases = std::move(pieces[0]->cases);
@@ -128,11 +136,22 @@ bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTabl
     return true;
 }
 
-bool readIncidentFile(const SurveySettings& settings, IncidentTable& incidents) {
+bool readIncidentFile(const SurveySettings& settings, IncidentTable& incidents, std::string& reason) {
     RowInterpreter interpreter(settings);
-    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
-               interpreter.interpretIncidentLine(line, incidents);
-           }) == LineReadStatus::ok;
+    return forEachLine(
+               fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
+               [&](std::u16string_view line) { interpreter.interpretIncidentLine(line, incidents); },
+               &reason) == LineReadStatus::ok;
+}
+
+// The message of a data file that could not be read, with the reason.
+Stop unreadable(std::u16string_view message, std::string_view reason) {
+    Stop stop{false, std::u16string(message)};
+    if (!reason.empty()) {
+        stop.text.append(u"\r\n");
+        stop.text.append(text::fromUtf8(reason));
+    }
+    return stop;
 }
 
 std::optional<Stop> caseErrorList(const PatientTable& cases) {
@@ -258,14 +277,19 @@ std::u16string proposedReportName(std::int32_t surveyYear) {
     return name;
 }
 
-ReportOutcome saveReport(const std::string& bytes, std::int32_t surveyYear, ReportRunUi& ui) {
+ReportOutcome saveReport(const std::string& bytes, const SurveySettings& settings, std::int32_t surveyYear,
+                         ReportRunUi& ui) {
     const std::optional<std::u16string> path =
         ui.AskReportPath(proposedReportName(surveyYear), kReportExtension, kReportFilter);
     if (!path) {
         ui.ShowMessage(kSaveCancelled);
         return ReportOutcome::cancelled;
     }
-    const fileio::WriteResult written = fileio::writeFileAtomically(fileio::toPath(*path), bytes);
+    if (const auto clash = outputClash(fileio::toPath(*path), dataFilesOf(settings))) {
+        ui.ShowMessage(*clash);
+        return ReportOutcome::writeFailed;
+    }
+    const fileio::WriteResult written = ui.WriteReport(*path, bytes);
     if (written) return ReportOutcome::written;
     std::u16string message = u"報告ファイルを書き込むことができませんでした。\r\n";
     message.append(*path);
@@ -279,16 +303,20 @@ ReportOutcome saveReport(const std::string& bytes, std::int32_t surveyYear, Repo
 
 void ReportRunUi::ShowFinishedReport(std::string_view reportBytes) { ShowReportText(text::decodeCp932(reportBytes)); }
 
-ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surveyYear, ReportRunUi& ui) {
-    ui.CommitFields();  // an input error leaves the fields as they stand; the run goes on
-    const std::int32_t year = surveyYear;
+fileio::WriteResult ReportRunUi::WriteReport(std::u16string_view path, std::string_view reportBytes) {
+    return fileio::writeFileAtomically(fileio::toPath(path), reportBytes);
+}
 
+namespace {
+
+ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, ReportRunUi& ui) {
     PatientTable cases;
     IncidentTable incidents;
-    if (!readCaseFile(settings, year, cases, incidents))
-        return tell(ui, {false, std::u16string(kPatientFileUnreadable)});
-    if (settings.useIncidentFile != 0 && !readIncidentFile(settings, incidents))
-        return tell(ui, {false, std::u16string(kIncidentFileUnreadable)});
+    std::string reason;
+    if (!readCaseFile(settings, year, cases, incidents, reason))
+        return tell(ui, unreadable(kPatientFileUnreadable, reason));
+    if (settings.useIncidentFile != 0 && !readIncidentFile(settings, incidents, reason))
+        return tell(ui, unreadable(kIncidentFileUnreadable, reason));
 
     if (auto list = caseErrorList(cases)) return tell(ui, *list);
 
@@ -309,8 +337,22 @@ ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surv
     if (auto stop = appendOtherCaseLines(codes, cases, links, report)) return tell(ui, *stop);
 
     ui.ShowFinishedReport(report.bytes());
-    const ReportOutcome outcome = saveReport(report.bytes(), year, ui);
+    const ReportOutcome outcome = saveReport(report.bytes(), settings, year, ui);
     ui.RefreshFields();
+    return outcome;
+}
+
+}  // namespace
+
+ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surveyYear, ReportRunUi& ui) {
+    ui.CommitFields();  // an input error leaves the fields as they stand; the run goes on
+    ReportOutcome outcome = ReportOutcome::stopped;
+    try {
+        outcome = runReport(settings, surveyYear, ui);
+    } catch (const std::bad_alloc&) {
+        // Everything the run held is freed by now; nothing was written.
+        ui.ShowMessage(kNotEnoughMemory);
+    }
     return outcome;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/file_io.h"
+
 namespace pelka {
 
 class ReportRunUi {
@@ -26,6 +28,10 @@ public:
     virtual std::optional<std::u16string> AskReportPath(std::u16string_view proposedName,
                                                         std::u16string_view defaultExtension,
                                                         std::u16string_view filter) = 0;
+    // Writes the report to the path AskReportPath gave. By default the
+    // crash-safe replace of fileio::writeFileAtomically; the command line
+    // sends "-" to its standard output instead.
+    virtual fileio::WriteResult WriteReport(std::u16string_view path, std::string_view reportBytes);
     // The main window's field transfers. Commit returns false when a field
     // could not be taken (the run goes on regardless).
     virtual bool CommitFields() = 0;

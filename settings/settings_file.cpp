@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/file_io.h"
+#include "settings/report_texts.h"
 #include "text/cp932.h"
 
 namespace pelka {
@@ -23,11 +24,19 @@ constexpr std::uint64_t kLargestTextLength = 0x7FFFFFFF;
 
 constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
+// A real settings file holds about 15 KB and its longest list a few hundred
+// entries. Far larger figures only come from a damaged or crafted file, which
+// is refused before it can take the memory it claims: with these caps a
+// file's lists hold at most some 80 MB.
+constexpr std::uint64_t kMostFileBytes = std::uint64_t{16} << 20;
+constexpr std::uint32_t kMostListEntries = 0x10000;
+
 // A field's place in the file and its name in error messages.
 struct Field {
     int number;
     std::string_view owner;  // empty for a field of the record itself
     std::string_view member;
+    std::optional<ReportTextUse> reportUse = std::nullopt;  // how the report writes each entry, if at all
 };
 
 struct FileTable {
@@ -61,13 +70,13 @@ void visitRecord(Settings& s, Visitor& v) {
     v.formatNumber(Field{2, {}, "formatNumber"});
     v.int32(Field{3, "hospital", "hospitalType"}, s.hospital.hospitalType);
     v.int32(Field{4, "hospital", "location"}, s.hospital.location);
-    v.text(Field{5, "hospital", "beds"}, s.hospital.beds);
-    v.text(Field{6, "hospital", "annualOperations"}, s.hospital.annualOperations);
-    v.text(Field{7, "hospital", "stoppedCases"}, s.hospital.stoppedCases);
-    v.text(Field{8, "hospital", "fullTimeSpecialists"}, s.hospital.fullTimeSpecialists);
-    v.text(Field{9, "hospital", "fullTimeAnaesthetists"}, s.hospital.fullTimeAnaesthetists);
-    v.text(Field{10, "hospital", "partTimeAnaesthetists"}, s.hospital.partTimeAnaesthetists);
-    v.text(Field{11, "hospital", "rotators"}, s.hospital.rotators);
+    v.text(Field{5, "hospital", "beds", ReportTextUse::hospitalText}, s.hospital.beds);
+    v.text(Field{6, "hospital", "annualOperations", ReportTextUse::hospitalText}, s.hospital.annualOperations);
+    v.text(Field{7, "hospital", "stoppedCases", ReportTextUse::hospitalText}, s.hospital.stoppedCases);
+    v.text(Field{8, "hospital", "fullTimeSpecialists", ReportTextUse::hospitalText}, s.hospital.fullTimeSpecialists);
+    v.text(Field{9, "hospital", "fullTimeAnaesthetists", ReportTextUse::hospitalText}, s.hospital.fullTimeAnaesthetists);
+    v.text(Field{10, "hospital", "partTimeAnaesthetists", ReportTextUse::hospitalText}, s.hospital.partTimeAnaesthetists);
+    v.text(Field{11, "hospital", "rotators", ReportTextUse::hospitalText}, s.hospital.rotators);
     v.int32(Field{12, {}, "useIncidentFile"}, s.useIncidentFile);
     v.text(Field{13, {}, "patientFilePath"}, s.patientFilePath);
     v.text(Field{14, {}, "incidentFilePath"}, s.incidentFilePath);
@@ -76,15 +85,16 @@ void visitRecord(Settings& s, Visitor& v) {
     v.int32(Field{17, {}, "firstRowIsHeader"}, s.firstRowIsHeader);
     v.int32(Field{18, {}, "dataEncoding"}, s.dataEncoding);
     v.text(Field{19, {}, "formatVersion"}, s.formatVersion);
-    v.textList(Field{20, "patientColumns", "itemNames"}, s.patientColumns.itemNames);
+    v.textList(Field{20, "patientColumns", "itemNames", ReportTextUse::itemName}, s.patientColumns.itemNames);
     v.intList(Field{21, "patientColumns", "columnItems"}, s.patientColumns.columnItems);
-    v.textList(Field{22, "incidentColumns", "itemNames"}, s.incidentColumns.itemNames);
+    v.textList(Field{22, "incidentColumns", "itemNames", ReportTextUse::itemName}, s.incidentColumns.itemNames);
     v.intList(Field{23, "incidentColumns", "columnItems"}, s.incidentColumns.columnItems);
     int number = 24;
     for (const FileTable& t : kFileTableOrder) {
-        v.textList(Field{number++, t.name, "labels"}, s.table(t.id).labels);
+        const ReportTextUse use = t.id == CodeTableId::asaPs ? ReportTextUse::wholeLabel : ReportTextUse::label;
+        v.textList(Field{number++, t.name, "labels", use}, s.table(t.id).labels);
         if (t.id == CodeTableId::complication) {
-            v.textList(Field{number++, {}, "complicationCodes"}, s.complicationCodes);
+            v.textList(Field{number++, {}, "complicationCodes", ReportTextUse::complicationCode}, s.complicationCodes);
         }
     }
     for (const FileTable& t : kFileTableOrder) {
@@ -193,6 +203,7 @@ public:
         if (!readCount(count)) return fail(f, kNoEntry, start, "the file ends inside the list's count");
         // Every text takes at least its one length byte.
         if (count > remaining()) return failListTooLong(f, start, count);
+        if (count > kMostListEntries) return failListTooLarge(f, start, count);
         list.clear();
         list.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -206,6 +217,7 @@ public:
         std::uint32_t count = 0;
         if (!readCount(count)) return fail(f, kNoEntry, start, "the file ends inside the list's count");
         if (count > remaining() / 4) return failListTooLong(f, start, count);
+        if (count > kMostListEntries) return failListTooLarge(f, start, count);
         list.resize(count);
         for (std::int32_t& item : list) {
             std::uint32_t raw = 0;
@@ -304,6 +316,12 @@ private:
         } else {
             decodeNarrow(body, value);
         }
+        if (f.reportUse) {
+            if (const std::string_view fault = reportTextFault(value, *f.reportUse); !fault.empty()) {
+                fail(f, entry, start, fault);
+                return false;
+            }
+        }
         return true;
     }
 
@@ -322,6 +340,12 @@ private:
         if (!decoder_) decoder_.emplace();
         decoder_->decode(body, value);
         decoder_->finish(value);
+    }
+
+    void failListTooLarge(const Field& f, std::size_t start, std::uint32_t count) {
+        fail(f, kNoEntry, start,
+             "the list claims " + std::to_string(count) + " entries, more than the " +
+                 std::to_string(kMostListEntries) + " any settings file holds");
     }
 
     void failListTooLong(const Field& f, std::size_t start, std::uint32_t count) {
@@ -405,7 +429,7 @@ bool parseSettings(std::string_view bytes, SurveySettings& out, std::string& err
 
 SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem::path& path) {
     using Status = SettingsFileResult::Status;
-    fileio::ReadResult file = fileio::readWholeFile(path);
+    fileio::ReadResult file = fileio::readWholeFile(path, kMostFileBytes);
     switch (file.status) {
     case fileio::ReadStatus::cannotOpen:
         settings.resetToDefaults();

@@ -150,10 +150,15 @@ TEST_F(ReportFaults, DamagedAndHugeDataFilesGiveTheirDefinedOutcome) {
         {"only LF, UTF-16", 1, false, utf16(std::u16string(5000, u'\n')), "", ReportOutcome::written,
          expectNoCaseLines},
         {"a single 50 MB line", 0, false, std::string(50'000'000, 'a'), "", ReportOutcome::written, expectNoCaseLines},
-        // A free text keeps a zero byte as it stands.
+        // Control characters in a free text become spaces: one case, one line.
         {"a zero byte in the remark", 0, false, text::encodeCp932(caseLine(u"a\0b"s)), "", ReportOutcome::written,
          [](const Seen&, const std::string& report) {
-             EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a\0b_"s});
+             EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a b_"s});
+         }},
+        {"a lone CR, a lone LF and a tab in the remark", 0, false, text::encodeCp932(caseLine(u"a\rb\nc\td")), "",
+         ReportOutcome::written,
+         [](const Seen&, const std::string& report) {
+             EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a b c d_"s});
          }},
         // A byte that is no CP932 character becomes U+FFFD, which the report
         // writes as "?"; in a coded column it matches no code.

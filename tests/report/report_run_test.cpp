@@ -284,14 +284,14 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
              fs::remove(t.incidentsPath());
              t.settings.hospital.location = -1;
          },
-         {Seen::message, "患者データファイルを開くことができませんでした。"}},
+         {Seen::message, "患者データファイルを開くことができませんでした。\r\nファイルまたはフォルダーが見つかりません"}},
         {"unreadable incident file",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(badSex())});
              t.writeIncidents({});
              fs::remove(t.incidentsPath());
          },
-         {Seen::message, "偶発症データファイルを開くことができませんでした。"}},
+         {Seen::message, "偶発症データファイルを開くことができませんでした。\r\nファイルまたはフォルダーが見つかりません"}},
         {"case errors, listed together",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(badSex()), singleFileLine(tagged(u"2", u"")), singleFileLine(badSite())});

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "fileio/file_io.h"
+#include "fileio/system_error_text.h"
 #include "settings/settings_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ordinary_user.h"
@@ -138,7 +139,7 @@ TEST_F(SettingsFaults, AWriteStoppedByTheFileSizeLimitKeepsTheOldFile) {
     }
     EXPECT_EQ(r.status, Status::writeError);
     EXPECT_EQ(r.path, target);
-    EXPECT_NE(r.detail.find("File too large"), std::string::npos) << r.detail;
+    EXPECT_NE(r.detail.find(pelka::fileio::systemErrorText(EFBIG)), std::string::npos) << r.detail;
     EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(listing(), before);
 }

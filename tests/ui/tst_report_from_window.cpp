@@ -152,7 +152,7 @@ void ReportFromWindowTest::stoppedRunTellsWithTheWindowsTitle() {
 
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
     QCOMPARE(ready.dialogs.calls[0].caption, QStringLiteral("pelka_book"));
-    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者データファイルを開くことができませんでした。"));
+    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者データファイルを開くことができませんでした。\r\nファイルまたはフォルダーが見つかりません"));
     QVERIFY(!ready.dialogs.calls[0].underWaitCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{});

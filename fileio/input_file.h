@@ -1,0 +1,53 @@
+#pragma once
+// A file opened for reading: only a regular file, under a shared lock, with
+// the size and modification time it had when opened, read at any offset (by
+// several threads at once). The data files and the settings files are read
+// through it.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pelka::fileio {
+
+class InputFile {
+public:
+    // Opens without waiting: a FIFO or a device is refused instead of
+    // blocking, and so is a file that another program holds under an
+    // exclusive lock. Other readers are not kept out.
+    explicit InputFile(const std::filesystem::path& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Why the open failed (UTF-8 Japanese); empty when open.
+    const std::string& error() const { return error_; }
+
+    std::uint64_t size() const { return size_; }
+
+    // Bytes read from `offset` into `block` (0 at the end of the file), or -1
+    // on a read error.
+    long long readAt(std::uint64_t offset, char* block, std::size_t size) const;
+
+    // False when the file's size or modification time differ from those at
+    // the open: what was read may mix an old and a new state of the file.
+    bool unchangedSinceOpen() const;
+
+private:
+    void open(const std::filesystem::path& path);
+    void fail(std::string error);
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::int64_t modifiedSeconds_ = 0;
+    std::int64_t modifiedNanoseconds_ = 0;
+    std::string error_;
+};
+
+// The text shown when a file changed while it was read.
+inline constexpr std::string_view kChangedWhileReading = "読み込み中にファイルが変更されました";
+
+}  // namespace pelka::fileio
