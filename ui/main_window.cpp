@@ -316,7 +316,7 @@ void Cpelka_bookDlg::loadStandardFile() {
     if (read.status == SettingsFileResult::Status::readError) keepDamagedStandardFile(read);
 }
 
-// The damaged file is copied aside before the window can save over it, and
+// The damaged file is moved aside before the window can save over it, and
 // the window goes on with the built-in defaults.
 void Cpelka_bookDlg::keepDamagedStandardFile(const SettingsFileResult& read) {
     const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();

@@ -140,6 +140,17 @@ void FileChoosersTest::damagedFileBackupsNeverReplaceOlderOnes() {
     QCOMPARE(QString::fromStdString(second.backup.string()), file + QStringLiteral(".damaged-20240102-030405-2"));
     QCOMPARE(readBytes(QString::fromStdString(first.backup.string())), QByteArray("first"));
     QCOMPARE(readBytes(QString::fromStdString(second.backup.string())), QByteArray("second"));
+    QVERIFY(!QFile::exists(file));
+
+    // Bytes already kept are not kept twice.
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("first");
+    out.close();
+    const BackupResult again = backUpDamagedFile(file.toStdString(), "20240102-030406");
+    QVERIFY(again.ok);
+    QCOMPARE(again.backup, first.backup);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
 
     const BackupResult missing = backUpDamagedFile(folder.filePath(QStringLiteral("none.dat")).toStdString(), "x");
     QVERIFY(!missing.ok);

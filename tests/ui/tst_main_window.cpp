@@ -150,22 +150,39 @@ void MainWindowTest::damagedStandardFileIsKeptAsBackupAndDefaultsUsed() {
     const QByteArray damaged("\xFF\xFE\xFF\x10pelka", 9);
     writeBytes(home.standardFile(), damaged);
 
-    for (int start = 1; start <= 2; ++start) {
-        ScriptedDialogs dialogs;
-        Cpelka_bookDlg window(dialogs);
-        QCOMPARE(window.settings(), defaults());
-        QCOMPARE(dialogs.calls.size(), 1);
-        QCOMPARE(dialogs.calls[0].icon, MessageIcon::error);
-        QVERIFY(dialogs.calls[0].text.contains(home.standardFile()));
+    const QByteArray otherDamage("\xFF\xFE\xFF\x10other", 9);
+    const auto backups = [&] {
+        QStringList found;
+        const QString folder = home.path() + QStringLiteral("/pelka_book/");
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("pelka_book.dat.damaged-*")}))
+            found << QString::fromLatin1(readBytes(folder + name));
+        found.sort();
+        return found;
+    };
+    // The same damage found again is kept once; other damage gets a backup
+    // of its own, even within the same second.
+    const struct {
+        QByteArray file;
+        QStringList keptAfterwards;
+    } starts[] = {
+        {damaged, {QString::fromLatin1(damaged)}},
+        {damaged, {QString::fromLatin1(damaged)}},
+        {otherDamage, {QString::fromLatin1(otherDamage), QString::fromLatin1(damaged)}},
+    };
+    for (const auto& start : starts) {
+        writeBytes(home.standardFile(), start.file);
+        {
+            ScriptedDialogs dialogs;
+            Cpelka_bookDlg window(dialogs);
+            QCOMPARE(window.settings(), defaults());
+            QCOMPARE(dialogs.calls.size(), 1);
+            QCOMPARE(dialogs.calls[0].icon, MessageIcon::error);
+            QVERIFY(dialogs.calls[0].text.contains(home.standardFile()));
+            // Moved, not copied: nothing damaged stays under the standard name.
+            QVERIFY(readBytes(home.standardFile()) != start.file);
+        }
+        QCOMPARE(backups(), start.keptAfterwards);
     }
-
-    // Two starts within the same second: the second backup must not replace the first.
-    const QStringList backups =
-        QDir(home.path() + QStringLiteral("/pelka_book")).entryList({QStringLiteral("pelka_book.dat.damaged-*")});
-    QCOMPARE(backups.size(), 2);
-    for (const QString& backup : backups)
-        QCOMPARE(readBytes(home.path() + QStringLiteral("/pelka_book/") + backup), damaged);
-    QCOMPARE(readBytes(home.standardFile()), damaged);
 }
 
 void MainWindowTest::yearIsReadLikeScanfD_data() {
