@@ -277,12 +277,12 @@ LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32
         const auto onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
         status[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
     });
-    for (const LineReadStatus s : status) {
-        if (s != LineReadStatus::ok) return because(s, fileio::kChangedWhileReading);
-    }
     // A file cut short or rewritten during the read would otherwise yield
     // fewer or mixed lines with no sign of it.
     if (!file.unchangedSinceOpen()) return because(LineReadStatus::readError, fileio::kChangedWhileReading);
+    for (const LineReadStatus s : status) {
+        if (s != LineReadStatus::ok) return because(s, "読み込みに失敗しました");
+    }
     return LineReadStatus::ok;
 }
 

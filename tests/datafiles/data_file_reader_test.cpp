@@ -4,8 +4,11 @@
 
 #include <sys/file.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <random>
 
 #include "fixtures.h"
@@ -169,6 +172,57 @@ TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
     EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);
     ::close(holder);
     EXPECT_TRUE(readLines(file, kCp932).ok());
+}
+
+// Batch runs for several years, or the window and a scheduled run, read one
+// case file at the same time; a FIFO is refused at once, never waited on.
+TEST(DataFileReader, ReadersShareAFileAndAFifoIsRefusedWithItsReason) {
+    fixtures::TempFolder folder;
+    const auto file = folder.write("shared.csv", "12\r\n");
+    const int otherReader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(otherReader, LOCK_SH | LOCK_NB), 0);
+    EXPECT_TRUE(readLines(file, kCp932).ok());
+    ::close(otherReader);
+
+    const auto fifo = folder.path() / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string reason;
+    EXPECT_EQ(forEachLine(fifo, kCp932, [](std::u16string_view) {}, &reason), LineReadStatus::cannotOpen);
+    EXPECT_NE(reason.find("通常のファイルではありません"), std::string::npos) << reason;
+}
+
+// A file cut short or rewritten while it is read would give a report with
+// cases missing; the read fails instead, whether in one piece or several.
+TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
+    fixtures::TempFolder folder;
+    std::string bytes;
+    for (int k = 0; k < 4000; ++k) bytes += "2025/4/1,case " + std::to_string(k) + "\r\n";
+    struct Case {
+        const char* name;
+        std::size_t pieces;
+        std::function<void(const std::filesystem::path&)> change;
+    };
+    const Case cases[] = {
+        {"cut to a quarter, one piece", 1,
+         [&](const std::filesystem::path& p) { std::filesystem::resize_file(p, bytes.size() / 4); }},
+        {"cut to a quarter, four pieces", 4,
+         [&](const std::filesystem::path& p) { std::filesystem::resize_file(p, bytes.size() / 4); }},
+        {"grown, one piece", 1, [&](const std::filesystem::path& p) { std::ofstream(p, std::ios::app) << "x\r\n"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.write("changing.csv", bytes);
+        bool changed = false;
+        std::string reason;
+        const LineReadStatus status = forEachLineInPieces(
+            file, kCp932, c.pieces,
+            [&](std::size_t piece, std::u16string_view) {
+                if (piece == 0 && !changed) c.change(file), changed = true;
+            },
+            1, &reason);
+        EXPECT_EQ(status, LineReadStatus::readError);
+        EXPECT_NE(reason.find("変更されました"), std::string::npos) << reason;
+    }
 }
 
 // Reading a process's own memory from address 0 opens fine and then fails.
