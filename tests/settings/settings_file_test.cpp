@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "allocation_probe.h"
 #include "fileio/file_io.h"
 #include "tests/support/temp_folder.h"
@@ -20,6 +22,7 @@ namespace pelka {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using test_support::readBytes;
 using test_support::writeBytes;
 using Status = SettingsFileResult::Status;
@@ -389,6 +392,70 @@ TEST(SettingsRead, HugeClaimsFailAtOnceWithoutAllocating) {
     }
 }
 
+// Labels, complication codes and item names are fixed by the catalogue and
+// written into the report; one holding a field or line separator, or a
+// label without the colon its code is cut at, can only come from a damaged
+// or crafted file, which is refused like any damaged file.
+TEST(SettingsRead, TextsThatWouldBreakTheReportAreReadErrors) {
+    struct Case {
+        const char* name;
+        void (*change)(SurveySettings&);
+        const char* error;  // nullptr when the file must read
+    };
+    const Case cases[] = {
+        {"\"_\" in a sex label", [](SurveySettings& s) { s.table(CodeTableId::sex).labels[0] = u"M_EXTRA: 男性"; },
+         "field 38 (sex.labels), entry 0"},
+        {"CR LF in an ASA-PS label",
+         [](SurveySettings& s) { s.table(CodeTableId::asaPs).labels[1] = u"2\r\nE_F_1_x"; },
+         "field 25 (asaPs.labels), entry 1"},
+        {"NUL in a complication code", [](SurveySettings& s) { s.complicationCodes[2] = u"1a\0: x"s; },
+         "field 29 (complicationCodes), entry 2"},
+        {"a lone LF in an item name", [](SurveySettings& s) { s.patientColumns.itemNames[1] = u"手術\n日"; },
+         "field 20 (patientColumns.itemNames), entry 1"},
+        {"DEL in a position label", [](SurveySettings& s) { s.table(CodeTableId::position).labels[0] += u'\x7F'; },
+         "field 37 (position.labels), entry 0"},
+        {"an age label without its colon",
+         [](SurveySettings& s) { s.table(CodeTableId::ageClass).labels[3] = u"D 1歳～"; },
+         "field 26 (ageClass.labels), entry 3"},
+        {"a tab in a hospital text", [](SurveySettings& s) { s.hospital.beds = u"4\t50"; }, "field 5 (hospital.beds)"},
+        // Written whole, ASA-PS labels need no colon; hospital texts are
+        // written as typed, "_" included; mappings never reach the report.
+        {"the catalogue itself", [](SurveySettings&) {}, nullptr},
+        {"\"_\" in a hospital text", [](SurveySettings& s) { s.hospital.rotators = u"3_4"; }, nullptr},
+        {"\"_\" and a tab in a mapping",
+         [](SurveySettings& s) { s.table(CodeTableId::sex).mappings[0] = u"M_\t"; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurveySettings s;
+        s.resetToDefaults();
+        c.change(s);
+        SurveySettings back = untouchable();
+        std::string error;
+        const bool ok = parseSettings(serializeSettings(s), back, error);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(back, s);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(back, untouchable());
+        }
+    }
+}
+
+// A crafted file of many empty texts would take dozens of times its size
+// in memory; a list longer than any settings file needs is refused.
+TEST(SettingsRead, AListLongerThanAnySettingsFileNeedsIsRefused) {
+    SurveySettings s;
+    s.complicationCodes.assign(0x10001, u"");
+    SurveySettings back;
+    std::string error;
+    EXPECT_FALSE(parseSettings(serializeSettings(s), back, error));
+    EXPECT_NE(error.find("field 29 (complicationCodes)"), std::string::npos) << error;
+    EXPECT_NE(error.find("65537 entries"), std::string::npos) << error;
+}
+
 TEST(SettingsRead, BrokenInvariantsAreKeptAsTheyStand) {
     SurveySettings s = sampleSettings();
     s.patientColumns.columnItems = {99, -7, 3, 3, -1, 2147483647, -2147483647 - 1};
@@ -409,13 +476,26 @@ TEST(SettingsRead, BrokenInvariantsAreKeptAsTheyStand) {
 TEST_F(SettingsFileTest, AFileThatCannotBeOpenedGivesTheDefaults) {
     SurveySettings expected = untouchable();
     expected.resetToDefaults();
-    for (const fs::path& path : {file("missing.dat"), folder_.path()}) {
+    ASSERT_EQ(::mkfifo(file("pipe.dat").c_str(), 0600), 0);  // read at start, it must not hang the window
+    for (const fs::path& path : {file("missing.dat"), folder_.path(), file("pipe.dat")}) {
         SurveySettings s = untouchable();
         const SettingsFileResult r = loadSettings(s, path);
         EXPECT_EQ(r.status, Status::cannotOpen) << path;
         EXPECT_EQ(s, expected) << path;
         EXPECT_EQ(s.hospital.beds, u"before the load");
     }
+}
+
+// A real settings file holds some 15 KB; a huge one, even sparse, is
+// refused by its size before anything is read.
+TEST_F(SettingsFileTest, AFileLargerThanAnySettingsFileIsAReadError) {
+    writeBytes(file("huge.dat"), serializeSettings(sampleSettings()));
+    fs::resize_file(file("huge.dat"), (std::uintmax_t{16} << 20) + 1);
+    SurveySettings s = untouchable();
+    const SettingsFileResult r = loadSettings(s, file("huge.dat"));
+    EXPECT_EQ(r.status, Status::readError);
+    EXPECT_FALSE(r.detail.empty());
+    EXPECT_EQ(s, untouchable());
 }
 
 TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
