@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,9 +63,8 @@ protected:
                          readBytes(folder.path() / "stderr")};
     }
 
-    // The program opens a data file exclusively, as a department's other
-    // programs may expect; each test therefore reads its own copy, so that
-    // tests running side by side never keep each other out.
+    // Each test reads its own copy of an example, which it may change,
+    // replace or link to without touching the examples themselves.
     std::string example(const char* name) const {
         const fs::path copy = folder.path() / "examples" / name;
         fs::create_directories(copy.parent_path());
@@ -237,6 +242,165 @@ TEST_F(CliTest, TheSurveyYearDefaultsToLastYear) {
     const CliResult r = run({"--patient-file", (folder.path() / "cases.csv").string(), "--out", out().string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 4u);
+}
+
+// Whatever name leads to it, a file the run reads is never the report's
+// destination: the case file would be lost, and the command line never
+// changes a settings file.
+TEST_F(CliTest, TheReportNeverReplacesAFileTheRunReads) {
+    const std::string cases = example("cases_2025.csv");
+    const std::string incidents = example("incidents_2025.csv");
+    const fs::path settingsFile = folder.path() / "my.dat";
+    ASSERT_TRUE(saveSettings(sampleSettings(2, cases), settingsFile).ok());
+    fs::create_directories(standardSettingsFile().parent_path());
+    ASSERT_TRUE(saveSettings(sampleSettings(3, cases), standardSettingsFile()).ok());
+    fs::create_symlink(incidents, folder.path() / "link to incidents.txt");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        fs::path out;
+        fs::path input;  // named in the message and left as it was
+    };
+    const std::vector<std::string> run2025 = {"--year", "2025", "--patient-file", cases};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = run2025;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const Case clashes[] = {
+        {"the case file", with({"--single-file", "--out", cases}), cases, cases},
+        {"the incident file by a link",
+         with({"--incident-file", incidents, "--out", (folder.path() / "link to incidents.txt").string()}),
+         folder.path() / "link to incidents.txt", incidents},
+        {"the named settings file", with({"--settings", settingsFile.string(), "--out", settingsFile.string()}),
+         settingsFile, settingsFile},
+        {"the standard settings file", with({"--out", standardSettingsFile().string()}), standardSettingsFile(),
+         standardSettingsFile()},
+    };
+    for (const Case& c : clashes) {
+        SCOPED_TRACE(c.name);
+        const std::string before = readBytes(c.input);
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("出力先: " + c.out.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(": " + c.input.string()), std::string::npos) << r.err;
+        EXPECT_EQ(readBytes(c.input), before);
+    }
+}
+
+// Names that are not UTF-8 (older programs wrote CP932 names) reach the
+// file system byte for byte: the case file opens, and two different report
+// names stay two files.
+TEST_F(CliTest, PathsKeepTheBytesGiven) {
+    const fs::path cases = folder.path() / "\x8a\xb3\x8e\xd2.csv";
+    fs::copy_file(example("cases_2025.csv"), cases);
+    const fs::path outs[] = {folder.path() / "\xff report.txt", folder.path() / "\xfe report.txt"};
+    for (const fs::path& out : outs) {
+        const CliResult r = run({"--year", "2025", "--patient-file", cases.string(), "--out", out.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+    EXPECT_FALSE(readBytes(outs[0]).empty());
+    EXPECT_EQ(readBytes(outs[0]), readBytes(outs[1]));
+    EXPECT_FALSE(fs::exists(folder.path() / "\xef\xbf\xbd report.txt"));
+}
+
+// "--out -" goes straight to standard output, so a missing TMPDIR does not
+// matter; a FIFO named by --out is written like standard output.
+TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
+    const std::vector<std::string> run2025 = {"--year", "2025", "--patient-file", example("cases_2025.csv")};
+    std::vector<std::string> toFile = run2025;
+    toFile.insert(toFile.end(), {"--out", out().string()});
+    ASSERT_EQ(run(toFile).exitCode, 0);
+    const std::string report = readBytes(out());
+
+    std::vector<std::string> toStdout = run2025;
+    toStdout.insert(toStdout.end(), {"--out", "-"});
+    const CliResult noTemp = run(toStdout, "TMPDIR=" + shellQuoted((folder.path() / "missing").string()) + " ");
+    EXPECT_EQ(noTemp.exitCode, 0) << noTemp.err;
+    EXPECT_EQ(noTemp.out, report);
+
+    const fs::path fifo = folder.path() / "pipe";
+    const fs::path copy = folder.path() / "copy";
+    const fs::path finished = folder.path() / "finished";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> toFifo = run2025;
+    toFifo.insert(toFifo.end(), {"--out", fifo.string()});
+    const CliResult piped = run(toFifo, "(cat " + shellQuoted(fifo.string()) + " >" + shellQuoted(copy.string()) +
+                                            "; touch " + shellQuoted(finished.string()) + ") & sleep 0.2; ");
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    for (int wait = 0; wait < 100 && !fs::exists(finished); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readBytes(copy), report);
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A reader that stops early (a pipe into head) makes the write fail: a
+// message and exit 1, not a death by signal.
+TEST_F(CliTest, AReaderThatStopsEarlyEndsTheRunWithAMessage) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);  // nobody will read
+    const std::string cases = example("cases_2025.csv");
+    const std::string errFile = (folder.path() / "stderr").string();
+    const std::string dataHome = (folder.path() / "data").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
+        ::dup2(ends[1], STDOUT_FILENO);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, STDERR_FILENO);
+        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        ::execl(PELKA_CLI_PATH, PELKA_CLI_PATH, "--year", "2025", "--patient-file", cases.c_str(), "--out", "-",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(readBytes(errFile).find("標準出力に書き込めません"), std::string::npos) << readBytes(errFile);
+}
+
+// A FIFO where a settings file is expected is refused at once, never waited on.
+TEST_F(CliTest, AFifoAsSettingsFileDoesNotHang) {
+    const fs::path fifo = folder.path() / "settings.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const CliResult named = run({"--settings", fifo.string(), "--out", out().string()}, "timeout 20 ");
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_NE(named.err.find("通常のファイルではありません"), std::string::npos) << named.err;
+
+    fs::create_directories(standardSettingsFile().parent_path());
+    ASSERT_EQ(::mkfifo(standardSettingsFile().c_str(), 0600), 0);
+    const CliResult standard = run({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out",
+                                    out().string()}, "timeout 20 ");
+    EXPECT_EQ(standard.exitCode, 0) << standard.err;  // as without a standard file: the built-in settings
+}
+
+// Blank lines at the top of a large case file once made the run reserve room
+// for millions of rows; under a memory limit the run must still finish, and
+// where memory truly runs out it says so and writes nothing.
+TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
+    const fs::path blankTop = folder.path() / "blank top.csv";
+    std::string bytes = std::string(2'000'000, '\r');
+    for (std::size_t k = 1; k < bytes.size(); k += 2) bytes[k] = '\n';
+    writeBytes(blankTop, bytes + readBytes(example("cases_2025.csv")));
+    const CliResult r = run({"--year", "2025", "--patient-file", blankTop.string(), "--out", out().string()},
+                            "ulimit -v 400000; ");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 53u);
+
+    const fs::path oneLine = folder.path() / "one line.csv";
+    writeBytes(oneLine, std::string(100'000'000, 'a'));
+    const CliResult tooLarge =
+        run({"--year", "2025", "--patient-file", oneLine.string(), "--out", (folder.path() / "none.txt").string()},
+            "ulimit -v 400000; ");
+    EXPECT_EQ(tooLarge.exitCode, 1);
+    EXPECT_NE(tooLarge.err.find("メモリが足りない"), std::string::npos) << tooLarge.err;
+    EXPECT_FALSE(fs::exists(folder.path() / "none.txt"));
 }
 
 }  // namespace
