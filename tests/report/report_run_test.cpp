@@ -478,6 +478,32 @@ TEST_F(ReportRunTest, AnOutputPathThatCannotBeCreatedIsAnError) {
     EXPECT_EQ(ui.seen[3].kind, Seen::message);
 }
 
+// Saving the report onto a file the run read would lose it: refused with
+// both names, whatever name or link the save dialog was given.
+TEST_F(ReportRunTest, TheReportIsNeverSavedOntoTheFilesItWasMadeFrom) {
+    writeCases({singleFileLine(CaseLine{})});
+    writeIncidents({});
+    fs::create_symlink(incidentsPath(), folder.path() / "link.txt");
+    struct Case {
+        const char* name;
+        fs::path chosen;
+        fs::path input;
+    };
+    for (const Case& c : {Case{"the case file", casesPath(), casesPath()},
+                          Case{"a link to the incident file", folder.path() / "link.txt", incidentsPath()}}) {
+        SCOPED_TRACE(c.name);
+        const std::string before = readBytes(c.input);
+        ui.answer = fileio::fromPath(c.chosen);
+        ui.seen.clear();
+        EXPECT_EQ(run(), ReportOutcome::writeFailed);
+        ASSERT_EQ(ui.seen.size(), 5u);
+        EXPECT_EQ(ui.seen[3].kind, Seen::message);
+        EXPECT_NE(ui.seen[3].text.find("出力先: " + c.chosen.string()), std::string::npos) << ui.seen[3].text;
+        EXPECT_NE(ui.seen[3].text.find(": " + c.input.string()), std::string::npos) << ui.seen[3].text;
+        EXPECT_EQ(readBytes(c.input), before);
+    }
+}
+
 // An incident in the case file belongs to the line that carries it, not to
 // whichever case first has the same patient number.
 TEST_F(ReportRunTest, SingleFileIncidentsStayOnTheirOwnCaseLine) {
