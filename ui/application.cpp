@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <cstdlib>
+#include <new>
 
 #include "ui/main_window.h"
 #include "ui/qt_user_dialogs.h"
@@ -30,7 +31,10 @@ QIcon applicationIcon() {
     return QIcon(QStringLiteral(":/icons/pelka_book.svg"));
 }
 
-Cpelka_bookApp::Cpelka_bookApp(int& argc, char** argv) : QApplication(argc, argv) {
+Cpelka_bookApp::Cpelka_bookApp(int& argc, char** argv) : Cpelka_bookApp(argc, argv, ownDialogs_) {}
+
+Cpelka_bookApp::Cpelka_bookApp(int& argc, char** argv, UserDialogs& dialogs)
+    : QApplication(argc, argv), dialogs_(dialogs) {
     setApplicationName(QStringLiteral("pelka_book"));
     setApplicationVersion(QStringLiteral(PELKA_VERSION));
     if (qtTranslator_.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -39,10 +43,20 @@ Cpelka_bookApp::Cpelka_bookApp(int& argc, char** argv) : QApplication(argc, argv
 }
 
 int Cpelka_bookApp::run() {
-    QtUserDialogs dialogs;
-    Cpelka_bookDlg window(dialogs);
+    Cpelka_bookDlg window(dialogs_);
     window.exec();
     return 0;
+}
+
+bool Cpelka_bookApp::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        dialogs_.message(activeWindow(), QStringLiteral("pelka_book"),
+                         QStringLiteral("メモリが足りないため、操作を中止しました。ファイルは変更していません。"),
+                         MessageIcon::error);
+        return false;
+    }
 }
 
 }  // namespace pelka
