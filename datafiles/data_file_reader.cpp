@@ -184,14 +184,30 @@ private:
 class OpenFile {
 public:
     explicit OpenFile(const std::filesystem::path& path) {
-        if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ >= 0 && (!isRegularFile() || !holdExclusively())) close();
+        if (path.empty()) {
+            error_ = ENOENT;
+            return;
+        }
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        if (!isRegularFile()) {
+            error_ = EISDIR;  // mostly a folder; a device or pipe is no data file either
+            close();
+        } else if (!holdExclusively()) {
+            error_ = EWOULDBLOCK;
+            close();
+        }
     }
     ~OpenFile() { close(); }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // Why the file did not open (an errno value).
+    int error() const { return error_; }
 
     // Bytes read from `offset` into `block` (0 at the end of the file), or -1
     // on a read error. Pieces of one file are read at once through the one
@@ -224,6 +240,7 @@ private:
     }
 
     int fd_ = -1;
+    int error_ = 0;
 };
 
 }  // namespace
@@ -277,7 +294,7 @@ std::vector<Piece> piecesOf(const OpenFile& file, Encoding encoding, std::size_t
 }
 
 template <typename Deliver>
-LineReadStatus readPiece(const OpenFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
+LineReadResult readPiece(const OpenFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
                          const Deliver& onLine) {
     LineCutter cutter(encoding, onLine, first, last);
     std::string block(kDataFileBlockBytes, '\0');
@@ -285,47 +302,50 @@ LineReadStatus readPiece(const OpenFile& file, Encoding encoding, const Piece& p
         const std::size_t wanted =
             last ? block.size() : static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), piece.end - at));
         const ssize_t n = file.readAt(at, block.data(), wanted);
-        if (n < 0) return LineReadStatus::readError;
+        if (n < 0) return {LineReadStatus::readError, errno};
         if (n == 0) {
-            if (!last) return LineReadStatus::readError;  // the file shrank under a piece after it
+            if (!last) return {LineReadStatus::readError, EIO};  // the file shrank under a piece after it
             break;
         }
         cutter.feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
         at += static_cast<std::uint64_t>(n);
     }
     cutter.finish();
-    return LineReadStatus::ok;
+    return {};
 }
 
 }  // namespace
 
-LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
+LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
     return forEachLineInPieces(path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); });
 }
 
-LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
                                    const OnPieceLine& onLine, std::size_t minPieceBytes) {
     OpenFile file(path);
-    if (!file.isOpen()) return LineReadStatus::cannotOpen;
+    if (!file.isOpen()) return {LineReadStatus::cannotOpen, file.error()};
     const Encoding encoding = encodingOf(dataEncoding);
-    if (encoding == Encoding::none) return LineReadStatus::ok;
+    if (encoding == Encoding::none) return {};
 
     const std::vector<Piece> cut = piecesOf(file, encoding, pieces, minPieceBytes);
     const std::size_t count = cut.size();
-    std::vector<LineReadStatus> status(count, LineReadStatus::ok);
+    std::vector<LineReadResult> results(count);
     runPieces(count, [&](std::size_t k) {
         const auto onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
-        status[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
+        results[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
     });
-    for (const LineReadStatus s : status) {
-        if (s != LineReadStatus::ok) return s;
+    for (const LineReadResult& r : results) {
+        if (!r.ok()) return r;
     }
-    return LineReadStatus::ok;
+    return {};
 }
 
 ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEncoding) {
     ReadLinesResult result;
-    result.status = forEachLine(path, dataEncoding, [&](std::u16string_view line) { result.lines.emplace_back(line); });
+    const LineReadResult read =
+        forEachLine(path, dataEncoding, [&](std::u16string_view line) { result.lines.emplace_back(line); });
+    result.status = read.status;
+    result.systemError = read.systemError;
     if (!result.ok()) result.lines.clear();
     return result;
 }

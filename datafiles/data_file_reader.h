@@ -14,6 +14,14 @@ namespace pelka {
 
 enum class LineReadStatus { ok, cannotOpen, readError };
 
+// How a read of a data file ended; on a failure with the system's reason
+// (an errno value, for fileio::systemErrorText).
+struct LineReadResult {
+    LineReadStatus status = LineReadStatus::ok;
+    int systemError = 0;
+    bool ok() const { return status == LineReadStatus::ok; }
+};
+
 // Streams the lines of a data file, in file order and without their line
 // ends, to `onLine`; a line is valid only during its call. The file is read
 // and decoded block by block, so memory stays near the size of the lines kept
@@ -26,7 +34,7 @@ enum class LineReadStatus { ok, cannotOpen, readError };
 // dataEncoding 1: UTF-16LE, lines end at LF, CR LF or a lone CR; no empty line
 // after a final line end; a leading U+FEFF is dropped; an odd last byte is ignored.
 // Any other encoding: the file is opened and closed and yields no lines.
-LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding,
+LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding,
                            const std::function<void(std::u16string_view)>& onLine);
 
 // The same lines, read as up to `pieces` consecutive pieces of the file cut
@@ -40,11 +48,12 @@ LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataE
 // onLine reaches the caller once every piece has stopped.
 using OnPieceLine = std::function<void(std::size_t piece, std::u16string_view line)>;
 inline constexpr std::size_t kDataFilePieceBytes = std::size_t{8} << 20;
-LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
                                    const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes);
 
 struct ReadLinesResult {
     LineReadStatus status = LineReadStatus::cannotOpen;
+    int systemError = 0;  // as in LineReadResult
     std::vector<std::u16string> lines;
     bool ok() const { return status == LineReadStatus::ok; }
 };

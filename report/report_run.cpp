@@ -16,6 +16,7 @@
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
 #include "fileio/file_io.h"
+#include "fileio/system_error_text.h"
 #include "report/case_links.h"
 #include "report/case_tallies.h"
 #include "report/decimal_text.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr std::u16string_view kPatientFileUnreadable = u"患者データファイルを開くことができませんでした。";
 constexpr std::u16string_view kIncidentFileUnreadable = u"偶発症データファイルを開くことができませんでした。";
+constexpr std::u16string_view kNoFileChosen = u"ファイルが選ばれていません";
 constexpr std::u16string_view kCaseErrorsHeading = u"エラーがあります\r\n";
 constexpr std::u16string_view kHospitalIncomplete = u"病院基本情報に未入力項目があります";
 constexpr std::u16string_view kIncompleteIncidentsHeading = u"以下の偶発症データーに不備があります\r\n";
@@ -95,7 +97,8 @@ std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardw
 // of any other line, so that a file of many years never holds them all; an
 // incident on such a line, which no case could take, is not read either.
 // The pieces' rows then follow one another in file order.
-bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases, IncidentTable& incidents) {
+LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases,
+                            IncidentTable& incidents) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
     std::error_code error;
     const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
@@ -106,13 +109,13 @@ bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTabl
         const std::uintmax_t bytes = error ? 0 : k == 0 ? fileBytes : fileBytes / count;
         pieces.push_back(std::make_unique<CasePiece>(settings, bytes));
     }
-    const LineReadStatus status =
+    const LineReadResult read =
         forEachLineInPieces(path, settings.dataEncoding, count, [&](std::size_t k, std::u16string_view line) {
             CasePiece& piece = *pieces[k];
             piece.reservation.sample(line, piece.cases);
             piece.interpreter.interpretPatientRowOf(year, line, piece.cases, piece.incidents);
         });
-    if (status != LineReadStatus::ok) return false;
+    if (!read.ok()) return read;
 
     cases = std::move(pieces[0]->cases);
     incidents = std::move(pieces[0]->incidents);
@@ -125,14 +128,28 @@ bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTabl
         cases.appendRows(std::move(piece.cases));
         incidents.appendRows(std::move(piece.incidents));
     }
-    return true;
+    return read;
 }
 
-bool readIncidentFile(const SurveySettings& settings, IncidentTable& incidents) {
+LineReadResult readIncidentFile(const SurveySettings& settings, IncidentTable& incidents) {
     RowInterpreter interpreter(settings);
-    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
-               interpreter.interpretIncidentLine(line, incidents);
-           }) == LineReadStatus::ok;
+    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
+                       [&](std::u16string_view line) { interpreter.interpretIncidentLine(line, incidents); });
+}
+
+// The heading, then the file and why it failed, so the user knows what to fix.
+Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const LineReadResult& read) {
+    Stop stop{false, std::u16string(heading)};
+    stop.text.append(u"\r\n");
+    if (path.empty()) {
+        stop.text.append(kNoFileChosen);
+        return stop;
+    }
+    stop.text.append(path);
+    stop.text.append(u"（");
+    stop.text.append(text::fromUtf8(fileio::systemErrorText(read.systemError)));
+    stop.text.append(u"）");
+    return stop;
 }
 
 std::optional<Stop> caseErrorList(const PatientTable& cases) {
@@ -285,10 +302,12 @@ ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surv
 
     PatientTable cases;
     IncidentTable incidents;
-    if (!readCaseFile(settings, year, cases, incidents))
-        return tell(ui, {false, std::u16string(kPatientFileUnreadable)});
-    if (settings.useIncidentFile != 0 && !readIncidentFile(settings, incidents))
-        return tell(ui, {false, std::u16string(kIncidentFileUnreadable)});
+    if (const LineReadResult read = readCaseFile(settings, year, cases, incidents); !read.ok())
+        return tell(ui, unreadableFile(kPatientFileUnreadable, settings.patientFilePath, read));
+    if (settings.useIncidentFile != 0) {
+        if (const LineReadResult read = readIncidentFile(settings, incidents); !read.ok())
+            return tell(ui, unreadableFile(kIncidentFileUnreadable, settings.incidentFilePath, read));
+    }
 
     if (auto list = caseErrorList(cases)) return tell(ui, *list);
 

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "fileio/system_error_text.h"
+
 namespace pelka {
 namespace {
 
@@ -29,11 +31,11 @@ BackupResult backUpDamagedFile(const std::filesystem::path& file, std::string_vi
             return result;
         }
         if (error != std::errc::file_exists) {
-            result.error = error.message();
+            result.error = fileio::systemErrorText(error.value());
             return result;
         }
     }
-    result.error = "every backup name is taken";
+    result.error = "控えの名前がすべて使われています";
     return result;
 }
 

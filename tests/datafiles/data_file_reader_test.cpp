@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 
 #include "fixtures.h"
@@ -32,10 +33,10 @@ std::string utf16(std::u16string_view text) { return fixtures::utf16le(text); }
 // after those of the pieces before it.
 Lines linesOfPieces(const std::filesystem::path& file, std::int32_t encoding, std::size_t pieces) {
     std::vector<Lines> ofPiece(pieces);
-    const LineReadStatus status = forEachLineInPieces(
+    const LineReadResult read = forEachLineInPieces(
         file, encoding, pieces, [&](std::size_t piece, std::u16string_view line) { ofPiece.at(piece).emplace_back(line); },
         1);
-    EXPECT_EQ(status, LineReadStatus::ok);
+    EXPECT_TRUE(read.ok());
     Lines lines;
     for (const Lines& piece : ofPiece) lines.insert(lines.end(), piece.begin(), piece.end());
     return lines;
@@ -141,12 +142,25 @@ TEST(DataFileReader, Utf16CrAtTheEndOfAFileBlockPairsWithTheNextLf) {
     EXPECT_EQ(fixtures::linesOfFile(folder, utf16(text), kUtf16), (Lines{std::u16string(unitsPerBlock - 1, u'x'), u"y"}));
 }
 
-TEST(DataFileReader, PathsThatCannotBeOpened) {
+// Each failure to open carries the reason the user is told.
+TEST(DataFileReader, PathsThatCannotBeOpenedSayWhy) {
     fixtures::TempFolder folder;
-    for (const std::int32_t encoding : {kCp932, kUtf16}) {
-        EXPECT_EQ(readLines({}, encoding).status, LineReadStatus::cannotOpen);
-        EXPECT_EQ(readLines(folder.path() / "missing.csv", encoding).status, LineReadStatus::cannotOpen);
-        EXPECT_EQ(readLines(folder.path(), encoding).status, LineReadStatus::cannotOpen);
+    const struct {
+        const char* name;
+        std::filesystem::path path;
+        int reason;
+    } cases[] = {
+        {"no path", {}, ENOENT},
+        {"missing file", folder.path() / "missing.csv", ENOENT},
+        {"missing folder", folder.path() / "gone" / "cases.csv", ENOENT},
+        {"a folder", folder.path(), EISDIR},
+    };
+    for (const auto& c : cases) {
+        for (const std::int32_t encoding : {kCp932, kUtf16}) {
+            const ReadLinesResult result = readLines(c.path, encoding);
+            EXPECT_EQ(result.status, LineReadStatus::cannotOpen) << c.name;
+            EXPECT_EQ(result.systemError, c.reason) << c.name;
+        }
     }
 }
 
@@ -157,7 +171,9 @@ TEST(DataFileReader, UnreadableFileCannotBeOpened) {
     std::filesystem::permissions(folder.path(), test_support::kReadOnlyForAll);  // reached, but not read
     const test_support::OrdinaryUser user;
     if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
-    EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);
+    const ReadLinesResult result = readLines(file, kCp932);
+    EXPECT_EQ(result.status, LineReadStatus::cannotOpen);
+    EXPECT_EQ(result.systemError, EACCES);
 }
 
 TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
@@ -166,7 +182,9 @@ TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
     const int holder = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);
+    const ReadLinesResult held = readLines(file, kCp932);
+    EXPECT_EQ(held.status, LineReadStatus::cannotOpen);
+    EXPECT_EQ(held.systemError, EWOULDBLOCK);
     ::close(holder);
     EXPECT_TRUE(readLines(file, kCp932).ok());
 }

@@ -138,7 +138,7 @@ TEST_F(SettingsFaults, AWriteStoppedByTheFileSizeLimitKeepsTheOldFile) {
     }
     EXPECT_EQ(r.status, Status::writeError);
     EXPECT_EQ(r.path, target);
-    EXPECT_NE(r.detail.find("File too large"), std::string::npos) << r.detail;
+    EXPECT_NE(r.detail.find("ファイルが大きすぎます"), std::string::npos) << r.detail;
     EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(listing(), before);
 }
