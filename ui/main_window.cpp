@@ -25,6 +25,7 @@
 #include "report/report_run.h"
 #include "text/numbers.h"
 #include "ui/about_box.h"
+#include "ui/access_key.h"
 #include "ui/busy_cursor.h"
 #include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
@@ -112,14 +113,6 @@ QPushButton* commandButton(const QString& label, const char* name, QWidget* pare
     button->setAutoDefault(false);
     EnterClicksButton::install(*button);
     return button;
-}
-
-// The captions are fixed texts without a Latin letter to underline, so the
-// Alt key combination is named in the tooltip instead.
-void giveAccessKey(QAbstractButton& button, Qt::Key letter, const QString& what) {
-    const QKeySequence keys(Qt::ALT | letter);
-    button.setShortcut(keys);
-    button.setToolTip(what + QStringLiteral("（") + keys.toString(QKeySequence::NativeText) + QStringLiteral("）"));
 }
 
 // A data file is anything but a settings file, which is known by its extension.

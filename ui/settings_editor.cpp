@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "ui/access_key.h"
+
 namespace pelka {
 namespace {
 
@@ -107,7 +109,11 @@ void CSettingDlg::buildControls() {
     QPushButton* down = commandButton(QStringLiteral("▼"), "moveDown", this);
     QPushButton* insertBlank = commandButton(QStringLiteral("空白の挿入"), "insertBlank", this);
     QPushButton* removeBlank = commandButton(QStringLiteral("空白の削除"), "removeBlank", this);
-    QPushButton* ok = commandButton(QStringLiteral("OK"), "ok", this);
+    QPushButton* ok = commandButton(QStringLiteral("&OK"), "ok", this);
+    giveAccessKey(*up, Qt::Key_U, QStringLiteral("選んだ列を上へ"));
+    giveAccessKey(*down, Qt::Key_D, QStringLiteral("選んだ列を下へ"));
+    giveAccessKey(*insertBlank, Qt::Key_I, QStringLiteral("空白の列を挿入"));
+    giveAccessKey(*removeBlank, Qt::Key_R, QStringLiteral("空白の列を削除"));
     ok->setDefault(true);
 
     auto* options = new QGridLayout;

@@ -97,6 +97,7 @@ private slots:
     void enterInAFieldRunsOk();
     void delimiterOffersTheUsualChoicesBesideFreeText_data();
     void delimiterOffersTheUsualChoicesBesideFreeText();
+    void altKeysMoveInsertAndRemove();
 };
 
 void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
@@ -317,6 +318,30 @@ void SettingsEditorTest::delimiterOffersTheUsualChoicesBesideFreeText() {
     }
     QTest::mouseClick(&control<QPushButton>(editor, "ok"), Qt::LeftButton);
     QCOMPARE(QString::fromStdU16String(editor.options().delimiter), committed);
+}
+
+// The entries' commands from the keyboard, with the focus in the entry list.
+void SettingsEditorTest::altKeysMoveInsertAndRemove() {
+    OpenEditor open;
+    open.chooseItem(kPatientOrder);
+    const std::vector<std::int32_t> before = open.settings.patientColumns.columnItems;
+    open.chooseEntry(0);
+    const auto alt = [&](Qt::Key key, std::size_t columns) {
+        QTest::keyClick(&open.entries(), key, Qt::AltModifier);
+        QTRY_COMPARE(open.settings.patientColumns.columnItems.size(), columns);  // a shortcut presses after a moment
+    };
+    alt(Qt::Key_I, before.size() + 1);
+    QCOMPARE(open.settings.patientColumns.columnItems[0], -1);
+    alt(Qt::Key_R, before.size());
+    QCOMPARE(open.settings.patientColumns.columnItems, before);
+
+    open.chooseEntry(0);
+    QTest::keyClick(&open.entries(), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(open.chosenEntry(), 1);
+    QCOMPARE(open.settings.patientColumns.columnItems[1], before[0]);
+    QTest::keyClick(&open.entries(), Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(open.chosenEntry(), 0);
+    QCOMPARE(open.settings.patientColumns.columnItems, before);
 }
 
 QTEST_MAIN(SettingsEditorTest)
