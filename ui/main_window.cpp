@@ -218,6 +218,7 @@ void Cpelka_bookDlg::done(int result) {
     preferences_.rememberPlace(*this, kMainWindowPlace);
     QDialog::done(result);
 }
+
 void Cpelka_bookDlg::buildControls() {
     auto* left = new QVBoxLayout;
     left->addWidget(buildHospitalGroup());
@@ -288,6 +289,7 @@ QLayout* Cpelka_bookDlg::buildDataFileFields() {
     useIncidentFile_ = new QCheckBox(QStringLiteral("偶発症ファイル"), this);
     useIncidentFile_->setObjectName(QStringLiteral("useIncidentFile"));
     giveAccessKey(*useIncidentFile_, Qt::Key_U, QStringLiteral("偶発症ファイルを使う"));
+    EnterClicksButton::install(*useIncidentFile_);
     incidentFilePath_ = textField("incidentFilePath", this);
     QPushButton* chooseIncident = commandButton(QStringLiteral("変更"), "chooseIncidentFile", this);
     giveAccessKey(*chooseIncident, Qt::Key_N, QStringLiteral("偶発症ファイルを選ぶ"));
