@@ -127,6 +127,7 @@ private slots:
     void failedSaveOfImportOrExportEndsTheCommand();
     void altKeysRunTheCommands_data();
     void altKeysRunTheCommands();
+    void windowComesBackAtItsLastSize();
 };
 
 void MainWindowTest::startWithoutSettingsFileShowsDefaultsAndLastYear() {
@@ -760,6 +761,26 @@ void MainWindowTest::altKeysRunTheCommands() {
 
     QTRY_VERIFY(!dialogs.calls.isEmpty());  // a shortcut presses its button with a short delay
     QCOMPARE(dialogs.calls[0].kind, opens);
+}
+
+void MainWindowTest::windowComesBackAtItsLastSize() {
+    FreshDataHome home;
+    QSize left;
+    {
+        ScriptedDialogs dialogs;
+        Cpelka_bookDlg window(dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(window.size() + QSize(120, 80));
+        left = window.size();
+        click(window, "exit");
+        QVERIFY(!window.isVisible());
+    }
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), left);
 }
 
 QTEST_MAIN(MainWindowTest)
