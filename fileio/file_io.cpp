@@ -102,7 +102,7 @@ ReadResult readWholeFile(const std::filesystem::path& path) {
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.error = "通常のファイルではありません";
+        result.error = S_ISDIR(info.st_mode) ? systemError("開けません", EISDIR) : "通常のファイルではありません";
         ::close(fd);
         return result;
     }
