@@ -26,11 +26,11 @@ constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 constexpr std::string_view kNoDataFolder = "設定を置くフォルダーが決まりません（環境変数 HOME がありません）";
 
 // A field's place in the file and its name as the user knows it: the
-// caption of its control, with `part` telling which list of an item it is.
+// caption of its control, with `suffix` telling which list of an item it is.
 struct Field {
     int number;
     std::string_view name;
-    std::string_view part = {};
+    std::string_view suffix = {};
 };
 
 struct FileTable {
@@ -95,13 +95,13 @@ void visitRecord(Settings& s, Visitor& v) {
     }
 }
 
-// The parts of the settings as the user knows them, by their first field in
+// The groups of the settings as the user knows them, by their first field in
 // the record layout above; each runs up to the next one's first field.
-struct SettingsPart {
+struct SettingsGroup {
     int firstField;
     std::string_view name;
 };
-constexpr std::array<SettingsPart, 5> kSettingsParts = {{
+constexpr std::array<SettingsGroup, 5> kSettingsGroups = {{
     {3, "病院情報設定"},
     {12, "データファイルの指定"},
     {16, "データファイルの文字コード・区切り文字など"},
@@ -357,7 +357,7 @@ private:
         faultyField_ = f.number;
         error_ = "「";
         error_ += f.name;
-        error_ += f.part;
+        error_ += f.suffix;
         error_ += "」";
         if (entry != kNoEntry) error_ += "の " + std::to_string(entry + 1) + " 件目";
         error_ += "（" + std::to_string(f.number) + " 番目の項目、先頭から " + std::to_string(offset) +
@@ -408,16 +408,16 @@ std::string describeSalvage(int faultyField) {
         list += name;
         list += note;
     };
-    for (std::size_t k = 0; k < kSettingsParts.size(); ++k) {
-        const SettingsPart& part = kSettingsParts[k];
-        const int end = k + 1 < kSettingsParts.size() ? kSettingsParts[k + 1].firstField : kFieldCount + 1;
+    for (std::size_t k = 0; k < kSettingsGroups.size(); ++k) {
+        const SettingsGroup& group = kSettingsGroups[k];
+        const int end = k + 1 < kSettingsGroups.size() ? kSettingsGroups[k + 1].firstField : kFieldCount + 1;
         if (faultyField >= end) {
-            add(kept, part.name, {});
-        } else if (faultyField > part.firstField) {
-            add(kept, part.name, "（途中まで）");
-            add(defaults, part.name, "（残り）");
+            add(kept, group.name, {});
+        } else if (faultyField > group.firstField) {
+            add(kept, group.name, "（途中まで）");
+            add(defaults, group.name, "（残り）");
         } else {
-            add(defaults, part.name, {});
+            add(defaults, group.name, {});
         }
     }
     if (kept.empty()) return "ファイルから読み込めた設定はなく、すべて標準の設定です。";

@@ -13,8 +13,7 @@
 namespace pelka {
 
 // What a damaged file held before its fault: every field read whole, and
-// from the faulty field on the built-in defaults (Parts kept are named by
-// describeSalvage).
+// from the faulty field on the built-in defaults (describeSalvage words it).
 struct SettingsSalvage {
     SurveySettings settings;
     int faultyField = 0;  // 1..52, the number of the field in the record layout
