@@ -510,7 +510,7 @@ void MainWindowTest::closingAsksOnlyWhenWorkIsUnsaved() {
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QLineEdit& beds = control<QLineEdit>(window, "beds");
-    beds.setText(QStringLiteral("9"));
+    beds.setText(QStringLiteral("9"));  // an edit first, then the text of the row
     beds.setText(typed);
     if (escape)
         QTest::keyClick(&beds, Qt::Key_Escape);
