@@ -13,6 +13,7 @@
 
 #include "datafiles/parallel_pieces.h"
 #include "fileio/input_file.h"
+#include "fileio/system_error_text.h"
 #include "text/cp932.h"
 
 namespace pelka {
@@ -230,7 +231,7 @@ std::vector<Piece> piecesOf(const InputFile& file, Encoding encoding, std::size_
 }
 
 template <typename Deliver>
-LineReadStatus readPiece(const InputFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
+LineReadResult readPiece(const InputFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
                          const Deliver& onLine) {
     LineCutter cutter(encoding, onLine, first, last);
     std::string block(kDataFileBlockBytes, '\0');
@@ -238,57 +239,54 @@ LineReadStatus readPiece(const InputFile& file, Encoding encoding, const Piece& 
         const std::size_t wanted =
             last ? block.size() : static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), piece.end - at));
         const long long n = file.readAt(at, block.data(), wanted);
-        if (n < 0) return LineReadStatus::readError;
+        if (n < 0) return {LineReadStatus::readError, "読み込みに失敗しました（" + fileio::systemErrorText(errno) + "）"};
         if (n == 0) {
-            if (!last) return LineReadStatus::readError;  // the file shrank under a piece after it
+            // the file shrank under a piece after it
+            if (!last) return {LineReadStatus::readError, std::string(fileio::kChangedWhileReading)};
             break;
         }
         cutter.feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
         at += static_cast<std::uint64_t>(n);
     }
     cutter.finish();
-    return LineReadStatus::ok;
+    return {};
 }
 
 }  // namespace
 
-LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine,
-                           std::string* reason) {
-    return forEachLineInPieces(
-        path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); }, kDataFilePieceBytes,
-        reason);
+LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
+    return forEachLineInPieces(path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); });
 }
 
-LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
-                                   const OnPieceLine& onLine, std::size_t minPieceBytes, std::string* reason) {
-    const auto because = [reason](LineReadStatus status, std::string_view why) {
-        if (reason != nullptr) *reason = why;
-        return status;
-    };
+LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+                                   const OnPieceLine& onLine, std::size_t minPieceBytes) {
     const InputFile file(path);
-    if (!file.isOpen()) return because(LineReadStatus::cannotOpen, file.error());
+    if (!file.isOpen()) return {LineReadStatus::cannotOpen, file.error()};
     const Encoding encoding = encodingOf(dataEncoding);
-    if (encoding == Encoding::none) return LineReadStatus::ok;
+    if (encoding == Encoding::none) return {};
 
     const std::vector<Piece> cut = piecesOf(file, encoding, pieces, minPieceBytes);
     const std::size_t count = cut.size();
-    std::vector<LineReadStatus> status(count, LineReadStatus::ok);
+    std::vector<LineReadResult> results(count);
     runPieces(count, [&](std::size_t k) {
         const auto onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
-        status[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
+        results[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
     });
     // A file cut short or rewritten during the read would otherwise yield
     // fewer or mixed lines with no sign of it.
-    if (!file.unchangedSinceOpen()) return because(LineReadStatus::readError, fileio::kChangedWhileReading);
-    for (const LineReadStatus s : status) {
-        if (s != LineReadStatus::ok) return because(s, "読み込みに失敗しました");
+    if (!file.unchangedSinceOpen()) return {LineReadStatus::readError, std::string(fileio::kChangedWhileReading)};
+    for (LineReadResult& r : results) {
+        if (!r.ok()) return std::move(r);
     }
-    return LineReadStatus::ok;
+    return {};
 }
 
 ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEncoding) {
     ReadLinesResult result;
-    result.status = forEachLine(path, dataEncoding, [&](std::u16string_view line) { result.lines.emplace_back(line); });
+    const LineReadResult read =
+        forEachLine(path, dataEncoding, [&](std::u16string_view line) { result.lines.emplace_back(line); });
+    result.status = read.status;
+    result.reason = read.reason;
     if (!result.ok()) result.lines.clear();
     return result;
 }

@@ -14,6 +14,14 @@ namespace pelka {
 
 enum class LineReadStatus { ok, cannotOpen, readError };
 
+// How a read of a data file ended; on a failure with why, in words the
+// user can act on (UTF-8 Japanese).
+struct LineReadResult {
+    LineReadStatus status = LineReadStatus::ok;
+    std::string reason;
+    bool ok() const { return status == LineReadStatus::ok; }
+};
+
 // Streams the lines of a data file, in file order and without their line
 // ends, to `onLine`; a line is valid only during its call. The file is read
 // and decoded block by block, so memory stays near the size of the lines kept
@@ -23,15 +31,14 @@ enum class LineReadStatus { ok, cannotOpen, readError };
 // a regular file (a FIFO is refused, not waited on), an unreadable file and
 // a file that another program holds under an exclusive lock; other readers
 // do not keep it out. A file whose size or modification time changed by the
-// end of the read is a readError. `reason`, when given, receives why the
-// file could not be opened or read (UTF-8 Japanese).
+// end of the read is a readError.
 // dataEncoding 0: CP932, lines end only at CR LF, and the text after the last
 // CR LF is always a last line (an empty file is one empty line).
 // dataEncoding 1: UTF-16LE, lines end at LF, CR LF or a lone CR; no empty line
 // after a final line end; a leading U+FEFF is dropped; an odd last byte is ignored.
 // Any other encoding: the file is opened and closed and yields no lines.
-LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding,
-                           const std::function<void(std::u16string_view)>& onLine, std::string* reason = nullptr);
+LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding,
+                           const std::function<void(std::u16string_view)>& onLine);
 
 // The same lines, read as up to `pieces` consecutive pieces of the file cut
 // at line ends, each piece on a thread of its own (the first on the calling
@@ -44,12 +51,12 @@ LineReadStatus forEachLine(const std::filesystem::path& path, std::int32_t dataE
 // onLine reaches the caller once every piece has stopped.
 using OnPieceLine = std::function<void(std::size_t piece, std::u16string_view line)>;
 inline constexpr std::size_t kDataFilePieceBytes = std::size_t{8} << 20;
-LineReadStatus forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
-                                   const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes,
-                                   std::string* reason = nullptr);
+LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+                                   const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes);
 
 struct ReadLinesResult {
     LineReadStatus status = LineReadStatus::cannotOpen;
+    std::string reason;  // as in LineReadResult
     std::vector<std::u16string> lines;
     bool ok() const { return status == LineReadStatus::ok; }
 };

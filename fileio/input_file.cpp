@@ -26,6 +26,7 @@ void InputFile::open(const std::filesystem::path& path) {
     if (fd_ < 0) return fail(systemErrorText(errno));
     struct stat info {};
     if (::fstat(fd_, &info) != 0) return fail(systemErrorText(errno));
+    if (S_ISDIR(info.st_mode)) return fail(systemErrorText(EISDIR));
     if (!S_ISREG(info.st_mode)) return fail(std::string(kNotRegular));
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(systemErrorText(errno));

@@ -14,7 +14,9 @@ std::string systemErrorText(int error) {
         case EDQUOT:
 #endif
             return "ディスクの空き容量が足りません";
-        case EWOULDBLOCK: return "ほかのプログラムがファイルを使用中です";
+        case EWOULDBLOCK:
+        case EBUSY:
+        case ETXTBSY: return "ほかのプログラムがファイルを使用中です";
         case EISDIR: return "ファイルではなくフォルダーです";
         case ENOTDIR: return "パスの途中にフォルダーではないものがあります";
         case EROFS: return "書き込みのできない場所です";

@@ -103,14 +103,14 @@ std::vector<std::u16string> linesInPieces(std::string_view file, std::int32_t en
                                           std::size_t minPieceBytes) {
     static const ScratchFile scratch;
     std::vector<std::vector<std::u16string>> byPiece(pieces);
-    const LineReadStatus status = forEachLineInPieces(
+    const LineReadResult read = forEachLineInPieces(
         scratch.write(file), encoding, pieces,
         [&](std::size_t piece, std::u16string_view line) {
             if (piece >= pieces) fail("a line of a piece that was not asked for");
             byPiece[piece].emplace_back(line);
         },
         minPieceBytes);
-    if (status != LineReadStatus::ok) fail("a readable file failed to read in pieces");
+    if (!read.ok()) fail("a readable file failed to read in pieces");
     std::vector<std::u16string> lines;
     for (auto& piece : byPiece)
         for (auto& line : piece) lines.push_back(std::move(line));

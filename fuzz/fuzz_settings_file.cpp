@@ -52,12 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t peak = pelka::fuzz::peakHeapBytesDuring([&] { ok = pelka::parseSettings(bytes, parsed, error); });
     pelka::fuzz::requireBound("parseSettings", peak, size, 48, 256 * 1024);
 
+    const pelka::SettingsSalvage salvage = pelka::salvageSettings(bytes);
     if (!ok) {
         if (error.empty()) fail("a refused file gave no reason");
         if (!(parsed == untouched())) fail("a refused file changed the settings:", error);
+        if (salvage.faultyField < 1 || salvage.faultyField > 52) fail("the fault lies outside the record:", error);
         return 0;
     }
     if (!error.empty()) fail("an accepted file left an error:", error);
+    if (salvage.faultyField != 0 || !(salvage.settings == parsed)) fail("a whole file salvaged differently");
 
     const std::string written = pelka::serializeSettings(parsed);
     SurveySettings again;

@@ -30,6 +30,7 @@ namespace {
 
 constexpr std::u16string_view kPatientFileUnreadable = u"患者データファイルを開くことができませんでした。";
 constexpr std::u16string_view kIncidentFileUnreadable = u"偶発症データファイルを開くことができませんでした。";
+constexpr std::u16string_view kNoFileChosen = u"ファイルが選ばれていません";
 constexpr std::u16string_view kCaseErrorsHeading = u"エラーがあります\r\n";
 constexpr std::u16string_view kHospitalIncomplete = u"病院基本情報に未入力項目があります";
 constexpr std::u16string_view kIncompleteIncidentsHeading = u"以下の偶発症データーに不備があります\r\n";
@@ -102,8 +103,8 @@ std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardw
 // of any other line, so that a file of many years never holds them all; an
 // incident on such a line, which no case could take, is not read either.
 // The pieces' rows then follow one another in file order.
-bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases, IncidentTable& incidents,
-                  std::string& reason) {
+LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases,
+                            IncidentTable& incidents) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
     std::error_code error;
     const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
@@ -114,13 +115,13 @@ bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTabl
         const std::uintmax_t bytes = error ? 0 : k == 0 ? fileBytes : fileBytes / count;
         pieces.push_back(std::make_unique<CasePiece>(settings, bytes));
     }
-    const LineReadStatus status =
+    const LineReadResult read =
         forEachLineInPieces(path, settings.dataEncoding, count, [&](std::size_t k, std::u16string_view line) {
             CasePiece& piece = *pieces[k];
             piece.reservation.sample(line, piece.cases);
             piece.interpreter.interpretPatientRowOf(year, line, piece.cases, piece.incidents);
-        }, kDataFilePieceBytes, &reason);
-    if (status != LineReadStatus::ok) return false;
+        });
+    if (!read.ok()) return read;
 
     cases = std::move(pieces[0]->cases);
     incidents = std::move(pieces[0]->incidents);
@@ -133,24 +134,27 @@ bool readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTabl
         cases.appendRows(std::move(piece.cases));
         incidents.appendRows(std::move(piece.incidents));
     }
-    return true;
+    return read;
 }
 
-bool readIncidentFile(const SurveySettings& settings, IncidentTable& incidents, std::string& reason) {
+LineReadResult readIncidentFile(const SurveySettings& settings, IncidentTable& incidents) {
     RowInterpreter interpreter(settings);
-    return forEachLine(
-               fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
-               [&](std::u16string_view line) { interpreter.interpretIncidentLine(line, incidents); },
-               &reason) == LineReadStatus::ok;
+    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
+                       [&](std::u16string_view line) { interpreter.interpretIncidentLine(line, incidents); });
 }
 
-// The message of a data file that could not be read, with the reason.
-Stop unreadable(std::u16string_view message, std::string_view reason) {
-    Stop stop{false, std::u16string(message)};
-    if (!reason.empty()) {
-        stop.text.append(u"\r\n");
-        stop.text.append(text::fromUtf8(reason));
+// The heading, then the file and why it failed, so the user knows what to fix.
+Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const LineReadResult& read) {
+    Stop stop{false, std::u16string(heading)};
+    stop.text.append(u"\r\n");
+    if (path.empty()) {
+        stop.text.append(kNoFileChosen);
+        return stop;
     }
+    stop.text.append(path);
+    stop.text.append(u"（");
+    stop.text.append(text::fromUtf8(read.reason));
+    stop.text.append(u"）");
     return stop;
 }
 
@@ -312,11 +316,12 @@ namespace {
 ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, ReportRunUi& ui) {
     PatientTable cases;
     IncidentTable incidents;
-    std::string reason;
-    if (!readCaseFile(settings, year, cases, incidents, reason))
-        return tell(ui, unreadable(kPatientFileUnreadable, reason));
-    if (settings.useIncidentFile != 0 && !readIncidentFile(settings, incidents, reason))
-        return tell(ui, unreadable(kIncidentFileUnreadable, reason));
+    if (const LineReadResult read = readCaseFile(settings, year, cases, incidents); !read.ok())
+        return tell(ui, unreadableFile(kPatientFileUnreadable, settings.patientFilePath, read));
+    if (settings.useIncidentFile != 0) {
+        if (const LineReadResult read = readIncidentFile(settings, incidents); !read.ok())
+            return tell(ui, unreadableFile(kIncidentFileUnreadable, settings.incidentFilePath, read));
+    }
 
     if (auto list = caseErrorList(cases)) return tell(ui, *list);
 

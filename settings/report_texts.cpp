@@ -4,11 +4,11 @@ namespace pelka {
 
 std::string_view reportTextFault(std::u16string_view text, ReportTextUse use) {
     for (const char16_t c : text) {
-        if (c == u'_' && use != ReportTextUse::hospitalText) return "the text holds \"_\", the report's field separator";
-        if (c < 0x20 || c == 0x7F) return "the text holds a control character";
+        if (c == u'_' && use != ReportTextUse::hospitalText) return "報告ファイルの区切り文字「_」が含まれています";
+        if (c < 0x20 || c == 0x7F) return "制御文字が含まれています";
     }
     if (use == ReportTextUse::label && text.find(u':') == std::u16string_view::npos)
-        return "the label has no \":\" before its text";
+        return "コードと名前を区切る「:」がありません";
     return {};
 }
 

@@ -31,11 +31,14 @@ constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 constexpr std::uint64_t kMostFileBytes = std::uint64_t{16} << 20;
 constexpr std::uint32_t kMostListEntries = 0x10000;
 
-// A field's place in the file and its name in error messages.
+constexpr std::string_view kNoDataFolder = "設定を置くフォルダーが決まりません（環境変数 HOME がありません）";
+
+// A field's place in the file and its name as the user knows it: the
+// caption of its control, with `suffix` telling which list of an item it is.
 struct Field {
     int number;
-    std::string_view owner;  // empty for a field of the record itself
-    std::string_view member;
+    std::string_view name;
+    std::string_view suffix = {};
     std::optional<ReportTextUse> reportUse = std::nullopt;  // how the report writes each entry, if at all
 };
 
@@ -46,61 +49,77 @@ struct FileTable {
 
 // The file keeps the code tables in an order of its own, not CodeTableId's.
 constexpr std::array<FileTable, kCodeTableCount> kFileTableOrder = {{
-    {CodeTableId::anaesthesiaMethod, "anaesthesiaMethod"},
-    {CodeTableId::asaPs, "asaPs"},
-    {CodeTableId::ageClass, "ageClass"},
-    {CodeTableId::bloodUnit, "bloodUnit"},
-    {CodeTableId::complication, "complication"},
-    {CodeTableId::incidentCategory, "incidentCategory"},
-    {CodeTableId::cause, "cause"},
-    {CodeTableId::outcomeClass, "outcomeClass"},
-    {CodeTableId::onsetTime, "onsetTime"},
-    {CodeTableId::preventability, "preventability"},
-    {CodeTableId::contributionLevel, "contributionLevel"},
-    {CodeTableId::surgicalSite, "surgicalSite"},
-    {CodeTableId::position, "position"},
-    {CodeTableId::sex, "sex"},
+    {CodeTableId::anaesthesiaMethod, "麻酔法"},
+    {CodeTableId::asaPs, "ASAPS"},
+    {CodeTableId::ageClass, "年齢区分"},
+    {CodeTableId::bloodUnit, "血液製剤の単位"},
+    {CodeTableId::complication, "術前合併症"},
+    {CodeTableId::incidentCategory, "偶発症分類"},
+    {CodeTableId::cause, "原因"},
+    {CodeTableId::outcomeClass, "転帰"},
+    {CodeTableId::onsetTime, "偶発症、発症時期"},
+    {CodeTableId::preventability, "防止の可能性"},
+    {CodeTableId::contributionLevel, "偶発症、小項目の選択肢"},
+    {CodeTableId::surgicalSite, "手術部位"},
+    {CodeTableId::position, "体位"},
+    {CodeTableId::sex, "性別"},
 }};
 
 // The one statement of the record layout, walked by both the writer and the
 // reader so that the two can never disagree about the order.
 template <class Settings, class Visitor>
 void visitRecord(Settings& s, Visitor& v) {
-    v.header(Field{1, {}, "header"});
-    v.formatNumber(Field{2, {}, "formatNumber"});
-    v.int32(Field{3, "hospital", "hospitalType"}, s.hospital.hospitalType);
-    v.int32(Field{4, "hospital", "location"}, s.hospital.location);
-    v.text(Field{5, "hospital", "beds", ReportTextUse::hospitalText}, s.hospital.beds);
-    v.text(Field{6, "hospital", "annualOperations", ReportTextUse::hospitalText}, s.hospital.annualOperations);
-    v.text(Field{7, "hospital", "stoppedCases", ReportTextUse::hospitalText}, s.hospital.stoppedCases);
-    v.text(Field{8, "hospital", "fullTimeSpecialists", ReportTextUse::hospitalText}, s.hospital.fullTimeSpecialists);
-    v.text(Field{9, "hospital", "fullTimeAnaesthetists", ReportTextUse::hospitalText}, s.hospital.fullTimeAnaesthetists);
-    v.text(Field{10, "hospital", "partTimeAnaesthetists", ReportTextUse::hospitalText}, s.hospital.partTimeAnaesthetists);
-    v.text(Field{11, "hospital", "rotators", ReportTextUse::hospitalText}, s.hospital.rotators);
-    v.int32(Field{12, {}, "useIncidentFile"}, s.useIncidentFile);
-    v.text(Field{13, {}, "patientFilePath"}, s.patientFilePath);
-    v.text(Field{14, {}, "incidentFilePath"}, s.incidentFilePath);
-    v.text(Field{15, {}, "reservedText"}, s.reservedText);
-    v.text(Field{16, {}, "delimiter"}, s.delimiter);
-    v.int32(Field{17, {}, "firstRowIsHeader"}, s.firstRowIsHeader);
-    v.int32(Field{18, {}, "dataEncoding"}, s.dataEncoding);
-    v.text(Field{19, {}, "formatVersion"}, s.formatVersion);
-    v.textList(Field{20, "patientColumns", "itemNames", ReportTextUse::itemName}, s.patientColumns.itemNames);
-    v.intList(Field{21, "patientColumns", "columnItems"}, s.patientColumns.columnItems);
-    v.textList(Field{22, "incidentColumns", "itemNames", ReportTextUse::itemName}, s.incidentColumns.itemNames);
-    v.intList(Field{23, "incidentColumns", "columnItems"}, s.incidentColumns.columnItems);
+    v.header(Field{1, "ファイルの見出し"});
+    v.formatNumber(Field{2, "形式番号"});
+    v.int32(Field{3, "病院の種類"}, s.hospital.hospitalType);
+    v.int32(Field{4, "病院の所在地"}, s.hospital.location);
+    constexpr auto hospitalText = ReportTextUse::hospitalText;
+    v.text(Field{5, "病床数", {}, hospitalText}, s.hospital.beds);
+    v.text(Field{6, "年間手術数", {}, hospitalText}, s.hospital.annualOperations);
+    v.text(Field{7, "供給停止症例数", {}, hospitalText}, s.hospital.stoppedCases);
+    v.text(Field{8, "常勤専門医", {}, hospitalText}, s.hospital.fullTimeSpecialists);
+    v.text(Field{9, "常勤麻酔科医", {}, hospitalText}, s.hospital.fullTimeAnaesthetists);
+    v.text(Field{10, "非常勤麻酔科医", {}, hospitalText}, s.hospital.partTimeAnaesthetists);
+    v.text(Field{11, "ローテーター", {}, hospitalText}, s.hospital.rotators);
+    v.int32(Field{12, "偶発症ファイル", "の使用"}, s.useIncidentFile);
+    v.text(Field{13, "患者リストファイル", "の場所"}, s.patientFilePath);
+    v.text(Field{14, "偶発症ファイル", "の場所"}, s.incidentFilePath);
+    v.text(Field{15, "予備の項目"}, s.reservedText);
+    v.text(Field{16, "CSVファイルの区切り文字"}, s.delimiter);
+    v.int32(Field{17, "一行目はデータから除外"}, s.firstRowIsHeader);
+    v.int32(Field{18, "データファイルの文字コード"}, s.dataEncoding);
+    v.text(Field{19, "報告ファイル形式バージョン"}, s.formatVersion);
+    v.textList(Field{20, "患者データ順", "の項目名", ReportTextUse::itemName}, s.patientColumns.itemNames);
+    v.intList(Field{21, "患者データ順"}, s.patientColumns.columnItems);
+    v.textList(Field{22, "偶発症データ順", "の項目名", ReportTextUse::itemName}, s.incidentColumns.itemNames);
+    v.intList(Field{23, "偶発症データ順"}, s.incidentColumns.columnItems);
     int number = 24;
     for (const FileTable& t : kFileTableOrder) {
         const ReportTextUse use = t.id == CodeTableId::asaPs ? ReportTextUse::wholeLabel : ReportTextUse::label;
-        v.textList(Field{number++, t.name, "labels", use}, s.table(t.id).labels);
+        v.textList(Field{number++, t.name, "の選択肢", use}, s.table(t.id).labels);
         if (t.id == CodeTableId::complication) {
-            v.textList(Field{number++, {}, "complicationCodes", ReportTextUse::complicationCode}, s.complicationCodes);
+            v.textList(Field{number++, t.name, "のコード", ReportTextUse::complicationCode}, s.complicationCodes);
         }
     }
     for (const FileTable& t : kFileTableOrder) {
-        v.textList(Field{number++, t.name, "mappings"}, s.table(t.id).mappings);
+        v.textList(Field{number++, t.name, "の対応文字列"}, s.table(t.id).mappings);
     }
 }
+
+// The groups of the settings as the user knows them, by their first field in
+// the record layout above; each runs up to the next one's first field.
+struct SettingsGroup {
+    int firstField;
+    std::string_view name;
+};
+constexpr std::array<SettingsGroup, 5> kSettingsGroups = {{
+    {3, "病院情報設定"},
+    {12, "データファイルの指定"},
+    {16, "データファイルの文字コード・区切り文字など"},
+    {20, "患者データ順・偶発症データ順"},
+    {24, "コード表の選択肢と対応文字列"},
+}};
+constexpr int kFieldCount = 52;
 
 class RecordWriter {
 public:
@@ -164,14 +183,16 @@ private:
     std::string& out_;
 };
 
-// Reads into a record of its own; after the first fault every further call
-// does nothing, so the walk simply runs out and the fault is reported.
+// Reads field by field into a record, each field replaced only when it was
+// read whole; after the first fault every further call does nothing, so the
+// walk simply runs out and the fault is reported.
 class RecordReader {
 public:
     explicit RecordReader(std::string_view bytes) : bytes_(bytes) {}
 
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
+    int faultyField() const { return faultyField_; }
 
     void header(const Field& f) {
         std::u16string ignored;
@@ -187,7 +208,7 @@ public:
         if (failed()) return;
         const std::size_t start = pos_;
         std::uint32_t raw = 0;
-        if (!readLe(raw)) return fail(f, kNoEntry, start, "the file ends inside the number");
+        if (!readLe(raw)) return fail(f, kNoEntry, start, "ファイルが数値の途中で終わっています");
         value = static_cast<std::int32_t>(raw);
     }
 
@@ -200,22 +221,24 @@ public:
         if (failed()) return;
         const std::size_t start = pos_;
         std::uint32_t count = 0;
-        if (!readCount(count)) return fail(f, kNoEntry, start, "the file ends inside the list's count");
+        if (!readCount(count)) return fail(f, kNoEntry, start, "ファイルが件数の途中で終わっています");
         // Every text takes at least its one length byte.
         if (count > remaining()) return failListTooLong(f, start, count);
         if (count > kMostListEntries) return failListTooLarge(f, start, count);
-        list.clear();
-        list.reserve(count);
+        // Built aside, so that a list that breaks off leaves the old one whole.
+        std::vector<std::u16string> read;
+        read.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            if (!readText(f, i, list.emplace_back())) return;
+            if (!readText(f, i, read.emplace_back())) return;
         }
+        list = std::move(read);
     }
 
     void intList(const Field& f, std::vector<std::int32_t>& list) {
         if (failed()) return;
         const std::size_t start = pos_;
         std::uint32_t count = 0;
-        if (!readCount(count)) return fail(f, kNoEntry, start, "the file ends inside the list's count");
+        if (!readCount(count)) return fail(f, kNoEntry, start, "ファイルが件数の途中で終わっています");
         if (count > remaining() / 4) return failListTooLong(f, start, count);
         if (count > kMostListEntries) return failListTooLarge(f, start, count);
         list.resize(count);
@@ -260,7 +283,7 @@ private:
     // byte, or the wide marker, each followed by the 8/16/32/64-bit forms.
     // Returns the fault, or an empty text when the prefix was read.
     std::string_view readTextForm(TextForm& form) {
-        constexpr std::string_view ended = "the file ends inside the text's length";
+        constexpr std::string_view ended = "ファイルが文字列の長さの途中で終わっています";
         std::uint8_t b = 0;
         if (!readLe(b)) return ended;
         if (b < 0xFF) {
@@ -290,7 +313,7 @@ private:
         }
         std::uint64_t q = 0;
         if (!readLe(q)) return ended;
-        if (q > kLargestTextLength) return "the text's 64-bit length is larger than 2147483647";
+        if (q > kLargestTextLength) return "文字列の長さが 2147483647 を超えています";
         form.length = q;
         return {};
     }
@@ -305,8 +328,8 @@ private:
         const std::uint64_t size = form.wide ? form.length * 2 : form.length;
         if (size > remaining()) {
             fail(f, entry, start,
-                 "the text needs " + std::to_string(size) + " bytes but only " + std::to_string(remaining()) +
-                     " remain");
+                 "文字列に " + std::to_string(size) + " バイト必要ですが、残りは " + std::to_string(remaining()) +
+                     " バイトです");
             return false;
         }
         const std::string_view body = bytes_.substr(pos_, static_cast<std::size_t>(size));
@@ -344,32 +367,33 @@ private:
 
     void failListTooLarge(const Field& f, std::size_t start, std::uint32_t count) {
         fail(f, kNoEntry, start,
-             "the list claims " + std::to_string(count) + " entries, more than the " +
-                 std::to_string(kMostListEntries) + " any settings file holds");
+             "件数 " + std::to_string(count) + " は設定ファイルの一覧として多すぎます（上限 " +
+                 std::to_string(kMostListEntries) + " 件）");
     }
 
     void failListTooLong(const Field& f, std::size_t start, std::uint32_t count) {
         fail(f, kNoEntry, start,
-             "the list claims " + std::to_string(count) + " entries but only " + std::to_string(remaining()) +
-                 " bytes remain");
+             "件数 " + std::to_string(count) + " に対して、残りは " + std::to_string(remaining()) + " バイトです");
     }
 
+    // 「病床数」（5 番目の項目、先頭から 97 バイトの位置）: … — a list
+    // entry also says which entry, counted from 1 as the editor shows it.
     void fail(const Field& f, std::size_t entry, std::size_t offset, std::string_view what) {
-        error_ = "field " + std::to_string(f.number) + " (";
-        if (!f.owner.empty()) {
-            error_ += f.owner;
-            error_ += '.';
-        }
-        error_ += f.member;
-        error_ += ')';
-        if (entry != kNoEntry) error_ += ", entry " + std::to_string(entry);
-        error_ += ", at byte " + std::to_string(offset) + ": ";
+        faultyField_ = f.number;
+        error_ = "「";
+        error_ += f.name;
+        error_ += f.suffix;
+        error_ += "」";
+        if (entry != kNoEntry) error_ += "の " + std::to_string(entry + 1) + " 件目";
+        error_ += "（" + std::to_string(f.number) + " 番目の項目、先頭から " + std::to_string(offset) +
+                  " バイトの位置）: ";
         error_ += what;
     }
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
     std::string error_;
+    int faultyField_ = 0;
     std::optional<text::Cp932Decoder> decoder_;
 };
 
@@ -401,6 +425,32 @@ std::filesystem::path localApplicationDataFolder() {
 
 }  // namespace
 
+std::string describeSalvage(int faultyField) {
+    std::string kept;
+    std::string defaults;
+    const auto add = [](std::string& list, std::string_view name, std::string_view note) {
+        if (!list.empty()) list += "、";
+        list += name;
+        list += note;
+    };
+    for (std::size_t k = 0; k < kSettingsGroups.size(); ++k) {
+        const SettingsGroup& group = kSettingsGroups[k];
+        const int end = k + 1 < kSettingsGroups.size() ? kSettingsGroups[k + 1].firstField : kFieldCount + 1;
+        if (faultyField >= end) {
+            add(kept, group.name, {});
+        } else if (faultyField > group.firstField) {
+            add(kept, group.name, "（途中まで）");
+            add(defaults, group.name, "（残り）");
+        } else {
+            add(defaults, group.name, {});
+        }
+    }
+    if (kept.empty()) return "ファイルから読み込めた設定はなく、すべて標準の設定です。";
+    std::string text = "ファイルから読み込んだもの: " + kept;
+    if (!defaults.empty()) text += "\n標準の設定にしたもの: " + defaults;
+    return text;
+}
+
 std::filesystem::path standardSettingsPath() {
     std::filesystem::path folder = localApplicationDataFolder();
     if (folder.empty()) return {};
@@ -427,6 +477,15 @@ bool parseSettings(std::string_view bytes, SurveySettings& out, std::string& err
     return true;
 }
 
+SettingsSalvage salvageSettings(std::string_view bytes) {
+    SettingsSalvage salvage;
+    salvage.settings.resetToDefaults();
+    RecordReader reader(bytes);
+    visitRecord(salvage.settings, reader);
+    salvage.faultyField = reader.faultyField();
+    return salvage;
+}
+
 SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem::path& path) {
     using Status = SettingsFileResult::Status;
     fileio::ReadResult file = fileio::readWholeFile(path, kMostFileBytes);
@@ -440,7 +499,11 @@ SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem:
         break;
     }
     std::string error;
-    if (!parseSettings(file.bytes, settings, error)) return makeResult(Status::readError, path, std::move(error));
+    if (!parseSettings(file.bytes, settings, error)) {
+        SettingsFileResult result = makeResult(Status::readError, path, std::move(error));
+        result.salvage = salvageSettings(file.bytes);
+        return result;
+    }
     return makeResult(Status::ok, path, {});
 }
 
@@ -449,14 +512,14 @@ SettingsFileResult loadStandardSettings(SurveySettings& settings) {
     if (path.empty()) {
         settings.resetToDefaults();
         return makeResult(SettingsFileResult::Status::cannotOpen, path,
-                          "the local application data folder cannot be determined");
+                          std::string(kNoDataFolder));
     }
     return loadSettings(settings, path);
 }
 
 SettingsFileResult saveSettings(const SurveySettings& settings, const std::filesystem::path& path) {
     using Status = SettingsFileResult::Status;
-    if (path.empty()) return makeResult(Status::writeError, path, "no file name was given");
+    if (path.empty()) return makeResult(Status::writeError, path, "ファイル名がありません");
     fileio::WriteResult written = fileio::writeFileAtomically(path, serializeSettings(settings));
     if (!written) return makeResult(Status::writeError, path, std::move(written.error));
     return makeResult(Status::ok, path, {});
@@ -466,7 +529,7 @@ SettingsFileResult saveStandardSettings(const SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
         return makeResult(SettingsFileResult::Status::writeError, path,
-                          "the local application data folder cannot be determined");
+                          std::string(kNoDataFolder));
     }
     // A folder that cannot be made shows up as the write's own failure.
     std::error_code ignored;

@@ -4,12 +4,20 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "settings/survey_settings.h"
 
 namespace pelka {
+
+// What a damaged file held before its fault: every field read whole, and
+// from the faulty field on the built-in defaults (describeSalvage words it).
+struct SettingsSalvage {
+    SurveySettings settings;
+    int faultyField = 0;  // 1..52, the number of the field in the record layout
+};
 
 struct SettingsFileResult {
     enum class Status {
@@ -20,7 +28,8 @@ struct SettingsFileResult {
     };
     Status status = Status::ok;
     std::filesystem::path path;
-    std::string detail;  // UTF-8, which field or byte offset failed, or the system's reason
+    std::string detail;  // UTF-8 Japanese: which item and where in the file failed, or the system's reason
+    std::optional<SettingsSalvage> salvage;  // readError of a file that was read but is damaged
     bool ok() const { return status == Status::ok; }
 };
 
@@ -30,7 +39,8 @@ std::filesystem::path standardSettingsPath();
 
 // Reads a settings file. A file that cannot be opened resets the settings to
 // the defaults (status cannotOpen); a damaged file leaves `settings` exactly
-// as it was (status readError). Only a complete read replaces them.
+// as it was (status readError, with what could be read in `salvage`). Only a
+// complete read replaces them.
 SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem::path& path);
 SettingsFileResult loadStandardSettings(SurveySettings& settings);
 
@@ -43,5 +53,12 @@ SettingsFileResult saveStandardSettings(const SurveySettings& settings);
 std::string serializeSettings(const SurveySettings& settings);
 // Parses a whole file; on failure `out` is untouched and `error` says where.
 bool parseSettings(std::string_view bytes, SurveySettings& out, std::string& error);
+// The fields of a damaged file up to its fault over the built-in defaults;
+// faultyField is 0 when the file is not damaged at all.
+SettingsSalvage salvageSettings(std::string_view bytes);
+
+// For the message about a damaged file: which parts of the settings came
+// from it and which are the built-in defaults, in Japanese (UTF-8).
+std::string describeSalvage(int faultyField);
 
 }  // namespace pelka

@@ -5,20 +5,29 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "fileio/file_io.h"
 #include "report/report_run.h"
 #include "text/numbers.h"
 #include "ui/about_box.h"
+#include "ui/access_key.h"
 #include "ui/busy_cursor.h"
+#include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
 #include "ui/settings_backup.h"
 #include "ui/settings_editor.h"
@@ -30,6 +39,11 @@ const QString kAppTitle = QStringLiteral("pelka_book");
 const QString kDataFileFilter = QStringLiteral("csvファイル (*.csv)|*.csv|すべてのファイル (*.*)|*.*||");
 const QString kSettingsFileFilter =
     QStringLiteral("pelka_book設定ファイル (*.dat)|*.dat|すべてのファイル (*.*)|*.*||");
+const QString kMainWindowPlace = QStringLiteral("main");
+const QString kEditorPlace = QStringLiteral("settingsEditor");
+const QString kYearNotInteger = QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。");
+const QString kUnsavedQuestion =
+    QStringLiteral("入力した内容または設定が保存されていません。\n保存してから終了しますか？");
 
 const QStringList kHospitalTypes = {
     QStringLiteral("未選択"),
@@ -91,12 +105,26 @@ QLineEdit* countField(const char* name, QWidget* parent) {
     return field;
 }
 
-// Enter in a field must run nothing, so no button may become the default.
+// Enter in a field must run nothing, so no button may become the default;
+// Enter on a button with the focus presses it all the same.
 QPushButton* commandButton(const QString& label, const char* name, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
+    EnterClicksButton::install(*button);
     return button;
+}
+
+// A data file is anything but a settings file, which is known by its extension.
+bool isSettingsFile(const QString& path) {
+    return QFileInfo(path).suffix().compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0;
+}
+
+// The one local file of a drag, or empty.
+QString droppedFile(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    return urls.first().toLocalFile();
 }
 
 std::int32_t previousCalendarYear() {
@@ -117,6 +145,10 @@ QString settingsFailureText(const SettingsFileResult& result) {
     return text;
 }
 
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
 }  // namespace
 
 // What a report run sees of the window. The run's dialogs are shown with the
@@ -125,8 +157,9 @@ class Cpelka_bookDlg::ReportUi final : public ReportRunUi {
 public:
     explicit ReportUi(Cpelka_bookDlg& window) : window_(window) {}
 
+    // Every message of a run says that no report was written.
     void ShowMessage(std::u16string_view text) override {
-        window_.tell(kAppTitle, toQString(text), MessageIcon::information);
+        window_.tell(kAppTitle, toQString(text), MessageIcon::warning);
     }
     void ShowReportText(std::u16string_view text) override {
         const BusyCursorPause pause;
@@ -135,13 +168,17 @@ public:
     std::optional<std::u16string> AskReportPath(std::u16string_view proposedName, std::u16string_view defaultExtension,
                                                 std::u16string_view filter) override {
         const BusyCursorPause pause;
-        const FileChoice choice{toQString(filter), toQString(defaultExtension), toQString(proposedName), {}};
+        const FileChoice choice{toQString(filter), toQString(defaultExtension), toQString(proposedName),
+                                window_.preferences_.reportFolder()};
         const std::optional<QString> path = window_.dialogs_.chooseFileToSave(&window_, choice);
         if (!path) return std::nullopt;
+        chosenPath = *path;
         return path->toStdU16String();
     }
     bool CommitFields() override { return window_.commitFields(); }
     void RefreshFields() override { window_.refreshFields(); }
+
+    QString chosenPath;
 
 private:
     Cpelka_bookDlg& window_;
@@ -149,17 +186,38 @@ private:
 
 Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(kAppTitle);
+    setAcceptDrops(true);
     buildControls();
     refreshFields();
     addAboutEntry();
     loadStandardFile();
+    lastSaved_ = settings_;
     updateIncidentPathEnabled();
     // After the load: the settings file holds no year, every start proposes last year.
     surveyYear_ = previousCalendarYear();
     refreshFields();
+    preferences_.restorePlace(*this, kMainWindowPlace);
 }
 
 Cpelka_bookDlg::~Cpelka_bookDlg() = default;
+
+// A message about the start waits until the window is up, so that it stands
+// over the window it concerns.
+void Cpelka_bookDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!startNotice_.isEmpty()) QTimer::singleShot(0, this, &Cpelka_bookDlg::showStartNotice);
+}
+
+void Cpelka_bookDlg::showStartNotice() {
+    if (startNotice_.isEmpty()) return;
+    const QString text = std::exchange(startNotice_, QString());
+    tell(kAppTitle, text, MessageIcon::error);
+}
+
+void Cpelka_bookDlg::done(int result) {
+    preferences_.rememberPlace(*this, kMainWindowPlace);
+    QDialog::done(result);
+}
 
 void Cpelka_bookDlg::buildControls() {
     auto* left = new QVBoxLayout;
@@ -168,10 +226,31 @@ void Cpelka_bookDlg::buildControls() {
     left->addLayout(buildDataFileFields());
     left->addStretch();
 
-    auto* root = new QHBoxLayout(this);
-    root->addLayout(left, 1);
-    root->addSpacing(12);
-    root->addLayout(buildCommandButtons());
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addSpacing(12);
+    columns->addLayout(buildCommandButtons());
+
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(columns, 1);
+    root->addLayout(buildNoticeLine());
+}
+
+// What the last command did, with the full path, and for a saved report the
+// way to its folder. The path can be selected and copied.
+QLayout* Cpelka_bookDlg::buildNoticeLine() {
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("notice"));
+    notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice_->setWordWrap(true);
+    openReportFolder_ = commandButton(QStringLiteral("フォルダーを開く(&O)"), "openReportFolder", this);
+    openReportFolder_->setVisible(false);
+    connect(openReportFolder_, &QPushButton::clicked, this, &Cpelka_bookDlg::openReportFolder);
+
+    auto* line = new QHBoxLayout;
+    line->addWidget(notice_, 1);
+    line->addWidget(openReportFolder_);
+    return line;
 }
 
 QGroupBox* Cpelka_bookDlg::buildHospitalGroup() {
@@ -206,10 +285,17 @@ QLayout* Cpelka_bookDlg::buildDataFileFields() {
     patientFilePath_ = textField("patientFilePath", this);
     patientFilePath_->setMinimumWidth(patientFilePath_->fontMetrics().averageCharWidth() * 48);
     QPushButton* choosePatient = commandButton(QStringLiteral("変更"), "choosePatientFile", this);
+    giveAccessKey(*choosePatient, Qt::Key_P, QStringLiteral("患者リストファイルを選ぶ"));
     useIncidentFile_ = new QCheckBox(QStringLiteral("偶発症ファイル"), this);
     useIncidentFile_->setObjectName(QStringLiteral("useIncidentFile"));
+    giveAccessKey(*useIncidentFile_, Qt::Key_U, QStringLiteral("偶発症ファイルを使う"));
+    EnterClicksButton::install(*useIncidentFile_);
     incidentFilePath_ = textField("incidentFilePath", this);
     QPushButton* chooseIncident = commandButton(QStringLiteral("変更"), "chooseIncidentFile", this);
+    giveAccessKey(*chooseIncident, Qt::Key_N, QStringLiteral("偶発症ファイルを選ぶ"));
+    // Files dropped on the two path fields are taken by the window, as paths.
+    patientFilePath_->setAcceptDrops(false);
+    incidentFilePath_->setAcceptDrops(false);
     surveyYearField_ = textField("surveyYear", this);
     surveyYearField_->setFixedWidth(surveyYearField_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
 
@@ -241,6 +327,12 @@ QLayout* Cpelka_bookDlg::buildCommandButtons() {
     QPushButton* importSettings = commandButton(QStringLiteral("設定読み込み"), "importSettings", this);
     QPushButton* exportSettings = commandButton(QStringLiteral("設定書き出し"), "exportSettings", this);
     QPushButton* exit = commandButton(QStringLiteral("終了"), "exit", this);
+    QPushButton* about = commandButton(QStringLiteral("バージョン情報(&A)"), "aboutButton", this);
+    giveAccessKey(*makeReport, Qt::Key_R, QStringLiteral("報告ファイルを作成する"));
+    giveAccessKey(*editSettings, Qt::Key_S, QStringLiteral("設定を編集する"));
+    giveAccessKey(*importSettings, Qt::Key_I, QStringLiteral("設定ファイルを読み込む"));
+    giveAccessKey(*exportSettings, Qt::Key_E, QStringLiteral("設定ファイルを書き出す"));
+    giveAccessKey(*exit, Qt::Key_X, QStringLiteral("設定を保存して終了する"));
 
     auto* column = new QVBoxLayout;
     column->addWidget(makeReport);
@@ -249,6 +341,7 @@ QLayout* Cpelka_bookDlg::buildCommandButtons() {
     column->addWidget(importSettings);
     column->addWidget(exportSettings);
     column->addStretch();
+    column->addWidget(about);
     column->addWidget(exit);
 
     connect(makeReport, &QPushButton::clicked, this, &Cpelka_bookDlg::makeReport);
@@ -256,6 +349,7 @@ QLayout* Cpelka_bookDlg::buildCommandButtons() {
     connect(importSettings, &QPushButton::clicked, this, &Cpelka_bookDlg::importSettings);
     connect(exportSettings, &QPushButton::clicked, this, &Cpelka_bookDlg::exportSettings);
     connect(exit, &QPushButton::clicked, this, &Cpelka_bookDlg::exitSaving);
+    connect(about, &QPushButton::clicked, this, &Cpelka_bookDlg::showAbout);
     return column;
 }
 
@@ -269,18 +363,26 @@ void Cpelka_bookDlg::addAboutEntry() {
 }
 
 bool Cpelka_bookDlg::commitFields() {
-    settings_.patientFilePath = patientFilePath_->text().toStdU16String();
-    settings_.incidentFilePath = incidentFilePath_->text().toStdU16String();
-    settings_.useIncidentFile = useIncidentFile_->isChecked() ? 1 : 0;
+    takeDataFileFields(settings_);
     const std::optional<std::int32_t> year = text::scanInteger(surveyYearField_->text().toStdU16String());
     if (!year) {
-        tell(kAppTitle, QStringLiteral("Please enter an integer."), MessageIcon::warning);
+        tell(kAppTitle, kYearNotInteger, MessageIcon::warning);
         surveyYearField_->setFocus();
         surveyYearField_->selectAll();
         return false;
     }
     surveyYear_ = *year;
-    HospitalInfo& hospital = settings_.hospital;
+    takeHospitalFields(settings_.hospital);
+    return true;
+}
+
+void Cpelka_bookDlg::takeDataFileFields(SurveySettings& settings) const {
+    settings.patientFilePath = patientFilePath_->text().toStdU16String();
+    settings.incidentFilePath = incidentFilePath_->text().toStdU16String();
+    settings.useIncidentFile = useIncidentFile_->isChecked() ? 1 : 0;
+}
+
+void Cpelka_bookDlg::takeHospitalFields(HospitalInfo& hospital) const {
     hospital.hospitalType = chosenIndex(*hospitalType_);
     hospital.location = chosenIndex(*location_);
     hospital.beds = beds_->text().toStdU16String();
@@ -290,7 +392,26 @@ bool Cpelka_bookDlg::commitFields() {
     hospital.rotators = rotators_->text().toStdU16String();
     hospital.stoppedCases = stoppedCases_->text().toStdU16String();
     hospital.partTimeAnaesthetists = partTimeAnaesthetists_->text().toStdU16String();
-    return true;
+}
+
+// The year is left out: it is never saved.
+bool Cpelka_bookDlg::hasUnsavedWork() const {
+    SurveySettings shown = settings_;
+    takeDataFileFields(shown);
+    takeHospitalFields(shown.hospital);
+    return shown != lastSaved_;
+}
+
+void Cpelka_bookDlg::reject() {
+    if (!hasUnsavedWork()) {
+        QDialog::reject();
+        return;
+    }
+    switch (dialogs_.askBeforeClosing(this, kAppTitle, kUnsavedQuestion)) {
+    case CloseAnswer::saveAndClose: exitSaving(); return;
+    case CloseAnswer::closeWithoutSaving: QDialog::reject(); return;
+    case CloseAnswer::stay: return;
+    }
 }
 
 void Cpelka_bookDlg::refreshFields() {
@@ -317,18 +438,26 @@ void Cpelka_bookDlg::loadStandardFile() {
 }
 
 // The damaged file is moved aside before the window can save over it, and
-// the window goes on with the built-in defaults.
+// the window goes on with what the file held before the fault (usually the
+// hospital information and the paths) and the built-in defaults for the rest.
 void Cpelka_bookDlg::keepDamagedStandardFile(const SettingsFileResult& read) {
     const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     const BackupResult backup = backUpDamagedFile(read.path, stamp);
-    settings_.resetToDefaults();
-    QString text = settingsFailureText(read) + QStringLiteral("\n\n標準の設定で起動します。");
+    QString text = settingsFailureText(read) + QStringLiteral("\n\n");
+    if (read.salvage) {
+        settings_ = read.salvage->settings;
+        text += QString::fromStdString(describeSalvage(read.salvage->faultyField));
+    } else {
+        settings_.resetToDefaults();
+        text += QStringLiteral("標準の設定で起動します。");
+    }
+    text += u'\n';
     if (backup.ok)
         text += QStringLiteral("\n読み込めなかったファイルは次の名前で残しました。\n") + pathText(backup.backup);
     else
         text += QStringLiteral("\n読み込めなかったファイルの控えを作れませんでした。\n") +
                 QString::fromStdString(backup.error);
-    tell(kAppTitle, text, MessageIcon::error);
+    startNotice_ = text;
 }
 
 void Cpelka_bookDlg::updateIncidentPathEnabled() {
@@ -368,46 +497,76 @@ void Cpelka_bookDlg::editSettings() {
                        EditorOptions{settings_.dataEncoding, settings_.delimiter, settings_.formatVersion,
                                      settings_.firstRowIsHeader},
                        this);
+    preferences_.restorePlace(editor, kEditorPlace);
     editor.exec();
+    preferences_.rememberPlace(editor, kEditorPlace);
     settings_.dataEncoding = editor.options().dataEncoding;
     settings_.delimiter = editor.options().delimiter;
     settings_.firstRowIsHeader = editor.options().firstRowIsHeader;
     refreshFields();
 }
 
-// A file that cannot be read, or not wholly, changes nothing: the current
-// settings are neither replaced by the defaults nor saved over the standard file.
 void Cpelka_bookDlg::importSettings() {
     commitFields();
     tell(QStringLiteral("注意"), QStringLiteral("現在のデータを破棄して、設定ファイルを標準の設定として読み込みます"),
          MessageIcon::warning);
-    const std::optional<QString> chosen = dialogs_.chooseFileToOpen(this, FileChoice{kSettingsFileFilter, {}, {}, {}});
+    const std::optional<QString> chosen =
+        dialogs_.chooseFileToOpen(this, FileChoice{kSettingsFileFilter, {}, {}, preferences_.settingsFolder()});
     if (chosen) {
-        SurveySettings loaded = settings_;
-        const SettingsFileResult read = loadSettings(loaded, fileio::toPath(chosen->toStdU16String()));
-        if (!read.ok()) {
-            tellSettingsFailure(read);
-            return;
-        }
-        settings_ = std::move(loaded);
-        updateIncidentPathEnabled();
-        saveStandardFile();
+        preferences_.rememberSettingsFile(*chosen);
+        importSettingsFrom(*chosen);
+        return;
     }
     refreshFields();
 }
 
+// A file that cannot be read, or not wholly, or a standard file that cannot
+// be written, changes nothing and ends the command with the reason.
+void Cpelka_bookDlg::importSettingsFrom(const QString& path) {
+    SurveySettings loaded = settings_;
+    const SettingsFileResult read = loadSettings(loaded, fileio::toPath(path.toStdU16String()));
+    if (!read.ok()) {
+        tellSettingsFailure(read);
+        return;
+    }
+    // Taken only once it is the standard file too: a failed save leaves the
+    // window as it was before the import.
+    const SettingsFileResult saved = saveStandardSettings(loaded);
+    if (!saved.ok()) {
+        tellSettingsFailure(saved);
+        return;
+    }
+    settings_ = std::move(loaded);
+    lastSaved_ = settings_;
+    updateIncidentPathEnabled();
+    refreshFields();
+    notify(QStringLiteral("設定を読み込み、標準の設定にしました: ") + path);
+}
+
 void Cpelka_bookDlg::exportSettings() {
     commitFields();
-    const FileChoice choice{kSettingsFileFilter, QStringLiteral("dat"), QStringLiteral("pelka_book.dat"), {}};
-    if (const std::optional<QString> chosen = dialogs_.chooseFileToSave(this, choice))
-        saveSettingsTo(fileio::toPath(chosen->toStdU16String()));
+    const FileChoice choice{kSettingsFileFilter, QStringLiteral("dat"), QStringLiteral("pelka_book.dat"),
+                            preferences_.settingsFolder()};
+    const std::optional<QString> chosen = dialogs_.chooseFileToSave(this, choice);
+    if (chosen) {
+        preferences_.rememberSettingsFile(*chosen);
+        if (!saveSettingsTo(fileio::toPath(chosen->toStdU16String()))) return;
+        notify(QStringLiteral("設定を書き出しました: ") + *chosen);
+    }
     refreshFields();
 }
 
 void Cpelka_bookDlg::makeReport() {
     const BusyCursor busy;
     ReportUi ui(*this);
-    ReportRun(settings_, surveyYear_, ui);
+    if (ReportRun(settings_, surveyYear_, ui) != ReportOutcome::written) return;
+    lastReportPath_ = ui.chosenPath;
+    preferences_.rememberReportFile(ui.chosenPath);
+    notify(QStringLiteral("報告ファイルを保存しました: ") + ui.chosenPath, true);
+}
+
+void Cpelka_bookDlg::openReportFolder() {
+    if (!lastReportPath_.isEmpty()) dialogs_.openFolder(folderOf(lastReportPath_));
 }
 
 // Typed text is committed before the save, so nothing typed since the last
@@ -415,7 +574,50 @@ void Cpelka_bookDlg::makeReport() {
 void Cpelka_bookDlg::exitSaving() {
     if (!commitFields()) return;
     if (!saveStandardFile()) return;
+    lastSaved_ = settings_;
     accept();
+}
+
+void Cpelka_bookDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+// A settings file anywhere asks to be imported; any other file on one of the
+// two path fields becomes that path.
+void Cpelka_bookDlg::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(*event->mimeData());
+    if (path.isEmpty()) return;
+    if (isSettingsFile(path)) {
+        event->acceptProposedAction();
+        dropSettingsFile(path);
+        return;
+    }
+    QWidget* target = childAt(event->position().toPoint());
+    if (target != patientFilePath_ && target != incidentFilePath_) return;
+    event->acceptProposedAction();
+    dropDataFile(*static_cast<QLineEdit*>(target), path);
+}
+
+// The incident file is switched on by a file dropped on its path: that is
+// what the user means by it.
+void Cpelka_bookDlg::dropDataFile(QLineEdit& field, const QString& path) {
+    commitFields();
+    if (&field == incidentFilePath_) {
+        settings_.useIncidentFile = 1;
+        settings_.incidentFilePath = path.toStdU16String();
+        updateIncidentPathEnabled();
+    } else {
+        settings_.patientFilePath = path.toStdU16String();
+    }
+    refreshFields();
+}
+
+void Cpelka_bookDlg::dropSettingsFile(const QString& path) {
+    commitFields();
+    const QString question =
+        QStringLiteral("現在のデータを破棄して、この設定ファイルを標準の設定として読み込みますか？\n") + path;
+    if (!dialogs_.confirm(this, QStringLiteral("注意"), question)) return;
+    importSettingsFrom(path);
 }
 
 void Cpelka_bookDlg::showAbout() {
@@ -442,6 +644,11 @@ void Cpelka_bookDlg::tell(const QString& caption, const QString& text, MessageIc
 
 void Cpelka_bookDlg::tellSettingsFailure(const SettingsFileResult& result) {
     tell(kAppTitle, settingsFailureText(result), MessageIcon::error);
+}
+
+void Cpelka_bookDlg::notify(const QString& text, bool reportSaved) {
+    notice_->setText(text);
+    openReportFolder_->setVisible(reportSaved);
 }
 
 }  // namespace pelka

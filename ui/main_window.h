@@ -10,12 +10,15 @@
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_preferences.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLayout;
 class QLineEdit;
+class QPushButton;
 
 namespace pelka {
 
@@ -34,6 +37,20 @@ public:
     bool commitFields();
     void refreshFields();
 
+    // True when the fields or the settings differ from what was last loaded
+    // from or saved to the standard settings file.
+    bool hasUnsavedWork() const;
+
+    // The close box and Escape: with unsaved work the user chooses to save,
+    // to leave without saving, or to stay.
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     class ReportUi;
 
@@ -41,11 +58,16 @@ private:
     QGroupBox* buildHospitalGroup();
     QLayout* buildDataFileFields();
     QLayout* buildCommandButtons();
+    QLayout* buildNoticeLine();
     void addAboutEntry();
+
+    void takeDataFileFields(SurveySettings& settings) const;
+    void takeHospitalFields(HospitalInfo& hospital) const;
 
     void loadStandardFile();
     void keepDamagedStandardFile(const SettingsFileResult& read);
     void updateIncidentPathEnabled();
+    void showStartNotice();
 
     void choosePatientFile();
     void chooseIncidentFile();
@@ -53,7 +75,11 @@ private:
     void switchIncidentFile();
     void editSettings();
     void importSettings();
+    void importSettingsFrom(const QString& path);
     void exportSettings();
+    void dropDataFile(QLineEdit& field, const QString& path);
+    void dropSettingsFile(const QString& path);
+    void openReportFolder();
     void makeReport();
     void exitSaving();
     void showAbout();
@@ -62,10 +88,15 @@ private:
     bool saveStandardFile();
     void tell(const QString& caption, const QString& text, MessageIcon icon);
     void tellSettingsFailure(const SettingsFileResult& result);
+    void notify(const QString& text, bool reportSaved = false);
 
     UserDialogs& dialogs_;
+    WindowPreferences preferences_;
     SurveySettings settings_;
+    SurveySettings lastSaved_;  // as the standard file holds them, or as they were at start
     std::int32_t surveyYear_ = 0;
+    QString startNotice_;     // shown once the window is up, over it
+    QString lastReportPath_;  // of the report saved last in this session
 
     QComboBox* hospitalType_ = nullptr;
     QComboBox* location_ = nullptr;
@@ -80,6 +111,8 @@ private:
     QCheckBox* useIncidentFile_ = nullptr;
     QLineEdit* incidentFilePath_ = nullptr;
     QLineEdit* surveyYearField_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QPushButton* openReportFolder_ = nullptr;
 };
 
 }  // namespace pelka

@@ -1,10 +1,14 @@
 #include "ui/qt_user_dialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
 
 #include "ui/file_choice.h"
 #include "ui/report_viewer.h"
+#include "ui/window_preferences.h"
 
 namespace pelka {
 namespace {
@@ -45,7 +49,37 @@ std::optional<QString> QtUserDialogs::chooseFileToSave(QWidget* parent, const Fi
 void QtUserDialogs::showReport(QWidget* parent, const QString& text) {
     CReportDlg viewer(parent);
     viewer.setText(text);
+    WindowPreferences preferences;
+    preferences.restorePlace(viewer, QStringLiteral("reportViewer"));
     viewer.exec();
+    preferences.rememberPlace(viewer, QStringLiteral("reportViewer"));
+}
+
+bool QtUserDialogs::confirm(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+// The buttons say what they do, so the answer needs no reading of the text.
+CloseAnswer QtUserDialogs::askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("保存して終了(&S)"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("保存せずに終了(&N)"), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == save) return CloseAnswer::saveAndClose;
+    if (box.clickedButton() == discard) return CloseAnswer::closeWithoutSaving;
+    return CloseAnswer::stay;
+}
+
+void QtUserDialogs::openFolder(const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace pelka

@@ -11,6 +11,9 @@ public:
     std::optional<QString> chooseFileToOpen(QWidget* parent, const FileChoice& choice) override;
     std::optional<QString> chooseFileToSave(QWidget* parent, const FileChoice& choice) override;
     void showReport(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& caption, const QString& text) override;
+    CloseAnswer askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) override;
+    void openFolder(const QString& folder) override;
 };
 
 }  // namespace pelka

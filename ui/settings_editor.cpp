@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "ui/access_key.h"
+
 namespace pelka {
 namespace {
 
@@ -25,6 +27,30 @@ const std::array<QString, 16> kItemLines = {
     QStringLiteral("偶発症、小項目の選択肢"),
 };
 const QString kBlankEntry = QStringLiteral("（対象外項目）");
+
+// The delimiters offered by name; a TAB cannot be typed into a field, and
+// would not be seen there. Any other text may be typed as it is.
+struct NamedDelimiter {
+    QString shown;
+    std::u16string_view delimiter;
+};
+const std::array<NamedDelimiter, 3> kNamedDelimiters = {{
+    {QStringLiteral(", （カンマ）"), u","},
+    {QStringLiteral("TAB（タブ）"), u"\t"},
+    {QStringLiteral("; （セミコロン）"), u";"},
+}};
+
+QString shownDelimiter(const std::u16string& delimiter) {
+    for (const NamedDelimiter& named : kNamedDelimiters)
+        if (named.delimiter == delimiter) return named.shown;
+    return QString::fromStdU16String(delimiter);
+}
+
+std::u16string delimiterOf(const QString& shown) {
+    for (const NamedDelimiter& named : kNamedDelimiters)
+        if (named.shown == shown) return std::u16string(named.delimiter);
+    return shown.toStdU16String();
+}
 
 QString toQString(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -60,8 +86,11 @@ void CSettingDlg::buildControls() {
     formatVersion_ = new QLineEdit(this);
     formatVersion_->setObjectName(QStringLiteral("formatVersion"));
     formatVersion_->setReadOnly(true);
-    delimiter_ = new QLineEdit(this);
+    delimiter_ = new QComboBox(this);
     delimiter_->setObjectName(QStringLiteral("delimiter"));
+    delimiter_->setEditable(true);
+    delimiter_->setInsertPolicy(QComboBox::NoInsert);
+    for (const NamedDelimiter& named : kNamedDelimiters) delimiter_->addItem(named.shown);
     firstRowIsHeader_ = new QCheckBox(QStringLiteral("一行目はデータから除外（１行目は項目名）"), this);
     firstRowIsHeader_->setObjectName(QStringLiteral("firstRowIsHeader"));
 
@@ -80,7 +109,11 @@ void CSettingDlg::buildControls() {
     QPushButton* down = commandButton(QStringLiteral("▼"), "moveDown", this);
     QPushButton* insertBlank = commandButton(QStringLiteral("空白の挿入"), "insertBlank", this);
     QPushButton* removeBlank = commandButton(QStringLiteral("空白の削除"), "removeBlank", this);
-    QPushButton* ok = commandButton(QStringLiteral("OK"), "ok", this);
+    QPushButton* ok = commandButton(QStringLiteral("&OK"), "ok", this);
+    giveAccessKey(*up, Qt::Key_U, QStringLiteral("選んだ列を上へ"));
+    giveAccessKey(*down, Qt::Key_D, QStringLiteral("選んだ列を下へ"));
+    giveAccessKey(*insertBlank, Qt::Key_I, QStringLiteral("空白の列を挿入"));
+    giveAccessKey(*removeBlank, Qt::Key_R, QStringLiteral("空白の列を削除"));
     ok->setDefault(true);
 
     auto* options = new QGridLayout;
@@ -125,6 +158,8 @@ void CSettingDlg::buildControls() {
     connect(insertBlank, &QPushButton::clicked, this, &CSettingDlg::insertBlankEntry);
     connect(removeBlank, &QPushButton::clicked, this, &CSettingDlg::removeBlankEntry);
     connect(ok, &QPushButton::clicked, this, &CSettingDlg::accept);
+    // The list's own field keeps Enter to itself; in this window Enter means OK.
+    connect(delimiter_->lineEdit(), &QLineEdit::returnPressed, ok, &QPushButton::click);
 }
 
 void CSettingDlg::accept() {
@@ -136,7 +171,7 @@ void CSettingDlg::commitFields() {
     options_.dataEncoding = encoding_->currentIndex();
     editText_ = editField_->text();
     options_.formatVersion = formatVersion_->text().toStdU16String();
-    options_.delimiter = delimiter_->text().toStdU16String();
+    options_.delimiter = delimiterOf(delimiter_->currentText());
     options_.firstRowIsHeader = firstRowIsHeader_->isChecked() ? 1 : 0;
 }
 
@@ -147,8 +182,8 @@ void CSettingDlg::refreshFields() {
     if (editField_->text() != editText_) editField_->setText(editText_);
     const QString formatVersion = toQString(options_.formatVersion);
     if (formatVersion_->text() != formatVersion) formatVersion_->setText(formatVersion);
-    const QString delimiter = toQString(options_.delimiter);
-    if (delimiter_->text() != delimiter) delimiter_->setText(delimiter);
+    const QString delimiter = shownDelimiter(options_.delimiter);
+    if (delimiter_->currentText() != delimiter) delimiter_->setEditText(delimiter);
     firstRowIsHeader_->setChecked(options_.firstRowIsHeader != 0);
 }
 

@@ -68,7 +68,7 @@ private:
     QListWidget* entries_ = nullptr;
     QLineEdit* editField_ = nullptr;
     QLineEdit* formatVersion_ = nullptr;
-    QLineEdit* delimiter_ = nullptr;
+    QComboBox* delimiter_ = nullptr;  // editable: the usual choices or any text
     QCheckBox* firstRowIsHeader_ = nullptr;
 };
 

@@ -20,6 +20,9 @@ struct FileChoice {
 
 enum class MessageIcon { information, warning, error };
 
+// The answer to the question asked when the window closes with unsaved work.
+enum class CloseAnswer { saveAndClose, closeWithoutSaving, stay };
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -32,6 +35,12 @@ public:
     virtual std::optional<QString> chooseFileToSave(QWidget* parent, const FileChoice& choice) = 0;
     // The report viewer, modal; what the user does in it is of no consequence.
     virtual void showReport(QWidget* parent, const QString& text) = 0;
+    // A question with OK and Cancel; true for OK.
+    virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // Whether to save the typed work before the window closes; Escape is stay.
+    virtual CloseAnswer askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // Shows a folder in the desktop's file manager.
+    virtual void openFolder(const QString& folder) = 0;
 };
 
 }  // namespace pelka

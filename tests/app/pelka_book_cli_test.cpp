@@ -113,9 +113,11 @@ TEST_F(CliTest, ListsTheFaultyRowsOnStandardErrorAndWritesNothing) {
 }
 
 TEST_F(CliTest, EndsWithTheRunsMessageWhenNothingCanBeWritten) {
-    const CliResult missing = run({"--patient-file", (folder.path() / "none.csv").string(), "--out", out().string()});
+    const fs::path none = folder.path() / "none.csv";
+    const CliResult missing = run({"--patient-file", none.string(), "--out", out().string()});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "患者データファイルを開くことができませんでした。\nファイルまたはフォルダーが見つかりません\n");
+    EXPECT_EQ(missing.err,
+              "患者データファイルを開くことができませんでした。\n" + none.string() + "（ファイルまたはフォルダーが見つかりません）\n");
 
     const fs::path unwritable = folder.path() / "no such folder" / "RID.txt";
     const CliResult failed =

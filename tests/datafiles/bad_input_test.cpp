@@ -52,11 +52,11 @@ Interpreted readAndInterpret(const fixtures::TempFolder& folder, std::string_vie
     settings.resetToDefaults();
     RowInterpreter interpreter(settings);
     Interpreted out;
-    const LineReadStatus status = forEachLine(folder.write("bad.csv", bytes), encoding, [&](std::u16string_view line) {
+    const LineReadResult read = forEachLine(folder.write("bad.csv", bytes), encoding, [&](std::u16string_view line) {
         if (lines != nullptr) lines->emplace_back(line);
         interpreter.interpretPatientRow(line, out.cases, out.incidents);
     });
-    EXPECT_EQ(status, LineReadStatus::ok);
+    EXPECT_TRUE(read.ok());
     return out;
 }
 

@@ -9,8 +9,10 @@
 
 #include <fstream>
 #include <functional>
+#include <cerrno>
 #include <random>
 
+#include "fileio/system_error_text.h"
 #include "fixtures.h"
 #include "tests/support/ordinary_user.h"
 
@@ -35,10 +37,10 @@ std::string utf16(std::u16string_view text) { return fixtures::utf16le(text); }
 // after those of the pieces before it.
 Lines linesOfPieces(const std::filesystem::path& file, std::int32_t encoding, std::size_t pieces) {
     std::vector<Lines> ofPiece(pieces);
-    const LineReadStatus status = forEachLineInPieces(
+    const LineReadResult read = forEachLineInPieces(
         file, encoding, pieces, [&](std::size_t piece, std::u16string_view line) { ofPiece.at(piece).emplace_back(line); },
         1);
-    EXPECT_EQ(status, LineReadStatus::ok);
+    EXPECT_TRUE(read.ok());
     Lines lines;
     for (const Lines& piece : ofPiece) lines.insert(lines.end(), piece.begin(), piece.end());
     return lines;
@@ -144,12 +146,25 @@ TEST(DataFileReader, Utf16CrAtTheEndOfAFileBlockPairsWithTheNextLf) {
     EXPECT_EQ(fixtures::linesOfFile(folder, utf16(text), kUtf16), (Lines{std::u16string(unitsPerBlock - 1, u'x'), u"y"}));
 }
 
-TEST(DataFileReader, PathsThatCannotBeOpened) {
+// Each failure to open carries the reason the user is told.
+TEST(DataFileReader, PathsThatCannotBeOpenedSayWhy) {
     fixtures::TempFolder folder;
-    for (const std::int32_t encoding : {kCp932, kUtf16}) {
-        EXPECT_EQ(readLines({}, encoding).status, LineReadStatus::cannotOpen);
-        EXPECT_EQ(readLines(folder.path() / "missing.csv", encoding).status, LineReadStatus::cannotOpen);
-        EXPECT_EQ(readLines(folder.path(), encoding).status, LineReadStatus::cannotOpen);
+    const struct {
+        const char* name;
+        std::filesystem::path path;
+        std::string reason;
+    } cases[] = {
+        {"no path", {}, "ファイル名が指定されていません"},
+        {"missing file", folder.path() / "missing.csv", fileio::systemErrorText(ENOENT)},
+        {"missing folder", folder.path() / "gone" / "cases.csv", fileio::systemErrorText(ENOENT)},
+        {"a folder", folder.path(), fileio::systemErrorText(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        for (const std::int32_t encoding : {kCp932, kUtf16}) {
+            const ReadLinesResult result = readLines(c.path, encoding);
+            EXPECT_EQ(result.status, LineReadStatus::cannotOpen) << c.name;
+            EXPECT_EQ(result.reason, c.reason) << c.name;
+        }
     }
 }
 
@@ -160,7 +175,9 @@ TEST(DataFileReader, UnreadableFileCannotBeOpened) {
     std::filesystem::permissions(folder.path(), test_support::kReadOnlyForAll);  // reached, but not read
     const test_support::OrdinaryUser user;
     if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
-    EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);
+    const ReadLinesResult result = readLines(file, kCp932);
+    EXPECT_EQ(result.status, LineReadStatus::cannotOpen);
+    EXPECT_EQ(result.reason, fileio::systemErrorText(EACCES));
 }
 
 TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
@@ -169,7 +186,9 @@ TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
     const int holder = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(readLines(file, kCp932).status, LineReadStatus::cannotOpen);
+    const ReadLinesResult held = readLines(file, kCp932);
+    EXPECT_EQ(held.status, LineReadStatus::cannotOpen);
+    EXPECT_EQ(held.reason, fileio::systemErrorText(EWOULDBLOCK));
     ::close(holder);
     EXPECT_TRUE(readLines(file, kCp932).ok());
 }
@@ -186,9 +205,9 @@ TEST(DataFileReader, ReadersShareAFileAndAFifoIsRefusedWithItsReason) {
 
     const auto fifo = folder.path() / "pipe.csv";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string reason;
-    EXPECT_EQ(forEachLine(fifo, kCp932, [](std::u16string_view) {}, &reason), LineReadStatus::cannotOpen);
-    EXPECT_NE(reason.find("通常のファイルではありません"), std::string::npos) << reason;
+    const LineReadResult fifoRead = forEachLine(fifo, kCp932, [](std::u16string_view) {});
+    EXPECT_EQ(fifoRead.status, LineReadStatus::cannotOpen);
+    EXPECT_NE(fifoRead.reason.find("通常のファイルではありません"), std::string::npos) << fifoRead.reason;
 }
 
 // A file cut short or rewritten while it is read would give a report with
@@ -213,15 +232,14 @@ TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
         SCOPED_TRACE(c.name);
         const auto file = folder.write("changing.csv", bytes);
         bool changed = false;
-        std::string reason;
-        const LineReadStatus status = forEachLineInPieces(
+        const LineReadResult read = forEachLineInPieces(
             file, kCp932, c.pieces,
             [&](std::size_t piece, std::u16string_view) {
                 if (piece == 0 && !changed) c.change(file), changed = true;
             },
-            1, &reason);
-        EXPECT_EQ(status, LineReadStatus::readError);
-        EXPECT_NE(reason.find("変更されました"), std::string::npos) << reason;
+            1);
+        EXPECT_EQ(read.status, LineReadStatus::readError);
+        EXPECT_NE(read.reason.find("変更されました"), std::string::npos) << read.reason;
     }
 }
 

@@ -78,9 +78,20 @@ TEST_F(FileIoTest, ReadWholeFileTellsOpenFailuresApart) {
     const ReadResult ok = readWholeFile(folder_ / "data.csv");
     EXPECT_EQ(ok.status, ReadStatus::ok);
     EXPECT_EQ(ok.bytes, "a,b\r\n");
-    EXPECT_EQ(readWholeFile(folder_ / "none.csv").status, ReadStatus::cannotOpen);
-    EXPECT_EQ(readWholeFile(folder_).status, ReadStatus::cannotOpen);
-    EXPECT_EQ(readWholeFile(fs::path()).status, ReadStatus::cannotOpen);
+    // Each failure says why in words the user can act on.
+    const struct {
+        fs::path path;
+        const char* reason;
+    } failures[] = {
+        {folder_ / "none.csv", "開けません（ファイルまたはフォルダーが見つかりません）"},
+        {folder_, "開けません（ファイルではなくフォルダーです）"},
+        {fs::path(), "ファイル名が指定されていません"},
+    };
+    for (const auto& f : failures) {
+        const ReadResult failed = readWholeFile(f.path);
+        EXPECT_EQ(failed.status, ReadStatus::cannotOpen) << f.path;
+        EXPECT_EQ(failed.error, f.reason) << f.path;
+    }
 }
 
 TEST_F(FileIoTest, Utf16PathsRoundTrip) {

@@ -45,7 +45,7 @@ TEST_F(InputFiles, OnlyRegularFilesOpenAndNothingWaits) {
         {"cases.csv", true, ""},
         {"pipe", false, "通常のファイルではありません"},
         {"link to pipe", false, "通常のファイルではありません"},
-        {"folder", false, "通常のファイルではありません"},
+        {"folder", false, "フォルダーです"},
         {"missing.csv", false, "見つかりません"},
     };
     for (const Case& c : cases) {

@@ -284,14 +284,27 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
              fs::remove(t.incidentsPath());
              t.settings.hospital.location = -1;
          },
-         {Seen::message, "患者データファイルを開くことができませんでした。\r\nファイルまたはフォルダーが見つかりません"}},
+         {Seen::message, "患者データファイルを開くことができませんでした。\r\n" + casesPath().string() +
+                             "（ファイルまたはフォルダーが見つかりません）"}},
+        {"no patient file chosen",
+         [&](ReportRunTest& t) { t.settings.patientFilePath.clear(); },
+         {Seen::message, "患者データファイルを開くことができませんでした。\r\nファイルが選ばれていません"}},
         {"unreadable incident file",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(badSex())});
              t.writeIncidents({});
              fs::remove(t.incidentsPath());
          },
-         {Seen::message, "偶発症データファイルを開くことができませんでした。\r\nファイルまたはフォルダーが見つかりません"}},
+         {Seen::message, "偶発症データファイルを開くことができませんでした。\r\n" + incidentsPath().string() +
+                             "（ファイルまたはフォルダーが見つかりません）"}},
+        {"incident file is a folder",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{})});
+             t.settings.useIncidentFile = 1;
+             t.settings.incidentFilePath = fileio::fromPath(t.folder.path());
+         },
+         {Seen::message, "偶発症データファイルを開くことができませんでした。\r\n" + folder.path().string() +
+                             "（ファイルではなくフォルダーです）"}},
         {"case errors, listed together",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(badSex()), singleFileLine(tagged(u"2", u"")), singleFileLine(badSite())});
@@ -353,6 +366,8 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
         t.settings.resetToDefaults();
         t.settings.hospital = HospitalInfo{};
         t.settings.useIncidentFile = 0;
+        t.settings.patientFilePath = fileio::fromPath(t.casesPath());
+        t.settings.incidentFilePath = fileio::fromPath(t.incidentsPath());
         fs::remove(t.casesPath());
         s.setUp(t);
         EXPECT_EQ(run(), ReportOutcome::stopped);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
@@ -230,13 +231,13 @@ TEST(SettingsRead, AcceptsEveryLengthFormInBothTextForms) {
         // The largest 64-bit length is taken as a length; the file is then too short for it.
         {"wide64Largest",
          bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}),
-         "needs 4294967294 bytes"},
+         "文字列に 4294967294 バイト必要"},
         {"narrow64Largest", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}),
-         "needs 2147483647 bytes"},
+         "文字列に 2147483647 バイト必要"},
         {"wide64TooLarge",
          bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0, 0, 0, 0}) + "abcd",
-         "larger than 2147483647"},
-        {"narrow64Largest64", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + max8, "larger than 2147483647"},
+         "文字列の長さが 2147483647 を超えています"},
+        {"narrow64Largest64", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + max8, "文字列の長さが 2147483647 を超えています"},
     };
     SurveySettings s;
     s.delimiter = u"ab";
@@ -252,7 +253,7 @@ TEST(SettingsRead, AcceptsEveryLengthFormInBothTextForms) {
             EXPECT_EQ(back, s) << c.name;
         } else {
             EXPECT_FALSE(ok) << c.name;
-            EXPECT_NE(error.find("field 16 (delimiter)"), std::string::npos) << c.name << ": " << error;
+            EXPECT_NE(error.find("「CSVファイルの区切り文字」（16 番目"), std::string::npos) << c.name << ": " << error;
             EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
             EXPECT_EQ(back, untouchable()) << c.name;
         }
@@ -331,23 +332,83 @@ TEST_F(SettingsFileTest, EveryTruncationFailsAndLeavesTheSettingsAsTheyWere) {
     }
 }
 
-TEST(SettingsRead, ErrorsNameTheFieldAndTheByteOffset) {
+// The user is told the item by the name its control shows, and where in the file.
+TEST(SettingsRead, ErrorsNameTheItemInJapaneseAndTheByteOffset) {
     const std::string full = serializeSettings(sampleSettings());
-    SurveySettings target;
-    std::string error;
-    ASSERT_FALSE(parseSettings({}, target, error));
-    EXPECT_NE(error.find("field 1 (header)"), std::string::npos) << error;
-    EXPECT_NE(error.find("byte 0:"), std::string::npos) << error;
-
-    ASSERT_FALSE(parseSettings(std::string_view(full).substr(0, 37), target, error));
-    EXPECT_NE(error.find("field 2 (formatNumber)"), std::string::npos) << error;
-    EXPECT_NE(error.find("byte 36:"), std::string::npos) << error;
-
     // The last text of the file is the last sex mapping, "F: 女性".
     const std::size_t lastText = full.size() - wideText(u"F: 女性").size();
-    ASSERT_FALSE(parseSettings(std::string_view(full).substr(0, full.size() - 1), target, error));
-    EXPECT_NE(error.find("field 52 (sex.mappings), entry 1"), std::string::npos) << error;
-    EXPECT_NE(error.find("byte " + std::to_string(lastText) + ":"), std::string::npos) << error;
+    const struct {
+        std::size_t size;
+        std::string where;
+    } cases[] = {
+        {0, "「ファイルの見出し」（1 番目の項目、先頭から 0 バイトの位置）: "},
+        {37, "「形式番号」（2 番目の項目、先頭から 36 バイトの位置）: ファイルが数値の途中で終わっています"},
+        {full.size() - 1, "「性別の対応文字列」の 2 件目（52 番目の項目、先頭から " + std::to_string(lastText) +
+                              " バイトの位置）: 文字列に "},
+    };
+    for (const auto& c : cases) {
+        SurveySettings target;
+        std::string error;
+        ASSERT_FALSE(parseSettings(std::string_view(full).substr(0, c.size), target, error)) << c.size;
+        EXPECT_TRUE(error.starts_with(c.where)) << error;
+    }
+}
+
+// A damaged file gives, beside the failure, the fields read whole before the
+// fault over the built-in defaults, and the words that tell the user so.
+TEST_F(SettingsFileTest, ADamagedFileSalvagesTheFieldsBeforeItsFault) {
+    const SurveySettings stored = sampleSettings();
+    const std::string full = serializeSettings(stored);
+    const auto inside = [&](std::u16string_view text) { return full.find(wideText(text)) + 5; };
+    SurveySettings defaults;
+    defaults.resetToDefaults();
+    const struct {
+        const char* name;
+        std::size_t cut;
+        int faultyField;
+        std::function<SurveySettings()> expected;
+        const char* told;
+    } cases[] = {
+        {"in the header", 3, 1, [&] { return defaults; }, "ファイルから読み込めた設定はなく、すべて標準の設定です。"},
+        {"in the beds", inside(u"500"), 5,
+         [&] {
+             SurveySettings s = defaults;
+             s.hospital.hospitalType = stored.hospital.hospitalType;
+             s.hospital.location = stored.hospital.location;
+             return s;
+         },
+         "ファイルから読み込んだもの: 病院情報設定（途中まで）\n標準の設定にしたもの: 病院情報設定（残り）、"
+         "データファイルの指定、データファイルの文字コード・区切り文字など、患者データ順・偶発症データ順、"
+         "コード表の選択肢と対応文字列"},
+        {"in the case file path", inside(stored.patientFilePath), 13,
+         [&] {
+             SurveySettings s = defaults;
+             s.hospital = stored.hospital;
+             s.useIncidentFile = stored.useIncidentFile;
+             return s;
+         },
+         "ファイルから読み込んだもの: 病院情報設定、データファイルの指定（途中まで）\n"},
+        {"in the last mapping", full.size() - 1, 52,
+         [&] {
+             SurveySettings s = stored;
+             s.table(CodeTableId::sex).mappings = defaults.table(CodeTableId::sex).mappings;
+             return s;
+         },
+         "ファイルから読み込んだもの: 病院情報設定、データファイルの指定、データファイルの文字コード・区切り文字など、"
+         "患者データ順・偶発症データ順、コード表の選択肢と対応文字列（途中まで）\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(file("damaged.dat"), std::string_view(full).substr(0, c.cut));
+        SurveySettings target = untouchable();
+        const SettingsFileResult r = loadSettings(target, file("damaged.dat"));
+        ASSERT_EQ(r.status, Status::readError);
+        EXPECT_EQ(target, untouchable());
+        ASSERT_TRUE(r.salvage.has_value());
+        EXPECT_EQ(r.salvage->faultyField, c.faultyField);
+        EXPECT_EQ(r.salvage->settings, c.expected());
+        EXPECT_TRUE(describeSalvage(r.salvage->faultyField).starts_with(c.told)) << describeSalvage(c.faultyField);
+    }
 }
 
 // Everything before the first list of an otherwise empty record.
@@ -365,16 +426,16 @@ TEST(SettingsRead, HugeClaimsFailAtOnceWithoutAllocating) {
     };
     const Claim claims[] = {
         {"2GiB text in a 20-byte file",
-         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(10, '\0'), "field 1 (header)"},
+         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(10, '\0'), "「ファイルの見出し」"},
         {"64-bit text length", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                       0x7F, 0, 0, 0, 0, 'a', 0}),
-         "field 1 (header)"},
+         "「ファイルの見出し」"},
         {"4-billion-entry text list", lists + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + std::string(8, '\0'),
-         "field 20 (patientColumns.itemNames)"},
+         "「患者データ順の項目名」（20 番目"},
         {"1-billion-entry number list", lists + bytes({0, 0, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(8, '\0'),
-         "field 21 (patientColumns.columnItems)"},
+         "「患者データ順」（21 番目"},
         {"text inside a list", lists + bytes({1, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F}),
-         "field 20 (patientColumns.itemNames), entry 0"},
+         "「患者データ順の項目名」の 1 件目（20 番目"},
     };
     for (const Claim& c : claims) {
         SurveySettings target;
@@ -404,20 +465,20 @@ TEST(SettingsRead, TextsThatWouldBreakTheReportAreReadErrors) {
     };
     const Case cases[] = {
         {"\"_\" in a sex label", [](SurveySettings& s) { s.table(CodeTableId::sex).labels[0] = u"M_EXTRA: 男性"; },
-         "field 38 (sex.labels), entry 0"},
+         "「性別の選択肢」の 1 件目（38 番目の項目"},
         {"CR LF in an ASA-PS label",
          [](SurveySettings& s) { s.table(CodeTableId::asaPs).labels[1] = u"2\r\nE_F_1_x"; },
-         "field 25 (asaPs.labels), entry 1"},
+         "「ASAPSの選択肢」の 2 件目（25 番目の項目"},
         {"NUL in a complication code", [](SurveySettings& s) { s.complicationCodes[2] = u"1a\0: x"s; },
-         "field 29 (complicationCodes), entry 2"},
+         "「術前合併症のコード」の 3 件目（29 番目の項目"},
         {"a lone LF in an item name", [](SurveySettings& s) { s.patientColumns.itemNames[1] = u"手術\n日"; },
-         "field 20 (patientColumns.itemNames), entry 1"},
+         "「患者データ順の項目名」の 2 件目（20 番目の項目"},
         {"DEL in a position label", [](SurveySettings& s) { s.table(CodeTableId::position).labels[0] += u'\x7F'; },
-         "field 37 (position.labels), entry 0"},
+         "「体位の選択肢」の 1 件目（37 番目の項目"},
         {"an age label without its colon",
          [](SurveySettings& s) { s.table(CodeTableId::ageClass).labels[3] = u"D 1歳～"; },
-         "field 26 (ageClass.labels), entry 3"},
-        {"a tab in a hospital text", [](SurveySettings& s) { s.hospital.beds = u"4\t50"; }, "field 5 (hospital.beds)"},
+         "「年齢区分の選択肢」の 4 件目（26 番目の項目"},
+        {"a tab in a hospital text", [](SurveySettings& s) { s.hospital.beds = u"4\t50"; }, "「病床数」（5 番目の項目"},
         // Written whole, ASA-PS labels need no colon; hospital texts are
         // written as typed, "_" included; mappings never reach the report.
         {"the catalogue itself", [](SurveySettings&) {}, nullptr},
@@ -452,8 +513,8 @@ TEST(SettingsRead, AListLongerThanAnySettingsFileNeedsIsRefused) {
     SurveySettings back;
     std::string error;
     EXPECT_FALSE(parseSettings(serializeSettings(s), back, error));
-    EXPECT_NE(error.find("field 29 (complicationCodes)"), std::string::npos) << error;
-    EXPECT_NE(error.find("65537 entries"), std::string::npos) << error;
+    EXPECT_NE(error.find("「術前合併症のコード」（29 番目の項目"), std::string::npos) << error;
+    EXPECT_NE(error.find("件数 65537 "), std::string::npos) << error;
 }
 
 TEST(SettingsRead, BrokenInvariantsAreKeptAsTheyStand) {

@@ -36,10 +36,15 @@ std::shared_ptr<bool> whenModalShown(std::function<void(T&)> step) {
     return ran;
 }
 
-// Points the per-user data folder at a fresh temporary folder for one test.
+// Points the per-user data and configuration folders at a fresh temporary
+// folder for one test.
 class FreshDataHome {
 public:
-    FreshDataHome() { qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit()); }
+    FreshDataHome() {
+        qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", configPath().toLocal8Bit());
+    }
+    QString configPath() const { return dir_.path() + QStringLiteral("/config"); }
     QString path() const { return dir_.path(); }
     QString standardFile() const { return dir_.path() + QStringLiteral("/pelka_book/pelka_book.dat"); }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QList>
 #include <QString>
+#include <QWidget>
 #include <QtTest>
 #include <functional>
 #include <optional>
@@ -15,7 +16,7 @@ namespace pelka::test {
 
 class ScriptedDialogs final : public UserDialogs {
 public:
-    enum class Kind { message, openFile, saveFile, report };
+    enum class Kind { message, openFile, saveFile, report, confirm, closeQuestion, openFolder };
     struct Call {
         Kind kind;
         QString caption;   // message boxes
@@ -23,6 +24,7 @@ public:
         MessageIcon icon = MessageIcon::information;
         FileChoice choice;  // choosers
         bool underWaitCursor = false;
+        bool overShownWindow = false;  // message boxes: the window they belong to was on screen
     };
 
     // Answers of the choosers, taken in order; std::nullopt is Cancel.
@@ -30,10 +32,14 @@ public:
     // When set, stands in for the report viewer (a test may show the real one).
     std::function<void(QWidget*, const QString&)> reportViewer;
 
+    // Answers of confirm() and askBeforeClosing(), taken in order.
+    QList<bool> confirmAnswers;
+    QList<CloseAnswer> closeAnswers;
+
     QList<Call> calls;
 
-    void message(QWidget*, const QString& caption, const QString& text, MessageIcon icon) override {
-        calls.append({Kind::message, caption, text, icon, {}, waitCursorUp()});
+    void message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon) override {
+        calls.append({Kind::message, caption, text, icon, {}, waitCursorUp(), parent != nullptr && parent->isVisible()});
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice& choice) override {
         calls.append({Kind::openFile, {}, {}, {}, choice, waitCursorUp()});
@@ -47,6 +53,24 @@ public:
         calls.append({Kind::report, {}, text, {}, {}, waitCursorUp()});
         if (reportViewer) reportViewer(parent, text);
     }
+
+    bool confirm(QWidget*, const QString& caption, const QString& text) override {
+        calls.append({Kind::confirm, caption, text, {}, {}, waitCursorUp()});
+        if (confirmAnswers.isEmpty()) {
+            QTest::qFail("a question opened that the script did not expect", __FILE__, __LINE__);
+            return false;
+        }
+        return confirmAnswers.takeFirst();
+    }
+    CloseAnswer askBeforeClosing(QWidget*, const QString& caption, const QString& text) override {
+        calls.append({Kind::closeQuestion, caption, text, {}, {}, waitCursorUp()});
+        if (closeAnswers.isEmpty()) {
+            QTest::qFail("a close question opened that the script did not expect", __FILE__, __LINE__);
+            return CloseAnswer::stay;
+        }
+        return closeAnswers.takeFirst();
+    }
+    void openFolder(const QString& folder) override { calls.append({Kind::openFolder, {}, folder, {}, {}, false}); }
 
     QList<Call> callsOf(Kind kind) const {
         QList<Call> found;

@@ -31,6 +31,11 @@ public:
     std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice&) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(QWidget*, const FileChoice&) override { return std::nullopt; }
     void showReport(QWidget*, const QString&) override {}
+    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
+    CloseAnswer askBeforeClosing(QWidget*, const QString&, const QString&) override {
+        return CloseAnswer::closeWithoutSaving;
+    }
+    void openFolder(const QString&) override {}
 };
 
 // Keeps the report text a run would show, and saves nothing.
@@ -87,6 +92,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir dataHome;  // a fresh start: built-in settings, nothing saved anywhere
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", dataHome.path().toLocal8Bit());  // no remembered window places
     Cpelka_bookApp app(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const QString caseFile = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <QtTest>
 
 #include "fileio/file_io.h"
@@ -27,6 +29,8 @@ using namespace pelka::test;
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
+
+const QString kYearNotInteger = QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。");
 
 std::filesystem::path fsPath(const QString& path) {
     return fileio::toPath(path.toStdU16String());
@@ -70,6 +74,23 @@ QString fieldText(QWidget& window, const char* name) {
     return control<QLineEdit>(window, name).text();
 }
 
+QString notice(QWidget& window) {
+    return control<QLabel>(window, "notice").text();
+}
+
+// A file dragged from the file manager and dropped on `over` (or on the
+// window's top left corner).
+void dropFile(QWidget& window, const QString& path, QWidget* over) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF at = over != nullptr ? QPointF(over->mapTo(&window, over->rect().center())) : QPointF(4, 4);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -79,7 +100,9 @@ private slots:
     void startWithoutSettingsFileShowsDefaultsAndLastYear();
     void startWithSettingsFileEnablesIncidentPathFromIt_data();
     void startWithSettingsFileEnablesIncidentPathFromIt();
-    void damagedStandardFileIsKeptAsBackupAndDefaultsUsed();
+    void damagedStandardFileOpensWithWhatCouldBeRead_data();
+    void damagedStandardFileOpensWithWhatCouldBeRead();
+    void eachDamagedStandardFileIsMovedAsideOnce();
     void yearIsReadLikeScanfD_data();
     void yearIsReadLikeScanfD();
     void yearFailureCommitsOnlyTheFieldsBeforeIt();
@@ -92,10 +115,20 @@ private slots:
     void exportWritesChosenFileOnly();
     void exitCommitsFieldsThenSaves();
     void exitWithBadYearOrFailedSaveStaysOpen();
-    void closeBoxAndEscapeLeaveWithoutSaving();
-    void enterRunsNothing();
+    void closingAsksOnlyWhenWorkIsUnsaved_data();
+    void closingAsksOnlyWhenWorkIsUnsaved();
+    void enterRunsNothingInAFieldButPressesAFocusedButton();
     void settingsEditorOptionsComeBackAsLastCommitted();
     void aboutBoxFromContextMenu();
+    void aboutBoxFromItsButton();
+    void droppedDataFileBecomesThePathItLandsOn_data();
+    void droppedDataFileBecomesThePathItLandsOn();
+    void droppedSettingsFileAsksThenImports();
+    void settingsCommandsNameTheFileAndRememberItsFolder();
+    void failedSaveOfImportOrExportEndsTheCommand();
+    void altKeysRunTheCommands_data();
+    void altKeysRunTheCommands();
+    void windowComesBackAtItsLastSize();
 };
 
 void MainWindowTest::startWithoutSettingsFileShowsDefaultsAndLastYear() {
@@ -145,11 +178,59 @@ void MainWindowTest::startWithSettingsFileEnablesIncidentPathFromIt() {
     QCOMPARE(fieldText(window, "beds"), QStringLiteral("450"));
 }
 
-void MainWindowTest::damagedStandardFileIsKeptAsBackupAndDefaultsUsed() {
+void MainWindowTest::damagedStandardFileOpensWithWhatCouldBeRead_data() {
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<bool>("hospitalKept");
+    QTest::addColumn<QString>("told");
+
+    SurveySettings stored = defaults();
+    stored.hospital.hospitalType = 2;
+    stored.hospital.beds = u"450";
+    stored.patientFilePath = u"/data/cases.csv";
+    stored.table(CodeTableId::sex).mappings[0] = u"男";
+    const std::string full = serializeSettings(stored);
+    QTest::newRow("the last mapping breaks off")
+        << QByteArray(full.data(), qsizetype(full.size() - 1)) << true
+        << QStringLiteral("ファイルから読み込んだもの: 病院情報設定、データファイルの指定、");
+    QTest::newRow("the header breaks off")
+        << QByteArray("\xFF\xFE\xFF\x10pelka", 9) << false
+        << QStringLiteral("ファイルから読み込めた設定はなく、すべて標準の設定です。");
+}
+
+// The window starts with the file's values up to the damage, says so over
+// the open window, and keeps each damaged file aside before it can be saved over.
+void MainWindowTest::damagedStandardFileOpensWithWhatCouldBeRead() {
+    QFETCH(QByteArray, damaged);
+    QFETCH(bool, hospitalKept);
+    QFETCH(QString, told);
+    FreshDataHome home;
+
+    for (int start = 1; start <= 2; ++start) {
+        writeBytes(home.standardFile(), damaged);
+        ScriptedDialogs dialogs;
+        Cpelka_bookDlg window(dialogs);
+        QVERIFY2(dialogs.calls.isEmpty(), "the message waits for the window");
+        QCOMPARE(fieldText(window, "beds"), hospitalKept ? QStringLiteral("450") : QString());
+        QCOMPARE(fieldText(window, "patientFilePath"), hospitalKept ? QStringLiteral("/data/cases.csv") : QString());
+        QCOMPARE(control<QComboBox>(window, "hospitalType").currentIndex(), hospitalKept ? 2 : 0);
+        QCOMPARE(window.settings().table(CodeTableId::sex), defaults().table(CodeTableId::sex));
+
+        window.show();
+        QTRY_COMPARE(dialogs.calls.size(), 1);
+        QVERIFY(dialogs.calls[0].overShownWindow);
+        QCOMPARE(dialogs.calls[0].icon, MessageIcon::error);
+        QVERIFY(dialogs.calls[0].text.contains(home.standardFile()));
+        QVERIFY2(dialogs.calls[0].text.contains(told), qPrintable(dialogs.calls[0].text));
+        window.hide();
+    }
+}
+
+// The same damage found again is kept once; other damage gets a backup of
+// its own, even within the same second. The damaged file is moved aside, not
+// copied: nothing damaged stays under the standard name.
+void MainWindowTest::eachDamagedStandardFileIsMovedAsideOnce() {
     FreshDataHome home;
     const QByteArray damaged("\xFF\xFE\xFF\x10pelka", 9);
-    writeBytes(home.standardFile(), damaged);
-
     const QByteArray otherDamage("\xFF\xFE\xFF\x10other", 9);
     const auto backups = [&] {
         QStringList found;
@@ -159,8 +240,6 @@ void MainWindowTest::damagedStandardFileIsKeptAsBackupAndDefaultsUsed() {
         found.sort();
         return found;
     };
-    // The same damage found again is kept once; other damage gets a backup
-    // of its own, even within the same second.
     const struct {
         QByteArray file;
         QStringList keptAfterwards;
@@ -174,12 +253,11 @@ void MainWindowTest::damagedStandardFileIsKeptAsBackupAndDefaultsUsed() {
         {
             ScriptedDialogs dialogs;
             Cpelka_bookDlg window(dialogs);
-            QCOMPARE(window.settings(), defaults());
-            QCOMPARE(dialogs.calls.size(), 1);
+            window.show();
+            QTRY_COMPARE(dialogs.calls.size(), 1);
             QCOMPARE(dialogs.calls[0].icon, MessageIcon::error);
-            QVERIFY(dialogs.calls[0].text.contains(home.standardFile()));
-            // Moved, not copied: nothing damaged stays under the standard name.
             QVERIFY(readBytes(home.standardFile()) != start.file);
+            window.hide();
         }
         QCOMPARE(backups(), start.keptAfterwards);
     }
@@ -226,7 +304,7 @@ void MainWindowTest::yearFailureCommitsOnlyTheFieldsBeforeIt() {
 
         QVERIFY(!window.commitFields());
 
-        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Please enter an integer.")});
+        QCOMPARE(dialogs.messageTexts(), QStringList{kYearNotInteger});
         QCOMPARE(window.settings().patientFilePath, u"/data/cases.csv");
         QCOMPARE(window.settings().incidentFilePath, u"/data/incidents.csv");
         QCOMPARE(window.settings().useIncidentFile, 1);
@@ -411,7 +489,7 @@ void MainWindowTest::exitWithBadYearOrFailedSaveStaysOpen() {
         setText(window, "surveyYear", QStringLiteral("abc"));
         click(window, "exit");
         QVERIFY(window.isVisible());
-        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Please enter an integer.")});
+        QCOMPARE(dialogs.messageTexts(), QStringList{kYearNotInteger});
         QVERIFY(!QFile::exists(home.standardFile()));
     }
     {
@@ -429,35 +507,53 @@ void MainWindowTest::exitWithBadYearOrFailedSaveStaysOpen() {
     }
 }
 
-void MainWindowTest::closeBoxAndEscapeLeaveWithoutSaving() {
+void MainWindowTest::closingAsksOnlyWhenWorkIsUnsaved_data() {
+    QTest::addColumn<QString>("typed");  // into "beds", which the file holds as 100
+    QTest::addColumn<bool>("escape");     // else the close box
+    QTest::addColumn<std::optional<CloseAnswer>>("answer");  // nullopt: no question expected
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("savedBeds");
+    const std::optional<CloseAnswer> none;
+    QTest::newRow("typed back as it was, close box") << QStringLiteral("100") << false << none << true << QStringLiteral("100");
+    QTest::newRow("typed back as it was, Escape") << QStringLiteral("100") << true << none << true << QStringLiteral("100");
+    QTest::newRow("typed, save and close") << QStringLiteral("456") << false
+                                           << std::optional(CloseAnswer::saveAndClose) << true << QStringLiteral("456");
+    QTest::newRow("typed, close without saving") << QStringLiteral("456") << true
+                                                 << std::optional(CloseAnswer::closeWithoutSaving) << true << QStringLiteral("100");
+    QTest::newRow("typed, stay") << QStringLiteral("456") << false << std::optional(CloseAnswer::stay) << false
+                                 << QStringLiteral("100");
+}
+
+void MainWindowTest::closingAsksOnlyWhenWorkIsUnsaved() {
+    QFETCH(QString, typed);
+    QFETCH(bool, escape);
+    QFETCH(std::optional<CloseAnswer>, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, savedBeds);
     FreshDataHome home;
     SurveySettings stored = defaults();
     stored.hospital.beds = u"100";
     QVERIFY(saveStandardSettings(stored).ok());
-    const QByteArray before = readBytes(home.standardFile());
-    {
-        ScriptedDialogs dialogs;
-        Cpelka_bookDlg window(dialogs);
-        window.show();
-        setText(window, "beds", QStringLiteral("456"));
+
+    ScriptedDialogs dialogs;
+    if (answer) dialogs.closeAnswers = {*answer};
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit& beds = control<QLineEdit>(window, "beds");
+    beds.setText(QStringLiteral("9"));  // an edit first, then the text of the row
+    beds.setText(typed);
+    if (escape)
+        QTest::keyClick(&beds, Qt::Key_Escape);
+    else
         window.close();
-        QVERIFY(!window.isVisible());
-    }
-    {
-        ScriptedDialogs dialogs;
-        Cpelka_bookDlg window(dialogs);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(fieldText(window, "beds"), QStringLiteral("100"));
-        setText(window, "beds", QStringLiteral("789"));
-        QTest::keyClick(&control<QLineEdit>(window, "beds"), Qt::Key_Escape);
-        QVERIFY(!window.isVisible());
-        QCOMPARE(window.result(), int(QDialog::Rejected));
-    }
-    QCOMPARE(readBytes(home.standardFile()), before);
+
+    QCOMPARE(dialogs.callsOf(Kind::closeQuestion).size(), answer ? 1 : 0);
+    QCOMPARE(window.isVisible(), !closed);
+    QCOMPARE(QString::fromStdU16String(readBack(home.standardFile()).hospital.beds), savedBeds);
 }
 
-void MainWindowTest::enterRunsNothing() {
+void MainWindowTest::enterRunsNothingInAFieldButPressesAFocusedButton() {
     FreshDataHome home;
     ScriptedDialogs dialogs;
     Cpelka_bookDlg window(dialogs);
@@ -470,16 +566,18 @@ void MainWindowTest::enterRunsNothing() {
         QTest::keyClick(&field, Qt::Key_Return);
         QTest::keyClick(&field, Qt::Key_Enter);
     }
-    // A button with the focus does not take Enter either: "終了" would save and close.
-    QPushButton& exit = control<QPushButton>(window, "exit");
-    exit.setFocus();
-    QTest::keyClick(&exit, Qt::Key_Return);
-
     QVERIFY(window.isVisible());
     QVERIFY(dialogs.calls.isEmpty());
     QVERIFY(!QFile::exists(home.standardFile()));
     for (QPushButton* button : window.findChildren<QPushButton*>())
         QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->text()));
+
+    // A button with the focus takes Enter: "終了" saves and closes.
+    QPushButton& exit = control<QPushButton>(window, "exit");
+    exit.setFocus();
+    QTest::keyClick(&exit, Qt::Key_Return);
+    QVERIFY(!window.isVisible());
+    QVERIFY(QFile::exists(home.standardFile()));
 }
 
 void MainWindowTest::settingsEditorOptionsComeBackAsLastCommitted() {
@@ -489,7 +587,7 @@ void MainWindowTest::settingsEditorOptionsComeBackAsLastCommitted() {
     window.show();
 
     const auto typeDelimiter = [](CSettingDlg& editor, const QString& delimiter) {
-        QLineEdit& field = control<QLineEdit>(editor, "delimiter");
+        QLineEdit& field = *control<QComboBox>(editor, "delimiter").lineEdit();
         field.selectAll();
         QTest::keyClicks(&field, delimiter);
     };
@@ -545,6 +643,175 @@ void MainWindowTest::aboutBoxFromContextMenu() {
     QVERIFY(*ran);
     QVERIFY(shownVersion.contains(QStringLiteral("pelka_book")));
     QVERIFY(shownVersion.contains(QStringLiteral("1.0")));
+}
+
+void MainWindowTest::aboutBoxFromItsButton() {
+    FreshDataHome home;
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    auto ran = whenModalShown<CAboutDlg>([](CAboutDlg& box) { box.accept(); });
+    QTest::mouseClick(&control<QPushButton>(window, "aboutButton"), Qt::LeftButton);
+    QVERIFY(*ran);
+}
+
+void MainWindowTest::droppedDataFileBecomesThePathItLandsOn_data() {
+    QTest::addColumn<QString>("target");  // object name of the control dropped on
+    QTest::addColumn<QString>("patientPath");
+    QTest::addColumn<QString>("incidentPath");
+    QTest::addColumn<int>("useIncidentFile");
+    const QString dropped = QStringLiteral("/data/2025/一覧.csv");
+    QTest::newRow("case file field") << QStringLiteral("patientFilePath") << dropped << QString() << 0;
+    QTest::newRow("incident file field, switched on") << QStringLiteral("incidentFilePath") << QString() << dropped << 1;
+    QTest::newRow("a count field") << QStringLiteral("beds") << QString() << QString() << 0;
+}
+
+void MainWindowTest::droppedDataFileBecomesThePathItLandsOn() {
+    QFETCH(QString, target);
+    QFETCH(QString, patientPath);
+    QFETCH(QString, incidentPath);
+    QFETCH(int, useIncidentFile);
+    FreshDataHome home;
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    setText(window, "beds", QStringLiteral("12"));
+
+    dropFile(window, QStringLiteral("/data/2025/一覧.csv"), &control<QLineEdit>(window, qPrintable(target)));
+
+    QCOMPARE(fieldText(window, "patientFilePath"), patientPath);
+    QCOMPARE(fieldText(window, "incidentFilePath"), incidentPath);
+    QCOMPARE(window.settings().useIncidentFile, useIncidentFile);
+    QCOMPARE(control<QLineEdit>(window, "incidentFilePath").isEnabled(), useIncidentFile == 1);
+    QCOMPARE(fieldText(window, "beds"), QStringLiteral("12"));
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void MainWindowTest::droppedSettingsFileAsksThenImports() {
+    FreshDataHome home;
+    SurveySettings other = defaults();
+    other.hospital.beds = u"300";
+    const QString dropped = home.path() + QStringLiteral("/other.dat");
+    QVERIFY(saveSettings(other, fsPath(dropped)).ok());
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+
+    dialogs.confirmAnswers = {false, true};
+    dropFile(window, dropped, nullptr);
+    QCOMPARE(window.settings(), defaults());
+    QVERIFY(!QFile::exists(home.standardFile()));
+
+    dropFile(window, dropped, nullptr);
+    QCOMPARE(dialogs.callsOf(Kind::confirm).size(), 2);
+    QVERIFY(dialogs.callsOf(Kind::confirm).at(1).text.contains(dropped));
+    QCOMPARE(window.settings(), other);
+    QCOMPARE(fieldText(window, "beds"), QStringLiteral("300"));
+    QCOMPARE(readBack(home.standardFile()), other);
+    QVERIFY(notice(window).contains(dropped));
+}
+
+// Export and import say what they did with the full path; their choosers
+// open where settings were last imported or exported, in this run or the last.
+void MainWindowTest::settingsCommandsNameTheFileAndRememberItsFolder() {
+    FreshDataHome home;
+    const QString folder = home.path() + QStringLiteral("/exchange");
+    QVERIFY(QDir().mkpath(folder));
+    const QString exported = folder + QStringLiteral("/pelka_book.dat");
+    {
+        ScriptedDialogs dialogs;
+        Cpelka_bookDlg window(dialogs);
+        window.show();
+        setText(window, "rotators", QStringLiteral("2"));
+        dialogs.fileAnswers = {exported};
+        click(window, "exportSettings");
+        QVERIFY(dialogs.callsOf(Kind::saveFile).at(0).choice.initialFolder.isEmpty());
+        QCOMPARE(notice(window), QStringLiteral("設定を書き出しました: ") + exported);
+        QVERIFY(!control<QPushButton>(window, "openReportFolder").isVisible());
+    }
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    dialogs.fileAnswers = {exported};
+    click(window, "importSettings");
+    QCOMPARE(dialogs.callsOf(Kind::openFile).at(0).choice.initialFolder, folder);
+    QCOMPARE(notice(window), QStringLiteral("設定を読み込み、標準の設定にしました: ") + exported);
+    QCOMPARE(fieldText(window, "rotators"), QStringLiteral("2"));
+}
+
+// With the settings folder taken by a plain file the standard file cannot be
+// written: import takes nothing, and neither command refreshes the fields.
+void MainWindowTest::failedSaveOfImportOrExportEndsTheCommand() {
+    FreshDataHome home;
+    SurveySettings other = defaults();
+    other.hospital.beds = u"300";
+    const QString chosen = home.path() + QStringLiteral("/other.dat");
+    QVERIFY(saveSettings(other, fsPath(chosen)).ok());
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    writeBytes(home.path() + QStringLiteral("/pelka_book"), "not a folder");
+    setText(window, "surveyYear", QStringLiteral("2015年"));
+    const SurveySettings before = window.settings();
+
+    dialogs.fileAnswers = {chosen, home.path() + QStringLiteral("/pelka_book/export.dat")};
+    click(window, "importSettings");
+    QCOMPARE(window.settings().hospital.beds, before.hospital.beds);
+    QCOMPARE(window.settings().delimiter, before.delimiter);
+    click(window, "exportSettings");
+
+    const QList<ScriptedDialogs::Call> messages = dialogs.callsOf(Kind::message);
+    QCOMPARE(messages.size(), 3);  // the import's warning, then the two failures
+    for (int k : {1, 2}) QCOMPARE(messages[k].icon, MessageIcon::error);
+    QVERIFY(messages[1].text.contains(home.standardFile()));
+    QCOMPARE(fieldText(window, "surveyYear"), QStringLiteral("2015年"));
+    QVERIFY(notice(window).isEmpty());
+}
+
+void MainWindowTest::altKeysRunTheCommands_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Kind>("opens");
+    QTest::newRow("Alt+P: case file") << int(Qt::Key_P) << Kind::openFile;
+    QTest::newRow("Alt+I: import") << int(Qt::Key_I) << Kind::message;
+    QTest::newRow("Alt+E: export") << int(Qt::Key_E) << Kind::saveFile;
+}
+
+void MainWindowTest::altKeysRunTheCommands() {
+    QFETCH(int, key);
+    QFETCH(Kind, opens);
+    FreshDataHome home;
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    control<QLineEdit>(window, "beds").setFocus();
+    dialogs.fileAnswers = {std::nullopt};
+
+    QTest::keyClick(&control<QLineEdit>(window, "beds"), Qt::Key(key), Qt::AltModifier);
+
+    QTRY_VERIFY(!dialogs.calls.isEmpty());  // a shortcut presses its button with a short delay
+    QCOMPARE(dialogs.calls[0].kind, opens);
+}
+
+void MainWindowTest::windowComesBackAtItsLastSize() {
+    FreshDataHome home;
+    QSize left;
+    {
+        ScriptedDialogs dialogs;
+        Cpelka_bookDlg window(dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(window.size() + QSize(120, 80));
+        left = window.size();
+        click(window, "exit");
+        QVERIFY(!window.isVisible());
+    }
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), left);
 }
 
 QTEST_MAIN(MainWindowTest)

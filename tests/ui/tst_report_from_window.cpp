@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "text/cp932.h"
 #include "ui/main_window.h"
 #include "ui/report_viewer.h"
+#include "ui/settings_editor.h"
 
 using namespace pelka;
 using namespace pelka::test;
@@ -88,6 +90,8 @@ private slots:
     void wholeRunWritesWhatTheViewerShowedWhateverWasEditedThere();
     void cancelledSaveShowsReportThenSaysSo();
     void stoppedRunTellsWithTheWindowsTitle();
+    void savedReportIsNamedInTheWindowAndItsFolderRemembered();
+    void tabChosenInTheEditorSplitsTheCaseFile();
 };
 
 void ReportFromWindowTest::wholeRunWritesWhatTheViewerShowedWhateverWasEditedThere() {
@@ -152,10 +156,73 @@ void ReportFromWindowTest::stoppedRunTellsWithTheWindowsTitle() {
 
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
     QCOMPARE(ready.dialogs.calls[0].caption, QStringLiteral("pelka_book"));
-    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者データファイルを開くことができませんでした。\r\nファイルまたはフォルダーが見つかりません"));
+    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者データファイルを開くことができませんでした。\r\n") +
+                                              ready.casesPath + QStringLiteral("（ファイルまたはフォルダーが見つかりません）"));
+    QCOMPARE(ready.dialogs.calls[0].icon, MessageIcon::warning);
     QVERIFY(!ready.dialogs.calls[0].underWaitCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{});
+}
+
+// Two starts of the program with one configuration folder: the second
+// proposes the folder of the report the first one saved.
+void ReportFromWindowTest::savedReportIsNamedInTheWindowAndItsFolderRemembered() {
+    FreshDataHome home;
+    const QString reports = home.path() + QStringLiteral("/reports");
+    QVERIFY(QDir().mkpath(reports));
+    const QString saved = reports + QStringLiteral("/RID2012.txt");
+    {
+        ReadyWindow first(home.path());
+        first.dialogs.fileAnswers = {saved};
+        first.makeReport();
+        QVERIFY(QFile::exists(saved));
+        QVERIFY(first.dialogs.callsOf(Kind::saveFile).at(0).choice.initialFolder.isEmpty());
+        QCOMPARE(control<QLabel>(first.window, "notice").text(), QStringLiteral("報告ファイルを保存しました: ") + saved);
+        QPushButton& openFolder = control<QPushButton>(first.window, "openReportFolder");
+        QVERIFY(openFolder.isVisible());
+        QTest::mouseClick(&openFolder, Qt::LeftButton);
+        QCOMPARE(first.dialogs.callsOf(Kind::openFolder).at(0).text, reports);
+    }
+    {
+        ReadyWindow second(home.path());
+        QVERIFY(control<QLabel>(second.window, "notice").text().isEmpty());
+        QVERIFY(!control<QPushButton>(second.window, "openReportFolder").isVisible());
+        second.dialogs.fileAnswers = {std::nullopt};
+        second.makeReport();
+        QCOMPARE(second.dialogs.callsOf(Kind::saveFile).at(0).choice.initialFolder, reports);
+        QVERIFY2(control<QLabel>(second.window, "notice").text().isEmpty(), "a cancelled save is no saved report");
+    }
+    QVERIFY(QFile::exists(home.configPath() + QStringLiteral("/pelka_book/pelka_book.conf")));
+    QVERIFY2(!QFile::exists(home.standardFile()), "the folder is no setting");
+}
+
+// Spreadsheet programs write their Unicode text as UTF-16 with TABs between
+// the fields: chosen in the editor, the TAB reaches the reader.
+void ReportFromWindowTest::tabChosenInTheEditorSplitsTheCaseFile() {
+    FreshDataHome home;
+    ReadyWindow ready(home.path());
+    QString text = QStringLiteral("\uFEFF") + caseLine("11", "2011/04/01", "case11") + QStringLiteral("\r\n") +
+                   caseLine("12", "2011/12/31", "case12") + QStringLiteral("\r\n");
+    text.replace(u',', u'\t');
+    QByteArray utf16;
+    for (const QChar unit : text) utf16.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
+    writeBytes(ready.casesPath, utf16);
+
+    auto ran = whenModalShown<CSettingDlg>([](CSettingDlg& editor) {
+        control<QComboBox>(editor, "dataEncoding").setCurrentIndex(1);
+        control<QComboBox>(editor, "delimiter").setCurrentIndex(1);
+        QTest::mouseClick(&control<QPushButton>(editor, "ok"), Qt::LeftButton);
+    });
+    QTest::mouseClick(&control<QPushButton>(ready.window, "editSettings"), Qt::LeftButton);
+    QVERIFY(*ran);
+    QCOMPARE(ready.window.settings().delimiter, u"\t");
+
+    ready.dialogs.fileAnswers = {ready.reportPath};
+    ready.makeReport();
+
+    QCOMPARE(ready.kinds(), (QList<Kind>{Kind::report, Kind::saveFile}));
+    const QByteArray written = readBytes(ready.reportPath);
+    QVERIFY(written.contains("_case11_\r\n") && written.contains("_case12_\r\n"));
 }
 
 QTEST_MAIN(ReportFromWindowTest)

@@ -43,6 +43,7 @@ struct OpenEditor {
     QListWidget& items() { return control<QListWidget>(editor, "items"); }
     QListWidget& entries() { return control<QListWidget>(editor, "entries"); }
     QLineEdit& editField() { return control<QLineEdit>(editor, "editField"); }
+    QLineEdit& delimiter() { return *control<QComboBox>(editor, "delimiter").lineEdit(); }
 
     static void chooseLine(QListWidget& list, int row) {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
@@ -94,6 +95,9 @@ private slots:
     void textTypedWithNoRowChosenIsStoredNowhere();
     void escapeKeepsOnlyCommittedOptionsButEveryEdit();
     void enterInAFieldRunsOk();
+    void delimiterOffersTheUsualChoicesBesideFreeText_data();
+    void delimiterOffersTheUsualChoicesBesideFreeText();
+    void altKeysMoveInsertAndRemove();
 };
 
 void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
@@ -107,7 +111,7 @@ void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
     QCOMPARE(open.entries().count(), 0);
     QVERIFY(open.editField().text().isEmpty());
     QCOMPARE(control<QComboBox>(open.editor, "dataEncoding").currentText(), QStringLiteral("SJIS"));
-    QCOMPARE(control<QLineEdit>(open.editor, "delimiter").text(), QStringLiteral(","));
+    QCOMPARE(open.delimiter().text(), QStringLiteral(", （カンマ）"));
     QCOMPARE(control<QLineEdit>(open.editor, "formatVersion").text(), QStringLiteral("4.0"));
     QVERIFY(control<QLineEdit>(open.editor, "formatVersion").isReadOnly());
     QVERIFY(control<QCheckBox>(open.editor, "firstRowIsHeader").isChecked());
@@ -244,7 +248,7 @@ void SettingsEditorTest::textTypedWithNoRowChosenIsStoredNowhere() {
 
 void SettingsEditorTest::escapeKeepsOnlyCommittedOptionsButEveryEdit() {
     OpenEditor open;
-    QLineEdit& delimiter = control<QLineEdit>(open.editor, "delimiter");
+    QLineEdit& delimiter = open.delimiter();
     QComboBox& encoding = control<QComboBox>(open.editor, "dataEncoding");
     delimiter.setText(QStringLiteral(";"));
     encoding.setCurrentIndex(1);
@@ -265,7 +269,7 @@ void SettingsEditorTest::escapeKeepsOnlyCommittedOptionsButEveryEdit() {
 
 void SettingsEditorTest::enterInAFieldRunsOk() {
     OpenEditor open;
-    QLineEdit& delimiter = control<QLineEdit>(open.editor, "delimiter");
+    QLineEdit& delimiter = open.delimiter();
     delimiter.setFocus();
     delimiter.selectAll();
     QTest::keyClicks(&delimiter, QStringLiteral(";"));
@@ -274,6 +278,70 @@ void SettingsEditorTest::enterInAFieldRunsOk() {
     QVERIFY(!open.editor.isVisible());
     QCOMPARE(open.editor.result(), int(QDialog::Accepted));
     QCOMPARE(open.editor.options().delimiter, u";");
+}
+
+void SettingsEditorTest::delimiterOffersTheUsualChoicesBesideFreeText_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("chosen");  // the entry of the list then chosen; -1: text typed instead
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("committed");
+    QTest::newRow("a TAB is shown by name") << QStringLiteral("\t") << QStringLiteral("TAB（タブ）") << 0 << QString()
+                                            << QStringLiteral(",");
+    QTest::newRow("TAB chosen from the list") << QStringLiteral(",") << QStringLiteral(", （カンマ）") << 1 << QString()
+                                              << QStringLiteral("\t");
+    QTest::newRow("semicolon chosen") << QStringLiteral("|") << QStringLiteral("|") << 2 << QString()
+                                      << QStringLiteral(";");
+    QTest::newRow("free text stays as typed") << QStringLiteral(";") << QStringLiteral("; （セミコロン）") << -1
+                                              << QStringLiteral("::") << QStringLiteral("::");
+}
+
+void SettingsEditorTest::delimiterOffersTheUsualChoicesBesideFreeText() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, committed);
+    SurveySettings settings = defaults();
+    settings.delimiter = stored.toStdU16String();
+    CSettingDlg editor(settings, optionsOf(settings));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QComboBox& delimiter = control<QComboBox>(editor, "delimiter");
+    QCOMPARE(delimiter.currentText(), shown);
+
+    if (chosen >= 0) {
+        delimiter.setCurrentIndex(chosen);
+    } else {
+        delimiter.lineEdit()->selectAll();
+        QTest::keyClicks(delimiter.lineEdit(), typed);
+    }
+    QTest::mouseClick(&control<QPushButton>(editor, "ok"), Qt::LeftButton);
+    QCOMPARE(QString::fromStdU16String(editor.options().delimiter), committed);
+}
+
+// The entries' commands from the keyboard, with the focus in the entry list.
+void SettingsEditorTest::altKeysMoveInsertAndRemove() {
+    OpenEditor open;
+    open.chooseItem(kPatientOrder);
+    const std::vector<std::int32_t> before = open.settings.patientColumns.columnItems;
+    open.chooseEntry(0);
+    const auto alt = [&](Qt::Key key, std::size_t columns) {
+        QTest::keyClick(&open.entries(), key, Qt::AltModifier);
+        QTRY_COMPARE(open.settings.patientColumns.columnItems.size(), columns);  // a shortcut presses after a moment
+    };
+    alt(Qt::Key_I, before.size() + 1);
+    QCOMPARE(open.settings.patientColumns.columnItems[0], -1);
+    alt(Qt::Key_R, before.size());
+    QCOMPARE(open.settings.patientColumns.columnItems, before);
+
+    open.chooseEntry(0);
+    QTest::keyClick(&open.entries(), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(open.chosenEntry(), 1);
+    QCOMPARE(open.settings.patientColumns.columnItems[1], before[0]);
+    QTest::keyClick(&open.entries(), Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(open.chosenEntry(), 0);
+    QCOMPARE(open.settings.patientColumns.columnItems, before);
 }
 
 QTEST_MAIN(SettingsEditorTest)

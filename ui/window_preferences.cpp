@@ -1,0 +1,59 @@
+#include "ui/window_preferences.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace pelka {
+namespace {
+
+const QString kReportFolder = QStringLiteral("folders/report");
+const QString kSettingsFolder = QStringLiteral("folders/settings");
+
+// Looked up at every use, so that a changed XDG_CONFIG_HOME takes effect.
+QString preferencesFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/pelka_book/pelka_book.conf");
+}
+
+QString placeKey(const QString& key) {
+    return QStringLiteral("windows/") + key;
+}
+
+}  // namespace
+
+WindowPreferences::WindowPreferences() : store_(preferencesFile(), QSettings::IniFormat) {}
+
+QString WindowPreferences::reportFolder() const {
+    return store_.value(kReportFolder).toString();
+}
+
+void WindowPreferences::rememberReportFile(const QString& path) {
+    rememberFolderOf(kReportFolder, path);
+}
+
+QString WindowPreferences::settingsFolder() const {
+    return store_.value(kSettingsFolder).toString();
+}
+
+void WindowPreferences::rememberSettingsFile(const QString& path) {
+    rememberFolderOf(kSettingsFolder, path);
+}
+
+void WindowPreferences::restorePlace(QWidget& window, const QString& key) const {
+    const QByteArray place = store_.value(placeKey(key)).toByteArray();
+    if (!place.isEmpty()) window.restoreGeometry(place);
+}
+
+void WindowPreferences::rememberPlace(const QWidget& window, const QString& key) {
+    store_.setValue(placeKey(key), window.saveGeometry());
+    store_.sync();
+}
+
+// Written at once: the program may end in any way after the command.
+void WindowPreferences::rememberFolderOf(const QString& key, const QString& path) {
+    store_.setValue(key, QFileInfo(path).absolutePath());
+    store_.sync();
+}
+
+}  // namespace pelka

@@ -1,0 +1,35 @@
+#pragma once
+// What the windows remember for the user's comfort, apart from the settings:
+// the folders last used and where each window stood. Kept in the desktop's
+// per-user configuration ($XDG_CONFIG_HOME/pelka_book/pelka_book.conf), never
+// in the settings file, whose bytes do not depend on it.
+
+#include <QSettings>
+#include <QString>
+
+class QWidget;
+
+namespace pelka {
+
+class WindowPreferences {
+public:
+    WindowPreferences();
+
+    // The folder of the last report saved, or empty.
+    QString reportFolder() const;
+    void rememberReportFile(const QString& path);
+    // The folder last used to import or export settings, or empty.
+    QString settingsFolder() const;
+    void rememberSettingsFile(const QString& path);
+
+    // A window's size and place under `key`; a first start keeps Qt's own.
+    void restorePlace(QWidget& window, const QString& key) const;
+    void rememberPlace(const QWidget& window, const QString& key);
+
+private:
+    void rememberFolderOf(const QString& key, const QString& path);
+
+    QSettings store_;
+};
+
+}  // namespace pelka
