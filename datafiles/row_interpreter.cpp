@@ -240,8 +240,9 @@ struct RowInterpreter::Impl {
                              IncidentTable* incidents);
 
     void tell(bool incidentItem, std::int32_t item, CodeTableId id, LookupKind lookup, std::u16string_view value,
-              int parentRow, int row) const {
-        if (observer != nullptr) observer->codedValue({incidentItem, item, id, lookup, value, parentRow, row});
+              int parentRow, int row, bool faultWhenNone = true) const {
+        if (observer != nullptr)
+            observer->codedValue({incidentItem, item, id, lookup, value, parentRow, row, faultWhenNone});
     }
     // A lower level still waiting when the line ends was never looked up.
     void tellUnresolved(const PatientLine& line) const;
@@ -373,7 +374,7 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
             break;
         case PatientKind::code: {
             const int row = table(item.table).findRow(value);
-            tell(false, itemId(item), item.table, LookupKind::plain, value, -1, row);
+            tell(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
             storeCode(record, item.number, item.mark, row);
             break;
         }
@@ -426,7 +427,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
             break;
         case IncidentKind::code: {
             const int row = table(item.table).findRow(value);
-            tell(true, itemId(item), item.table, LookupKind::plain, value, -1, row);
+            tell(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
             storeCode(record, item.number, item.mark, row);
             break;
         }

@@ -30,6 +30,7 @@ struct CodedValue {
     std::u16string_view value;  // valid only during the call
     int parentRow = -1;
     int row = -1;
+    bool faultWhenNone = true;  // a value that finds no row marks the row as faulty
 };
 
 // Told of every coded value of the lines a RowInterpreter observes.

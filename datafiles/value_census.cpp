@@ -66,6 +66,7 @@ struct SlotInfo {
     bool seen = false;
     CodeTableId table = CodeTableId::asaPs;
     LookupKind lookup = LookupKind::plain;
+    bool faultWhenNone = true;
 };
 
 constexpr std::int32_t kSlots = patient_item::count + incident_item::count;
@@ -120,7 +121,7 @@ private:
     void add(const CodedValue& v, std::int64_t count) {
         const std::int32_t slot = slotOf(v.incidentItem, v.item);
         SlotInfo& info = slots_[static_cast<std::size_t>(slot)];
-        info = {true, v.table, v.lookup};
+        info = {true, v.table, v.lookup, v.faultWhenNone};
         const auto found = tallies_.find(KeyView{slot, v.parentRow, v.value});
         if (found != tallies_.end()) {
             found->second.count += count;
@@ -161,6 +162,7 @@ ValueCensus CensusTaker::census(const SurveySettings& settings) const {
         item.name = itemName(item.incidentItem ? settings.incidentColumns : settings.patientColumns, item.item);
         item.table = info.table;
         item.lookup = info.lookup;
+        item.faultWhenNone = info.faultWhenNone;
         itemOfSlot[static_cast<std::size_t>(slot)] = result.items.size();
         result.items.push_back(std::move(item));
     }

@@ -30,6 +30,9 @@ struct CensusItem {
     std::u16string name;        // the item's name in its column map
     CodeTableId table = CodeTableId::asaPs;
     LookupKind lookup = LookupKind::plain;
+    // Whether a value that finds no row is an error of its row; a
+    // complication that finds none is simply no complication.
+    bool faultWhenNone = true;
     std::vector<CensusValue> values;  // by falling count, then value, then parent row
 };
 

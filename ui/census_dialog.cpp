@@ -20,6 +20,7 @@ namespace {
 constexpr int kItemRole = Qt::UserRole;
 constexpr int kValueRole = Qt::UserRole + 1;
 const QColor kUnmatched(255, 224, 224);
+const QColor kUnmatchedNoFault(240, 240, 240);
 
 QString qs(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -42,6 +43,7 @@ bool isLowerLevel(LookupKind lookup) {
 QString foundText(const CodeTable& table, const CensusItem& item, const CensusValue& value) {
     if (value.row >= 0) return labelOf(table, value.row);
     if (isLowerLevel(item.lookup) && value.parentRow < 0) return QStringLiteral("（上の階層が一致なし）");
+    if (!item.faultWhenNone) return QStringLiteral("（一致なし：誤りにはならず、該当なしとして扱われます）");
     return QStringLiteral("（一致なし）");
 }
 
@@ -75,6 +77,7 @@ void CCensusDlg::buildControls() {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
+    list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setMinimumSize(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 80, fontMetrics().height() * 20);
 
@@ -129,11 +132,12 @@ void CCensusDlg::takeCensus() {
             std::int64_t unmatched = 0;
             for (const CensusItem& item : census_.items)
                 for (const CensusValue& value : item.values)
-                    if (value.row < 0) ++unmatched;
+                    if (value.row < 0 && item.faultWhenNone && !(isLowerLevel(item.lookup) && value.parentRow < 0))
+                        ++unmatched;
             status_->setText(census_.items.empty()
                                  ? QStringLiteral("この年の症例がありません。")
                                  : unmatched == 0 ? QStringLiteral("すべての値がいずれかの行に一致します。")
-                                                  : QStringLiteral("一致しない値が %1 個あります。行を選んで割り当ててください。")
+                                                  : QStringLiteral("誤りになる値が %1 個あります。値を選び、対応する行を割り当ててください。")
                                                         .arg(unmatched));
             break;
         }
@@ -163,7 +167,8 @@ void CCensusDlg::fillList() {
             list_->item(row, 0)->setData(kItemRole, static_cast<qulonglong>(i));
             list_->item(row, 0)->setData(kValueRole, static_cast<qulonglong>(v));
             if (value.row < 0)
-                for (int column = 0; column < 4; ++column) list_->item(row, column)->setBackground(kUnmatched);
+                for (int column = 0; column < 4; ++column)
+                    list_->item(row, column)->setBackground(item.faultWhenNone ? kUnmatched : kUnmatchedNoFault);
         }
     }
     list_->resizeColumnsToContents();
@@ -229,14 +234,14 @@ void CCensusDlg::assignChosen() {
     const auto r = static_cast<std::size_t>(row);
     if (r >= table.rowCount()) return;
     const std::u16string present = table.mappings[r];
-    const std::int64_t using_ = rowsFindingRow(census_, item->table, row);
-    if (!present.empty() && present != value->value && using_ > 0) {
+    const std::int64_t usedBy = rowsFindingRow(census_, item->table, row);
+    if (!present.empty() && present != value->value && usedBy > 0) {
         const QString text =
             QStringLiteral("「%1」の対応文字列「%2」は、ファイルの %3 行で使われています。\n"
                            "1つの行に対応文字列は1つだけです。「%4」に置き換えると、それらの %3 行は一致しなくなります。\n"
                            "置き換えますか？")
                 .arg(labelOf(table, row).trimmed(), qs(present))
-                .arg(using_)
+                .arg(usedBy)
                 .arg(shownValue(value->value));
         if (!questions_.ask(this, QStringLiteral("対応文字列の置き換え"), text)) return;
     }

@@ -148,8 +148,9 @@ void CSettingDlg::buildControls() {
     overview_->setSelectionBehavior(QAbstractItemView::SelectRows);
     overview_->setSelectionMode(QAbstractItemView::SingleSelection);
     overview_->verticalHeader()->hide();
+    overview_->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
     overview_->horizontalHeader()->setStretchLastSection(true);
-    overview_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * 40);
+    overview_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * 48);
     headerOrder_ = commandButton(QStringLiteral("見出しから並べる"), "headerOrder", this);
     QPushButton* dataCheck = commandButton(QStringLiteral("データ確認"), "dataCheck", this);
     resetItem_ = commandButton(QStringLiteral("初期値に戻す"), "resetItem", this);

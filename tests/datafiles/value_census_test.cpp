@@ -121,6 +121,16 @@ TEST(ValueCensus, UnreadableFilesAreTold) {
     EXPECT_EQ(takeValueCensus(noCases, 2025).status, CensusStatus::patientFileUnreadable);
 }
 
+TEST(ValueCensus, AnUnmatchedComplicationIsNoFault) {
+    CensusFiles files;
+    files.settings.patientColumns.columnItems = {0, 1, 3, 9};
+    const CensusResult result = takeValueCensus(files.settings, 2025);
+    ASSERT_EQ(result.census.items.size(), 2u);
+    EXPECT_TRUE(result.census.items[0].faultWhenNone);   // sex
+    EXPECT_FALSE(result.census.items[1].faultWhenNone);  // complication 1
+    EXPECT_EQ(result.census.items[1].values.front().row, -1);
+}
+
 TEST(ValueCensus, RowsFindingARowAddUpOverTheItemsOfItsTable) {
     CensusFiles files;
     const ValueCensus census = takeValueCensus(files.settings, 2025).census;
@@ -160,7 +170,7 @@ TEST(ValueCensus, RowsOpenToEachLookup) {
 TEST(ValueCensus, LinesEscapeTheCharactersThatWouldBreakThem) {
     SurveySettings s = fixtures::interpretationSettings();
     ValueCensus census;
-    census.items.push_back({false, 3, u"性別", CodeTableId::sex, LookupKind::plain,
+    census.items.push_back({false, 3, u"性別", CodeTableId::sex, LookupKind::plain, true,
                             {{u"a\tb\\c\rd\ne", -1, -1, 3}, {u"", -1, 1, 2}}});
     EXPECT_EQ(censusLines(census, s), "性別\ta\\tb\\\\c\\rd\\ne\t3\t\n性別\t\t2\tF: 女性\n");
 }
