@@ -153,9 +153,47 @@ ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind)
     return previewColumns(settings, kind, readPreviewLines(settings, kind));
 }
 
+namespace {
+
+// The incident block's columns of a case line's header, where the case map
+// puts the block; a column the line does not have reads as empty.
+std::vector<std::u16string> blockFields(const SurveySettings& settings, const std::vector<std::u16string>& fields) {
+    std::vector<PreviewEntry> caseEntries;
+    placePatientEntries(settings, caseEntries);
+    std::vector<std::u16string> block;
+    for (std::size_t j = 0; j < caseEntries.size(); ++j) {
+        if (settings.patientColumns.columnItems[j] != patient_item::incidentBlock) continue;
+        const std::size_t start = caseEntries[j].column.value_or(0);
+        for (std::size_t k = start; k < start + caseEntries[j].columnCount; ++k)
+            block.push_back(k < fields.size() ? fields[k] : std::u16string());
+        break;
+    }
+    return block;
+}
+
+std::optional<std::vector<std::int32_t>> proposeIncidentBlockOrder(const SurveySettings& settings,
+                                                                   const std::vector<std::u16string>& fields) {
+    const ColumnMap& map = settings.incidentColumns;
+    std::vector<bool> taken(map.itemNames.size(), false);
+    std::vector<std::int32_t> order;
+    if (!taken.empty()) {
+        taken[incident_item::patientNumber] = true;
+        order.push_back(incident_item::patientNumber);
+    }
+    for (const std::u16string& field : blockFields(settings, fields)) {
+        const std::int32_t id = namedItem(map, field, taken);
+        if (id >= 0) taken[static_cast<std::size_t>(id)] = true;
+        order.push_back(id);
+    }
+    if (std::find(taken.begin(), taken.end(), false) != taken.end()) return std::nullopt;
+    return order;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings& settings, ColumnMapKind kind,
                                                             const std::vector<std::u16string>& fields) {
-    if (kind == ColumnMapKind::incident && singleFile(settings)) return std::nullopt;
+    if (kind == ColumnMapKind::incident && singleFile(settings)) return proposeIncidentBlockOrder(settings, fields);
     const ColumnMap& map = mapOf(settings, kind);
     std::vector<bool> taken(map.itemNames.size(), false);
     std::vector<std::int32_t> order;

@@ -56,9 +56,11 @@ ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind)
 // other fields become blank entries; items no field names follow at the end,
 // where they read past the file's columns. On a case line with the incidents
 // in it, the first field named like an incident item starts the incident
-// block, which takes as many columns as the incident map gives it. Nothing
-// is proposed (nullopt) when no field names an item, and for the incident
-// map when the incidents are in the case file.
+// block, which takes as many columns as the incident map gives it. The
+// incident map of such a line keeps its size, so that the case columns after
+// the block stay where they are: the linked number first, then the block's
+// columns (where the case map puts the block), and only when they name every
+// incident item. Nothing is proposed (nullopt) when no field names an item.
 std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings& settings, ColumnMapKind kind,
                                                             const std::vector<std::u16string>& fields);
 

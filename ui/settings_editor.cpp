@@ -520,18 +520,16 @@ void CSettingDlg::proposeOrderFromHeader() {
     const ColumnMapKind kind = currentMapKind();
     SurveySettings reading = readingSettings();
     const PreviewLines& lines = previewLines(kind);
-    if (kind == ColumnMapKind::incident && reading.useIncidentFile == 0) {
-        overviewNote_->setText(QStringLiteral("偶発症が患者リストファイルの中にあるときは、「患者データ順」で並べてください。"
-                                              "偶発症の列の順はここで手で合わせます。"));
-        return;
-    }
     if (lines.status != LineReadStatus::ok || lines.lines.empty()) {
         fillColumns();
         return;
     }
     const std::optional<std::vector<std::int32_t>> proposal = proposeColumnOrder(reading, kind, lines.lines.front());
     if (!proposal) {
-        overviewNote_->setText(QStringLiteral("1行目に項目名と同じ見出しがありません。列の順は手で合わせてください。"));
+        overviewNote_->setText(kind == ColumnMapKind::incident && reading.useIncidentFile == 0
+                                   ? QStringLiteral("偶発症の列（患者データ順で「一連の偶発症項目」が占める列）の見出しが、"
+                                                    "すべての偶発症項目の名前と一致しません。列の順は手で合わせてください。")
+                                   : QStringLiteral("1行目に項目名と同じ見出しがありません。列の順は手で合わせてください。"));
         return;
     }
     ColumnMap& target = kind == ColumnMapKind::patient ? reading.patientColumns : reading.incidentColumns;

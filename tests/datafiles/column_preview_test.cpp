@@ -111,6 +111,31 @@ std::vector<std::int32_t> concat(std::vector<std::int32_t> a, const std::vector<
     return a;
 }
 
+// Case map: number, date, incident block, sex; the incident map has three
+// entries, so the block takes columns 3 and 4 of the line.
+TEST(ColumnPreview, ProposedIncidentOrderInsideTheCaseLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> header;
+        std::optional<std::vector<std::int32_t>> order;
+    };
+    const std::vector<Case> cases = {
+        {"the block's columns in another order", {u"番号", u"日付", u"偶発症種類２", u"偶発症種類１", u"性別"},
+         std::vector<std::int32_t>{0, 2, 1}},
+        {"a block column naming no item", {u"番号", u"日付", u"偶発症種類２", u"x", u"偶発症種類１"}, std::nullopt},
+        {"a line shorter than the block", {u"番号", u"日付", u"偶発症種類２"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurveySettings s;
+        s.resetToDefaults();
+        s.patientColumns.columnItems = {0, 1, 27, 3};
+        s.incidentColumns.columnItems = {0, 1, 2};
+        s.incidentColumns.itemNames.resize(3);  // items 0 to 2 only, so that two columns can name them all
+        EXPECT_EQ(proposeColumnOrder(s, ColumnMapKind::incident, c.header), c.order);
+    }
+}
+
 TEST(ColumnPreview, ProposedOrderFromAHeader) {
     struct Case {
         const char* name;
@@ -132,7 +157,6 @@ TEST(ColumnPreview, ProposedOrderFromAHeader) {
          concat({0, 5, -1, 1}, allBut(21, {0, 1, 5}))},
         {"no field names an item", 0, ColumnMapKind::patient, {u"No", u"Date"}, std::nullopt},
         {"an empty line", 0, ColumnMapKind::patient, {u""}, std::nullopt},
-        {"incident map inside the case line", 0, ColumnMapKind::incident, {u"転帰"}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
