@@ -3,6 +3,8 @@
 //                  [--incident-file FILE | --single-file] --out FILE
 // Exit 0: report written. 1: the run ended without writing (its message or
 // list on standard error). 2: usage error or unreadable settings.
+// With --census in place of --out it lists the year's values of every coded
+// item instead: exit 0, or 1 when a data file cannot be read.
 // The settings file is only ever read, and no input is ever the output.
 
 #include <charconv>
@@ -17,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "datafiles/value_census.h"
 #include "fileio/file_io.h"
 #include "fileio/standard_output.h"
 #include "report/output_clash.h"
@@ -37,6 +40,8 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kUsage =
     "usage: pelka_book_cli [--settings FILE] [--year N] [--patient-file FILE]\n"
     "                      [--incident-file FILE | --single-file] --out FILE\n"
+    "       pelka_book_cli --census [--settings FILE] [--year N] [--patient-file FILE]\n"
+    "                      [--incident-file FILE | --single-file]\n"
     "\n"
     "Makes the yearly survey report from the case file (and incident file) named\n"
     "in the settings or on the command line.\n"
@@ -49,10 +54,15 @@ constexpr std::string_view kUsage =
     "  --single-file         read incidents from the case file's own columns\n"
     "  --out FILE            where the report goes; - for standard output; never\n"
     "                        one of the files read\n"
+    "  --census              write no report: list, for every coded item, each\n"
+    "                        distinct value of the year's rows as UTF-8 lines\n"
+    "                        item TAB value TAB count TAB row label (empty when\n"
+    "                        no row matches), most frequent first\n"
     "  --help                show this text\n"
     "\n"
     "Exit status: 0 report written, 1 ended without writing (reason on standard\n"
-    "error), 2 usage error or unreadable settings.\n";
+    "error), 2 usage error or unreadable settings. With --census: 0 listed, 1 a data\n"
+    "file cannot be read, 2 usage error or unreadable settings.\n";
 
 struct Options {
     std::optional<std::string> settingsFile;
@@ -60,6 +70,7 @@ struct Options {
     std::optional<std::string> patientFile;
     std::optional<std::string> incidentFile;
     bool singleFile = false;
+    bool census = false;
     std::string out;
     bool help = false;
 };
@@ -89,6 +100,10 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
             o.singleFile = true;
             continue;
         }
+        if (arg == "--census") {
+            o.census = true;
+            continue;
+        }
         const bool takesValue = arg == "--settings" || arg == "--year" || arg == "--patient-file" ||
                                 arg == "--incident-file" || arg == "--out";
         if (!takesValue) return {std::nullopt, "unknown argument: " + std::string(arg)};
@@ -104,7 +119,8 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
         }
     }
     if (o.incidentFile && o.singleFile) return {std::nullopt, "--incident-file and --single-file exclude each other"};
-    if (!haveOut || o.out.empty()) return {std::nullopt, "--out FILE is required"};
+    if (o.census && haveOut) return {std::nullopt, "--census writes no report: leave out --out"};
+    if (!o.census && (!haveOut || o.out.empty())) return {std::nullopt, "--out FILE is required"};
     return {o, {}};
 }
 
@@ -130,6 +146,17 @@ void printToStderr(std::u16string_view text) {
 
 bool toStandardOutput(const Options& options) { return options.out == "-"; }
 
+// The files as a report run would take them from the command line. Paths
+// keep the bytes given, whether UTF-8 or not.
+void applyFileOptions(const Options& options, SurveySettings& settings) {
+    if (options.patientFile) settings.patientFilePath = fileio::fromPath(*options.patientFile);
+    if (options.incidentFile) {
+        settings.useIncidentFile = 1;
+        settings.incidentFilePath = fileio::fromPath(*options.incidentFile);
+    }
+    if (options.singleFile) settings.useIncidentFile = 0;
+}
+
 // Answers the run's questions from the command line. The finished report
 // goes to its file only, so a text still held when the run ends without
 // writing is one of its lists.
@@ -148,13 +175,7 @@ public:
     }
     bool CommitFields() override {
         if (options_.year) year_ = *options_.year;
-        // Paths keep the bytes given, whether UTF-8 or not.
-        if (options_.patientFile) settings_.patientFilePath = fileio::fromPath(*options_.patientFile);
-        if (options_.incidentFile) {
-            settings_.useIncidentFile = 1;
-            settings_.incidentFilePath = fileio::fromPath(*options_.incidentFile);
-        }
-        if (options_.singleFile) settings_.useIncidentFile = 0;
+        applyFileOptions(options_, settings_);
         return true;
     }
     void RefreshFields() override {}
@@ -200,7 +221,27 @@ std::vector<RunInput> inputsOf(const Options& options, const SurveySettings& set
     return inputs;
 }
 
+int runCensus(const Options& options) {
+    SurveySettings settings;
+    if (!loadSettingsFor(options, settings)) return kExitUsage;
+    applyFileOptions(options, settings);
+    const CensusResult result = takeValueCensus(settings, options.year.value_or(previousCalendarYear()));
+    switch (result.status) {
+        case CensusStatus::patientFileUnreadable:
+            std::fputs("患者データファイルを開くことができませんでした。\n", stderr);
+            return kExitNotWritten;
+        case CensusStatus::incidentFileUnreadable:
+            std::fputs("偶発症データファイルを開くことができませんでした。\n", stderr);
+            return kExitNotWritten;
+        case CensusStatus::ok: break;
+    }
+    const std::string lines = censusLines(result.census, settings);
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
+    return kExitWritten;
+}
+
 int run(const Options& options) {
+    if (options.census) return runCensus(options);
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
     std::int32_t year = previousCalendarYear();

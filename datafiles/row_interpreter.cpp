@@ -233,9 +233,20 @@ struct RowInterpreter::Impl {
 
     const IndexedCodeTable& table(CodeTableId id) const { return tables[static_cast<std::size_t>(id)]; }
 
-    bool patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents,
+    // Without tables the line is only observed: its records are dropped.
+    bool patientRow(std::u16string_view line, PatientTable* patients, IncidentTable* incidents,
                     std::optional<std::int32_t> onlyYear);
-    void incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow, IncidentTable& incidents);
+    std::int32_t incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+                             IncidentTable* incidents);
+
+    void tell(bool incidentItem, std::int32_t item, CodeTableId id, LookupKind lookup, std::u16string_view value,
+              int parentRow, int row, bool faultWhenNone = true) const {
+        if (observer != nullptr)
+            observer->codedValue({incidentItem, item, id, lookup, value, parentRow, row, faultWhenNone});
+    }
+    // A lower level still waiting when the line ends was never looked up.
+    void tellUnresolved(const PatientLine& line) const;
+    void tellUnresolved(const IncidentLine& line) const;
 
     void applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line);
     void surgicalSite2(std::u16string_view value, PatientLine& line) const;
@@ -255,9 +266,47 @@ struct RowInterpreter::Impl {
     std::vector<std::u16string_view> fields;
     std::vector<std::u16string_view> incidentFields;
     std::u16string dateScratch;
+    CodedValueObserver* observer = nullptr;  // set only while a line is observed
 };
 
-bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents,
+namespace {
+
+std::int32_t itemId(const PatientItem& item) { return static_cast<std::int32_t>(&item - kPatientItems.data()); }
+std::int32_t itemId(const IncidentItem& item) { return static_cast<std::int32_t>(&item - kIncidentItems.data()); }
+
+// Sets the observer for one call and clears it again, whatever happens.
+class Observing {
+public:
+    Observing(CodedValueObserver*& slot, CodedValueObserver& observer) : slot_(slot) { slot_ = &observer; }
+    ~Observing() { slot_ = nullptr; }
+    Observing(const Observing&) = delete;
+    Observing& operator=(const Observing&) = delete;
+
+private:
+    CodedValueObserver*& slot_;
+};
+
+}  // namespace
+
+void RowInterpreter::Impl::tellUnresolved(const PatientLine& line) const {
+    if (observer == nullptr) return;
+    if (line.record.PART1 < 0 && !line.pendingPart2.empty())
+        tell(false, patient_item::part2, CodeTableId::surgicalSite, LookupKind::subLevel, line.pendingPart2, -1, -1);
+}
+
+void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) const {
+    if (observer == nullptr) return;
+    const IncidentRecord& record = line.record;
+    if (record.category1 < 0 && !line.pendingCategory2.empty())
+        tell(true, incident_item::category2, CodeTableId::incidentCategory, LookupKind::subLevel,
+             line.pendingCategory2, -1, -1);
+    if (record.cause1 < 0 && !line.pendingCause2.empty())
+        tell(true, incident_item::cause2, CodeTableId::cause, LookupKind::secondLevel, line.pendingCause2, -1, -1);
+    if (record.cause2 < 0 && !line.pendingCause3.empty())
+        tell(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, line.pendingCause3, -1, -1);
+}
+
+bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable* patients, IncidentTable* incidents,
                                       std::optional<std::int32_t> onlyYear) {
     splitFieldsInto(line, delimiter, fields);
     if (onlyYear) {
@@ -281,14 +330,17 @@ bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& pa
             p += blockCount;
         }
     }
+    tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
-    patients.append(std::move(state.record));
+    if (observer != nullptr) observer->caseLineEnd(patientNumber);
+    if (patients != nullptr) patients->append(std::move(state.record));
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
     if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return true;
 
     collectIncidentBlock(*blockStart, blockCount);
-    incidentRow(incidentFields, patientNumber, static_cast<std::int64_t>(patients.rowCount()) - 1, incidents);
+    const std::int64_t caseRow = patients != nullptr ? static_cast<std::int64_t>(patients->rowCount()) - 1 : -1;
+    incidentRow(incidentFields, patientNumber, caseRow, incidents);
     return true;
 }
 
@@ -320,11 +372,19 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
             record.operationDate = readDateWith(value, dateScratch);
             if (!record.operationDate.isDate()) record.errorText.append(item.mark);
             break;
-        case PatientKind::code: storeCode(record, item.number, item.mark, table(item.table).findRow(value)); break;
-        case PatientKind::site1:
-            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+        case PatientKind::code: {
+            const int row = table(item.table).findRow(value);
+            tell(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
+            storeCode(record, item.number, item.mark, row);
+            break;
+        }
+        case PatientKind::site1: {
+            const int row = table(item.table).topLevelLookup(value);
+            tell(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
+            storeCode(record, item.number, item.mark, row);
             if (!line.pendingPart2.empty()) surgicalSite2(line.pendingPart2, line);
             break;
+        }
         case PatientKind::site2: surgicalSite2(value, line); break;
         case PatientKind::incidentBlock: break;
     }
@@ -337,11 +397,13 @@ void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine&
         return;
     }
     const PatientItem& item = kPatientItems[patient_item::part2];
-    storeCode(record, item.number, item.mark, table(item.table).subLevelLookup(value, record.PART1));
+    const int row = table(item.table).subLevelLookup(value, record.PART1);
+    tell(false, patient_item::part2, item.table, LookupKind::subLevel, value, record.PART1, row);
+    storeCode(record, item.number, item.mark, row);
 }
 
-void RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
-                                       IncidentTable& incidents) {
+std::int32_t RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+                                               IncidentTable* incidents) {
     IncidentLine state;
     state.record.caseRow = caseRow;
     const auto& entries = settings.incidentColumns.columnItems;
@@ -350,7 +412,10 @@ void RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t casePatientNu
             applyIncidentItem(*item, fieldOrEmpty(fields, j), casePatientNumber, state);
         }
     }
-    incidents.append(std::move(state.record));
+    tellUnresolved(state);
+    const std::int32_t patientNumber = state.record.patientNumber;
+    if (incidents != nullptr) incidents->append(std::move(state.record));
+    return patientNumber;
 }
 
 void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16string_view value,
@@ -360,17 +425,28 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
         case IncidentKind::linkedPatient:
             record.patientNumber = singleFile ? casePatientNumber : text::readInteger(value);
             break;
-        case IncidentKind::code: storeCode(record, item.number, item.mark, table(item.table).findRow(value)); break;
+        case IncidentKind::code: {
+            const int row = table(item.table).findRow(value);
+            tell(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
+            storeCode(record, item.number, item.mark, row);
+            break;
+        }
         case IncidentKind::text: (record.*item.text).assign(value); break;
-        case IncidentKind::category1:
-            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+        case IncidentKind::category1: {
+            const int row = table(item.table).topLevelLookup(value);
+            tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
+            storeCode(record, item.number, item.mark, row);
             if (!line.pendingCategory2.empty()) category2(line.pendingCategory2, line);
             break;
+        }
         case IncidentKind::category2: category2(value, line); break;
-        case IncidentKind::cause1:
-            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+        case IncidentKind::cause1: {
+            const int row = table(item.table).topLevelLookup(value);
+            tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
+            storeCode(record, item.number, item.mark, row);
             if (!line.pendingCause2.empty()) cause2(line.pendingCause2, line);
             break;
+        }
         case IncidentKind::cause2: cause2(value, line); break;
         case IncidentKind::cause3: cause3(value, line); break;
     }
@@ -383,7 +459,9 @@ void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& li
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::category2];
-    storeCode(record, item.number, item.mark, table(item.table).subLevelLookup(value, record.category1));
+    const int row = table(item.table).subLevelLookup(value, record.category1);
+    tell(true, incident_item::category2, item.table, LookupKind::subLevel, value, record.category1, row);
+    storeCode(record, item.number, item.mark, row);
 }
 
 void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line) const {
@@ -393,7 +471,9 @@ void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line)
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::cause2];
-    storeCode(record, item.number, item.mark, table(item.table).secondLevelLookup(value, record.cause1));
+    const int row = table(item.table).secondLevelLookup(value, record.cause1);
+    tell(true, incident_item::cause2, item.table, LookupKind::secondLevel, value, record.cause1, row);
+    storeCode(record, item.number, item.mark, row);
     if (!line.pendingCause3.empty()) cause3(line.pendingCause3, line);
 }
 
@@ -404,7 +484,9 @@ void RowInterpreter::Impl::cause3(std::u16string_view value, IncidentLine& line)
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::cause3];
-    storeCode(record, item.number, item.mark, table(item.table).thirdLevelLookup(value, record.cause2));
+    const int row = table(item.table).thirdLevelLookup(value, record.cause2);
+    tell(true, incident_item::cause3, item.table, LookupKind::thirdLevel, value, record.cause2, row);
+    storeCode(record, item.number, item.mark, row);
 }
 
 RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
@@ -412,21 +494,32 @@ RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make
 RowInterpreter::~RowInterpreter() = default;
 
 void RowInterpreter::interpretPatientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents) {
-    impl_->patientRow(line, patients, incidents, std::nullopt);
+    impl_->patientRow(line, &patients, &incidents, std::nullopt);
 }
 
 bool RowInterpreter::interpretPatientRowOf(std::int32_t year, std::u16string_view line, PatientTable& patients,
                                            IncidentTable& incidents) {
-    return impl_->patientRow(line, patients, incidents, year);
+    return impl_->patientRow(line, &patients, &incidents, year);
+}
+
+bool RowInterpreter::observePatientRowOf(std::int32_t year, std::u16string_view line, CodedValueObserver& observer) {
+    const Observing observing(impl_->observer, observer);
+    return impl_->patientRow(line, nullptr, nullptr, year);
+}
+
+void RowInterpreter::observeIncidentLine(std::u16string_view line, CodedValueObserver& observer) {
+    const Observing observing(impl_->observer, observer);
+    splitFieldsInto(line, impl_->delimiter, impl_->fields);
+    observer.incidentLineEnd(impl_->incidentRow(impl_->fields, -1, -1, nullptr));
 }
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
     splitFieldsInto(line, impl_->delimiter, impl_->fields);
-    impl_->incidentRow(impl_->fields, -1, -1, incidents);
+    impl_->incidentRow(impl_->fields, -1, -1, &incidents);
 }
 
 void RowInterpreter::interpretIncidentRow(Fields fields, IncidentTable& incidents, std::int32_t casePatientNumber) {
-    impl_->incidentRow(fields, casePatientNumber, -1, incidents);
+    impl_->incidentRow(fields, casePatientNumber, -1, &incidents);
 }
 
 void interpretPatientRow(const SurveySettings& settings, std::u16string_view line, PatientTable& patients,

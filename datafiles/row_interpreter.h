@@ -14,6 +14,37 @@
 
 namespace pelka {
 
+// How a coded item finds its row: the plain lookup, or one restricted to a
+// level of a hierarchical table (under the row of the level above).
+enum class LookupKind : std::uint8_t { plain, topLevel, subLevel, secondLevel, thirdLevel };
+
+// One coded value of a line as the interpretation met it: the item, the
+// text of its field, and the row it found. A lower-level value is looked up
+// under the row its level above found (parentRow); when that found none it
+// is never looked up, and comes with parentRow and row both -1.
+struct CodedValue {
+    bool incidentItem = false;  // an item of the incident column map, else of the case map
+    std::int32_t item = -1;     // item id in its column map
+    CodeTableId table = CodeTableId::asaPs;
+    LookupKind lookup = LookupKind::plain;
+    std::u16string_view value;  // valid only during the call
+    int parentRow = -1;
+    int row = -1;
+    bool faultWhenNone = true;  // a value that finds no row marks the row as faulty
+};
+
+// Told of every coded value of the lines a RowInterpreter observes.
+class CodedValueObserver {
+public:
+    virtual ~CodedValueObserver() = default;
+    virtual void codedValue(const CodedValue& value) = 0;
+    // A case line of the year has been read, with the number of its patient.
+    virtual void caseLineEnd(std::int32_t patientNumber) = 0;
+    // A line of a separate incident file has been read; its values all
+    // belong to the case with this patient number.
+    virtual void incidentLineEnd(std::int32_t patientNumber) = 0;
+};
+
 // Interpretation of one run. Set up once from the settings (level marks,
 // lookup indexes, delimiter), then fed line after line without per-line set-up.
 // The settings must outlive the interpreter and stay unchanged meanwhile.
@@ -32,6 +63,12 @@ public:
     // appends nothing. Returns whether the line was kept.
     bool interpretPatientRowOf(std::int32_t year, std::u16string_view line, PatientTable& patients,
                                IncidentTable& incidents);
+    // The same walks for a census of the values: every coded value of a line
+    // goes to `observer` with the row it finds, and nothing is appended.
+    // Returns whether the line is dated in `year`; other lines tell nothing.
+    bool observePatientRowOf(std::int32_t year, std::u16string_view line, CodedValueObserver& observer);
+    void observeIncidentLine(std::u16string_view line, CodedValueObserver& observer);
+
     // One line of a separate incident file: split, then interpretIncidentRow with -1.
     void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
     // The fields of one incident: appends exactly one IncidentRecord.

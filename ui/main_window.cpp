@@ -490,7 +490,9 @@ void Cpelka_bookDlg::switchIncidentFile() {
 }
 
 // The column maps and mapping strings change in place; the options come back
-// as the editor last committed them, however it was closed.
+// as the editor last committed them, however it was closed. The editor reads
+// the chosen files (in the settings) for the year of this window; its reset
+// of all settings may switch the incident file off.
 void Cpelka_bookDlg::editSettings() {
     commitFields();
     CSettingDlg editor(settings_,
@@ -498,11 +500,13 @@ void Cpelka_bookDlg::editSettings() {
                                      settings_.firstRowIsHeader},
                        this);
     preferences_.restorePlace(editor, kEditorPlace);
+    editor.setSurveyYear(surveyYear_);
     editor.exec();
     preferences_.rememberPlace(editor, kEditorPlace);
     settings_.dataEncoding = editor.options().dataEncoding;
     settings_.delimiter = editor.options().delimiter;
     settings_.firstRowIsHeader = editor.options().firstRowIsHeader;
+    updateIncidentPathEnabled();
     refreshFields();
 }
 

@@ -2,17 +2,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "ui/access_key.h"
+#include "datafiles/value_census.h"
+#include "settings/mapping_marks.h"
+#include "settings/partial_reset.h"
+#include "ui/census_dialog.h"
+#include "ui/qt_user_questions.h"
 
 namespace pelka {
 namespace {
@@ -69,15 +78,38 @@ QPushButton* commandButton(const QString& label, const char* name, QWidget* pare
     return button;
 }
 
+const QColor kMarkedSpelling(255, 240, 200);
+constexpr int kSpellingColumn = 1;
+
+QTableWidgetItem* fixedCell(const QString& text) {
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return cell;
+}
+
+// A column number as the user counts: from 1; a block shows its range.
+QString columnText(const PreviewEntry& entry) {
+    if (!entry.column || entry.columnCount == 0) return QStringLiteral("－");
+    const std::size_t first = *entry.column + 1;
+    if (entry.columnCount == 1) return QString::number(first);
+    return QStringLiteral("%1～%2").arg(first).arg(first + entry.columnCount - 1);
+}
+
 }  // namespace
 
 CSettingDlg::CSettingDlg(SurveySettings& settings, EditorOptions options, QWidget* parent)
-    : QDialog(parent), settings_(settings), options_(std::move(options)) {
+    : QDialog(parent),
+      settings_(settings),
+      options_(std::move(options)),
+      surveyYear_(QDate::currentDate().year() - 1) {
     setWindowTitle(QStringLiteral("設定"));
     buildControls();
     refreshFields();
     for (const QString& line : kItemLines) items_->addItem(line);
+    fillOverview();
 }
+
+CSettingDlg::~CSettingDlg() = default;
 
 void CSettingDlg::buildControls() {
     encoding_ = new QComboBox(this);
@@ -140,6 +172,33 @@ void CSettingDlg::buildControls() {
     lists->addLayout(entryCommands, 1, 3);
     lists->setColumnStretch(2, 1);
 
+    overviewNote_ = new QLabel(this);
+    overviewNote_->setObjectName(QStringLiteral("overviewNote"));
+    overviewNote_->setWordWrap(true);
+    overview_ = new QTableWidget(this);
+    overview_->setObjectName(QStringLiteral("overview"));
+    overview_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    overview_->setSelectionMode(QAbstractItemView::SingleSelection);
+    overview_->verticalHeader()->hide();
+    overview_->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
+    overview_->horizontalHeader()->setStretchLastSection(true);
+    overview_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * 48);
+    headerOrder_ = commandButton(QStringLiteral("見出しから並べる"), "headerOrder", this);
+    QPushButton* dataCheck = commandButton(QStringLiteral("データ確認"), "dataCheck", this);
+    resetItem_ = commandButton(QStringLiteral("初期値に戻す"), "resetItem", this);
+    QPushButton* resetAll = commandButton(QStringLiteral("すべて初期値に戻す"), "resetAll", this);
+    for (QPushButton* button : {headerOrder_, dataCheck, resetItem_, resetAll}) button->setAutoDefault(false);
+
+    auto* overviewCommands = new QHBoxLayout;
+    for (QPushButton* button : {headerOrder_, dataCheck, resetItem_, resetAll}) overviewCommands->addWidget(button);
+    overviewCommands->addStretch();
+    auto* overviewColumn = new QVBoxLayout;
+    overviewColumn->addWidget(overviewNote_);
+    overviewColumn->addWidget(overview_, 1);
+    overviewColumn->addLayout(overviewCommands);
+    lists->addLayout(overviewColumn, 1, 4, 2, 1);
+    lists->setColumnStretch(4, 2);
+
     auto* closing = new QHBoxLayout;
     closing->addStretch();
     closing->addWidget(ok);
@@ -160,6 +219,11 @@ void CSettingDlg::buildControls() {
     connect(ok, &QPushButton::clicked, this, &CSettingDlg::accept);
     // The list's own field keeps Enter to itself; in this window Enter means OK.
     connect(delimiter_->lineEdit(), &QLineEdit::returnPressed, ok, &QPushButton::click);
+    connect(overview_, &QTableWidget::itemChanged, this, &CSettingDlg::storeOverviewMapping);
+    connect(headerOrder_, &QPushButton::clicked, this, &CSettingDlg::proposeOrderFromHeader);
+    connect(dataCheck, &QPushButton::clicked, this, &CSettingDlg::openCensus);
+    connect(resetItem_, &QPushButton::clicked, this, &CSettingDlg::resetItem);
+    connect(resetAll, &QPushButton::clicked, this, &CSettingDlg::resetAll);
 }
 
 void CSettingDlg::accept() {
@@ -239,6 +303,7 @@ void CSettingDlg::showItem() {
     editText_.clear();
     currentItem_ = selectedRow(*items_);
     fillEntryList();
+    fillOverview();
     refreshFields();
 }
 
@@ -266,8 +331,10 @@ void CSettingDlg::storeMapping() {
     }
     if (currentKind() == ItemKind::columnMap)
         editText_.clear();  // a column entry has no text: the keystroke is undone at once
-    else
+    else {
         currentCodeTable().setMapping(static_cast<std::size_t>(row), editText_.toStdU16String());
+        showSpelling(row);
+    }
     refreshFields();
 }
 
@@ -280,6 +347,7 @@ void CSettingDlg::moveEntryUp() {
         const QSignalBlocker blocker(entries_);
         entries_->insertItem(row - 1, entries_->takeItem(row));
         chooseEntry(row - 1);
+        fillOverview();
     }
     refreshFields();
 }
@@ -293,6 +361,7 @@ void CSettingDlg::moveEntryDown() {
         const QSignalBlocker blocker(entries_);
         entries_->insertItem(row + 1, entries_->takeItem(row));
         chooseEntry(row + 1);
+        fillOverview();
     }
     refreshFields();
 }
@@ -312,6 +381,7 @@ void CSettingDlg::insertBlankEntry() {
             entries_->insertItem(row, kBlankEntry);
             chooseEntry(row);
         }
+        fillOverview();
     }
     refreshFields();
 }
@@ -328,9 +398,258 @@ void CSettingDlg::removeBlankEntry() {
             const QSignalBlocker blocker(entries_);
             delete entries_->takeItem(row);
             chooseEntry(-1);
+            fillOverview();
         }
     }
     refreshFields();
+}
+
+// ---- The overview beside the entry list ----------------------------------------
+
+void CSettingDlg::fillOverview() {
+    headerOrder_->setEnabled(currentKind() == ItemKind::columnMap);
+    resetItem_->setEnabled(currentKind() != ItemKind::none);
+    if (currentKind() == ItemKind::codeTable)
+        fillSpellings();
+    else if (currentKind() == ItemKind::columnMap)
+        fillColumns();
+    else {
+        const QSignalBlocker blocker(overview_);
+        overview_->clear();
+        overview_->setRowCount(0);
+        overview_->setColumnCount(0);
+        overviewNote_->setText(QStringLiteral("左の一覧から設定項目を選んでください。"));
+    }
+}
+
+// Every row's label and spelling side by side; a spelling is edited in place.
+void CSettingDlg::fillSpellings() {
+    const QSignalBlocker blocker(overview_);
+    const CodeTable& table = currentCodeTable();
+    overview_->clear();
+    overview_->setColumnCount(2);
+    overview_->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("対応文字列（データの表記）")});
+    overview_->setRowCount(static_cast<int>(table.rowCount()));
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        const int row = static_cast<int>(r);
+        overview_->setItem(row, 0, fixedCell(toQString(table.labels[r])));
+        overview_->setItem(row, kSpellingColumn, new QTableWidgetItem(toQString(table.mappings[r])));
+    }
+    overview_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
+    overview_->resizeColumnToContents(0);
+    overviewNote_->setText(QStringLiteral("対応文字列はここでも直接書き換えられます。色の付いた行は、"
+                                          "対応文字列が空か、上の行と同じものです（行にマウスを置くと理由が出ます）。"));
+    markSpellings();
+}
+
+void CSettingDlg::markSpellings() {
+    const QSignalBlocker blocker(overview_);
+    const CodeTable& table = currentCodeTable();
+    const std::vector<MappingMark> marks = mappingMarks(table);
+    for (std::size_t r = 0; r < marks.size() && static_cast<int>(r) < overview_->rowCount(); ++r) {
+        QString why;
+        if (marks[r].kind == MappingMarkKind::empty)
+            why = QStringLiteral("対応文字列が空です。空欄のデータがこの行に一致します。");
+        else if (marks[r].kind == MappingMarkKind::repeated)
+            why = QStringLiteral("上の行「%1」と同じ対応文字列です。表全体から探す照合では上の行が選ばれ、この行には届きません。")
+                      .arg(toQString(table.labels[static_cast<std::size_t>(marks[r].earlierRow)]).trimmed());
+        for (int column = 0; column < 2; ++column) {
+            QTableWidgetItem* cell = overview_->item(static_cast<int>(r), column);
+            cell->setToolTip(why);
+            cell->setBackground(why.isEmpty() ? QBrush() : QBrush(kMarkedSpelling));
+        }
+    }
+}
+
+// One row's spelling after it changed elsewhere (the edit field, the census).
+void CSettingDlg::showSpelling(int row) {
+    if (currentKind() != ItemKind::codeTable || row < 0 || row >= overview_->rowCount()) return;
+    const CodeTable& table = currentCodeTable();
+    {
+        const QSignalBlocker blocker(overview_);
+        overview_->item(row, kSpellingColumn)->setText(toQString(table.mappings[static_cast<std::size_t>(row)]));
+    }
+    markSpellings();
+}
+
+// An edit in the overview stores through setMapping like the edit field,
+// which shows the new text when its row is the chosen one.
+void CSettingDlg::storeOverviewMapping(QTableWidgetItem* cell) {
+    if (currentKind() != ItemKind::codeTable || cell == nullptr || cell->column() != kSpellingColumn) return;
+    commitFields();
+    const int row = cell->row();
+    currentCodeTable().setMapping(static_cast<std::size_t>(row), cell->text().toStdU16String());
+    if (chosenEntry() == row) editText_ = cell->text();
+    markSpellings();
+    refreshFields();
+}
+
+// Each entry with its column number and what the file holds there.
+void CSettingDlg::fillColumns() {
+    const QSignalBlocker blocker(overview_);
+    const ColumnMapKind kind = currentMapKind();
+    const SurveySettings reading = readingSettings();
+    const ColumnPreview preview = previewColumns(reading, kind, previewLines(kind));
+    const ColumnMap& map = currentColumnMap();
+    overview_->clear();
+    overview_->setColumnCount(4);
+    overview_->setHorizontalHeaderLabels({QStringLiteral("列"), QStringLiteral("項目"), QStringLiteral("1行目（見出し）"),
+                                          QStringLiteral("2行目（最初の症例）")});
+    overview_->setRowCount(static_cast<int>(map.columnItems.size()));
+    overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (std::size_t j = 0; j < map.columnItems.size(); ++j) {
+        const int row = static_cast<int>(j);
+        const PreviewEntry entry = j < preview.entries.size() ? preview.entries[j] : PreviewEntry{};
+        overview_->setItem(row, 0, fixedCell(columnText(entry)));
+        overview_->setItem(row, 1, fixedCell(entryText(map, j)));
+        overview_->setItem(row, 2, fixedCell(toQString(entry.firstLine)));
+        overview_->setItem(row, 3, fixedCell(toQString(entry.secondLine)));
+        if (entry.columnCount > 1) overview_->item(row, 0)->setToolTip(QStringLiteral("偶発症の項目が続く列です（偶発症データ順を参照）。"));
+    }
+    overview_->resizeColumnsToContents();
+    const std::u16string& path = previewedFile(reading, kind);
+    const QString file = kind == ColumnMapKind::patient || reading.useIncidentFile == 0
+                             ? QStringLiteral("患者リストファイル")
+                             : QStringLiteral("偶発症ファイル");
+    if (path.empty())
+        overviewNote_->setText(QStringLiteral("%1が選ばれていません。メイン画面で選ぶと、ここに各列の中身が出ます。").arg(file));
+    else if (preview.status != LineReadStatus::ok)
+        overviewNote_->setText(QStringLiteral("%1を開くことができませんでした: %2").arg(file, toQString(path)));
+    else
+        overviewNote_->setText(QStringLiteral("%1: %2").arg(file, toQString(path)));
+}
+
+const PreviewLines& CSettingDlg::previewLines(ColumnMapKind kind) {
+    const SurveySettings reading = readingSettings();
+    CachedLines& cached = cachedLines_[kind == ColumnMapKind::patient ? 0 : 1];
+    const std::u16string& path = previewedFile(reading, kind);
+    if (!cached.read || cached.path != path || cached.encoding != reading.dataEncoding ||
+        cached.delimiter != reading.delimiter) {
+        cached = {true, path, reading.dataEncoding, reading.delimiter,
+                  path.empty() ? PreviewLines{} : readPreviewLines(reading, kind)};
+    }
+    return cached.lines;
+}
+
+SurveySettings CSettingDlg::readingSettings() const {
+    SurveySettings reading = settings_;
+    reading.dataEncoding = options_.dataEncoding;
+    reading.delimiter = options_.delimiter;
+    return reading;
+}
+
+UserQuestions& CSettingDlg::questions() {
+    if (questions_ == nullptr) {
+        ownQuestions_ = std::make_unique<QtUserQuestions>();
+        questions_ = ownQuestions_.get();
+    }
+    return *questions_;
+}
+
+// The proposal is shown whole and applied only when the user says yes.
+void CSettingDlg::proposeOrderFromHeader() {
+    commitFields();
+    if (currentKind() != ItemKind::columnMap) return;
+    const ColumnMapKind kind = currentMapKind();
+    SurveySettings reading = readingSettings();
+    const PreviewLines& lines = previewLines(kind);
+    if (lines.status != LineReadStatus::ok || lines.lines.empty()) {
+        fillColumns();
+        return;
+    }
+    const std::optional<std::vector<std::int32_t>> proposal = proposeColumnOrder(reading, kind, lines.lines.front());
+    if (!proposal) {
+        overviewNote_->setText(kind == ColumnMapKind::incident && reading.useIncidentFile == 0
+                                   ? QStringLiteral("偶発症の列（患者データ順で「一連の偶発症項目」が占める列）の見出しが、"
+                                                    "すべての偶発症項目の名前と一致しません。列の順は手で合わせてください。")
+                                   : QStringLiteral("1行目に項目名と同じ見出しがありません。列の順は手で合わせてください。"));
+        return;
+    }
+    ColumnMap& target = kind == ColumnMapKind::patient ? reading.patientColumns : reading.incidentColumns;
+    target.columnItems = *proposal;
+    const ColumnPreview preview = previewColumns(reading, kind, lines);
+    QString order;
+    for (std::size_t j = 0; j < target.columnItems.size(); ++j) {
+        const PreviewEntry entry = j < preview.entries.size() ? preview.entries[j] : PreviewEntry{};
+        order += QStringLiteral("列%1　%2").arg(columnText(entry), entryText(target, j));
+        if (entry.column && entry.columnCount == 1)
+            order += QStringLiteral("　（見出し「%1」）").arg(toQString(entry.firstLine));
+        order += QLatin1Char('\n');
+    }
+    const QString text = QStringLiteral("1行目の見出しから、次の順を提案します。\n\n%1\nこの順に並べますか？").arg(order);
+    if (!questions().ask(this, QStringLiteral("見出しから並べる"), text)) return;
+    currentColumnMap().columnItems = *proposal;
+    fillEntryList();
+    fillOverview();
+    refreshFields();
+}
+
+void CSettingDlg::openCensus() {
+    commitFields();
+    CCensusDlg census(
+        settings_, [this] { return takeValueCensus(readingSettings(), surveyYear_); }, questions(), this);
+    connect(&census, &CCensusDlg::mappingChanged, this, [this](CodeTableId id, int row) {
+        if (currentKind() != ItemKind::codeTable || currentItem_ - kColumnMapLines != static_cast<int>(id)) return;
+        showSpelling(row);
+        if (chosenEntry() == row) {
+            editText_ = toQString(currentCodeTable().mappings[static_cast<std::size_t>(row)]);
+            refreshFields();
+        }
+    });
+    census.exec();
+}
+
+void CSettingDlg::resetItem() {
+    commitFields();
+    if (currentKind() == ItemKind::none) return;
+    const QString item = kItemLines[static_cast<std::size_t>(currentItem_)];
+    if (!questions().ask(this, QStringLiteral("初期値に戻す"),
+                         QStringLiteral("「%1」を初期値に戻します。よろしいですか？").arg(item)))
+        return;
+    if (currentKind() == ItemKind::columnMap)
+        resetColumnMapToDefaults(settings_, currentItem_ == 1);
+    else
+        resetTableToDefaults(settings_, static_cast<CodeTableId>(currentItem_ - kColumnMapLines));
+    editText_.clear();
+    fillEntryList();
+    fillOverview();
+    refreshFields();
+}
+
+// Everything resetToDefaults covers, the options the editor shows included;
+// the hospital fields and the file paths stay.
+void CSettingDlg::resetAll() {
+    commitFields();
+    if (!questions().ask(this, QStringLiteral("すべて初期値に戻す"),
+                         QStringLiteral("列の順、すべての対応文字列、文字コード、区切り文字などを初期値に戻します。"
+                                        "病院情報とファイルの指定はそのままです。よろしいですか？")))
+        return;
+    settings_.resetToDefaults();
+    options_.dataEncoding = settings_.dataEncoding;
+    options_.delimiter = settings_.delimiter;
+    options_.formatVersion = settings_.formatVersion;
+    options_.firstRowIsHeader = settings_.firstRowIsHeader;
+    editText_.clear();
+    fillEntryList();
+    fillOverview();
+    refreshFields();
+}
+
+bool CSettingDlg::selectMappingValue(const std::u16string& text) {
+    if (currentKind() != ItemKind::codeTable) return false;
+    const CodeTable& table = currentCodeTable();
+    int found = table.findRow(text);
+    if (found < 0 || static_cast<std::size_t>(found) >= table.rowCount()) {
+        const auto label = std::find(table.labels.begin(), table.labels.end(), text);
+        found = label == table.labels.end() ? -1 : static_cast<int>(label - table.labels.begin());
+    }
+    if (found < 0 || found >= entries_->count()) return false;
+    entries_->setCurrentRow(found);  // chosen as by a click, so the edit field shows it
+    entries_->scrollToItem(entries_->item(found));
+    overview_->selectRow(found);
+    overview_->scrollToItem(overview_->item(found, 0));
+    return true;
 }
 
 }  // namespace pelka

@@ -2,20 +2,32 @@
 // The settings editor: column order of both data files, the mapping string of
 // every code row, and the reading options. Column maps and mapping strings are
 // changed in the caller's settings at once; the options travel as copies.
+// Beside the entry list an overview shows the chosen item whole: every row's
+// spelling of a code table, editable in place, or what the data file holds at
+// each entry of a column map.
 
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "datafiles/column_preview.h"
 #include "settings/survey_settings.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
 
 namespace pelka {
+
+class UserQuestions;
 
 // The editor's own copies of the options, handed in and taken back.
 struct EditorOptions {
@@ -29,6 +41,16 @@ class CSettingDlg : public QDialog {
     Q_OBJECT
 public:
     CSettingDlg(SurveySettings& settings, EditorOptions options, QWidget* parent = nullptr);
+    ~CSettingDlg() override;
+
+    // The year whose cases 「データ確認」 reads: the main window's.
+    void setSurveyYear(std::int32_t year) { surveyYear_ = year; }
+    // Where the editor's questions go; by default a message box asks them.
+    void setQuestions(UserQuestions& questions) { questions_ = &questions; }
+    // With a code table chosen: chooses its first row whose mapping string
+    // (or, failing that, label) is `text`, in the entry list and the
+    // overview, as if the user had clicked it. False when there is none.
+    bool selectMappingValue(const std::u16string& text);
 
     // The copies as of the last commit, however the editor was closed.
     const EditorOptions& options() const { return options_; }
@@ -58,10 +80,44 @@ private:
     int chosenEntry() const;
     void chooseEntry(int row);
 
+    // The overview beside the entry list.
+    void fillOverview();
+    void fillSpellings();
+    void markSpellings();
+    void fillColumns();
+    void storeOverviewMapping(QTableWidgetItem* cell);
+    void showSpelling(int row);
+
+    void proposeOrderFromHeader();
+    void openCensus();
+    void resetItem();
+    void resetAll();
+
+    UserQuestions& questions();
+    // The settings with the encoding and delimiter the editor shows, for
+    // reading the data files as they would then be read.
+    SurveySettings readingSettings() const;
+    ColumnMapKind currentMapKind() const { return currentItem_ == 0 ? ColumnMapKind::patient : ColumnMapKind::incident; }
+    // The first lines of the map's file, read again only when the file or
+    // the way of reading it has changed.
+    const PreviewLines& previewLines(ColumnMapKind kind);
+
+    struct CachedLines {
+        bool read = false;
+        std::u16string path;
+        std::int32_t encoding = 0;
+        std::u16string delimiter;
+        PreviewLines lines;
+    };
+
     SurveySettings& settings_;
     EditorOptions options_;
     QString editText_;
     int currentItem_ = -1;
+    std::int32_t surveyYear_;
+    UserQuestions* questions_ = nullptr;
+    std::unique_ptr<UserQuestions> ownQuestions_;
+    std::array<CachedLines, 2> cachedLines_;
 
     QComboBox* encoding_ = nullptr;
     QListWidget* items_ = nullptr;
@@ -70,6 +126,10 @@ private:
     QLineEdit* formatVersion_ = nullptr;
     QComboBox* delimiter_ = nullptr;  // editable: the usual choices or any text
     QCheckBox* firstRowIsHeader_ = nullptr;
+    QLabel* overviewNote_ = nullptr;
+    QTableWidget* overview_ = nullptr;
+    QPushButton* headerOrder_ = nullptr;
+    QPushButton* resetItem_ = nullptr;
 };
 
 }  // namespace pelka

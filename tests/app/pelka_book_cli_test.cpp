@@ -159,6 +159,36 @@ TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
         << "data, examples, stdout, stderr and the older report; no temporary file";
 }
 
+TEST_F(CliTest, CensusListsTheYearsValuesAndTheRowsTheyFind) {
+    const CliResult r = run({"--census", "--year", "2025", "--patient-file", example("cases_with_faults_2025.csv")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> listed = lines(r.out, "\n");
+    ASSERT_FALSE(listed.empty());
+    EXPECT_TRUE(listed.front().starts_with("年齢\t")) << listed.front();  // the first coded item of the map
+    const auto has = [&](const std::string& line) {
+        return std::find(listed.begin(), listed.end(), line) != listed.end();
+    };
+    EXPECT_TRUE(has("性別\t男\t1\t"));                         // a spelling no row takes
+    EXPECT_TRUE(has("単位（ＣＲＣ）\tml\t1\t"));
+    EXPECT_TRUE(has("年齢\tE:～65歳\t1\t"));
+    EXPECT_FALSE(has("ＡＳＡＰＳ\t7\t1\t"));                   // only on a case of 2024
+    // Within an item the values come by falling count.
+    for (std::size_t i = 1; i < listed.size(); ++i) {
+        const auto fields = [](const std::string& line) { return lines(line + "\t", "\t"); };
+        const std::vector<std::string> a = fields(listed[i - 1]), b = fields(listed[i]);
+        ASSERT_EQ(b.size(), 4u) << listed[i];
+        if (a[0] == b[0]) {
+            EXPECT_GE(std::stol(a[2]), std::stol(b[2])) << listed[i];
+        }
+    }
+
+    const CliResult missing = run({"--census", "--patient-file", (folder.path() / "none.csv").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "患者データファイルを開くことができませんでした。\n");
+    EXPECT_EQ(missing.out, "");
+}
+
 TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
     const std::string o = out().string();
     const std::vector<std::vector<std::string>> cases = {
@@ -167,6 +197,7 @@ TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
         {"--out"},
         {"--year", "20x5", "--out", o},
         {"--incident-file", example("incidents_2025.csv"), "--single-file", "--out", o},
+        {"--census", "--out", o},
     };
     for (const auto& args : cases) {
         const CliResult r = run(args);

@@ -1,4 +1,4 @@
-// Writes PNG pictures of the three windows for the documentation:
+// Writes PNG pictures of the windows for the documentation:
 //   pelka_ui_screenshots <output folder> <sample case file>
 // Run under QT_QPA_PLATFORM=offscreen; scripts/screenshots.sh does it all.
 
@@ -7,15 +7,20 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "datafiles/value_census.h"
 #include "report/report_run.h"
 #include "tests/ui/widget_lookup.h"
 #include "ui/application.h"
+#include "ui/census_dialog.h"
 #include "ui/main_window.h"
 #include "ui/report_viewer.h"
 #include "ui/settings_editor.h"
+#include "ui/user_questions.h"
 
 using namespace pelka;
 using pelka::test::control;
@@ -67,6 +72,25 @@ bool save(QWidget& window, const QDir& folder, const char* name) {
     return false;
 }
 
+// Takes a picture of the question as the user would see it, then answers no.
+class PictureQuestions final : public UserQuestions {
+public:
+    explicit PictureQuestions(const QDir& folder) : folder_(folder) {}
+    const char* name = nullptr;
+    bool ok = true;
+
+    bool ask(QWidget* parent, const QString& caption, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+        box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+        box.setDefaultButton(box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole));
+        ok = name != nullptr && save(box, folder_, name) && ok;
+        return false;
+    }
+
+private:
+    QDir folder_;
+};
+
 void fillSampleFields(Cpelka_bookDlg& window, const QString& caseFile) {
     control<QComboBox>(window, "hospitalType").setCurrentIndex(1);
     control<QComboBox>(window, "location").setCurrentIndex(4);
@@ -78,6 +102,8 @@ void fillSampleFields(Cpelka_bookDlg& window, const QString& caseFile) {
     control<QLineEdit>(window, "patientFilePath").setText(caseFile);
     window.commitFields();
 }
+
+constexpr std::int32_t kSampleYear = 2025;  // the year of the sample cases
 
 EditorOptions optionsOf(const SurveySettings& settings) {
     return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
@@ -107,7 +133,30 @@ int main(int argc, char** argv) {
     control<QListWidget>(editor, "items").setCurrentRow(5);  // "手術部位"
     control<QListWidget>(editor, "entries").setCurrentRow(2);
     ok = save(editor, folder, "settings_editor.png") && ok;
+
+    // The case file beside the column map, and the order its header proposes.
+    PictureQuestions questions(folder);
+    editor.setQuestions(questions);
+    editor.setSurveyYear(kSampleYear);
+    control<QListWidget>(editor, "items").setCurrentRow(0);  // "患者データ順"
+    ok = save(editor, folder, "settings_columns.png") && ok;
+    questions.name = "header_order.png";
+    control<QPushButton>(editor, "headerOrder").click();
+    questions.name = "reset_item.png";
+    control<QListWidget>(editor, "items").setCurrentRow(5);
+    control<QPushButton>(editor, "resetItem").click();
     editor.hide();
+
+    // The census of the sample with faults: the values no row takes.
+    SurveySettings faulty = settings;
+    faulty.patientFilePath =
+        QFileInfo(caseFile).dir().filePath(QStringLiteral("cases_with_faults_2025.csv")).toStdU16String();
+    CCensusDlg census(faulty, [&] { return takeValueCensus(faulty, kSampleYear); }, questions, &window);
+    control<QCheckBox>(census, "onlyUnmatched").setChecked(true);
+    census.chooseValue(u"性別", u"男");
+    census.resize(census.sizeHint().width(), 420);
+    ok = save(census, folder, "census.png") && ok && questions.ok;
+    census.hide();
 
     ReportCapture capture;
     const std::int32_t year = 2025;

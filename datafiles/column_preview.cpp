@@ -1,0 +1,226 @@
+#include "datafiles/column_preview.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "fileio/file_io.h"
+#include "settings/catalogue.h"
+
+namespace pelka {
+namespace {
+
+constexpr std::size_t kPreviewLines = 2;
+
+// Thrown by the line callback to stop the reader once the lines it needs
+// are in: the reader closes the file on the way out.
+struct EnoughLines {};
+
+const ColumnMap& mapOf(const SurveySettings& settings, ColumnMapKind kind) {
+    return kind == ColumnMapKind::patient ? settings.patientColumns : settings.incidentColumns;
+}
+
+bool singleFile(const SurveySettings& settings) { return settings.useIncidentFile == 0; }
+
+// The incident block of a case line takes one column less than the incident
+// map has entries: its linked patient number has no column.
+std::size_t blockColumns(const SurveySettings& settings) {
+    const std::size_t entries = settings.incidentColumns.columnItems.size();
+    return entries > 1 ? entries - 1 : 0;
+}
+
+bool isItem(std::int32_t id, std::int32_t count) { return id >= 0 && id < count; }
+
+// Where each case-map entry reads, walked as the case interpreter walks it.
+void placePatientEntries(const SurveySettings& settings, std::vector<PreviewEntry>& entries) {
+    std::size_t p = 0;
+    for (const std::int32_t id : settings.patientColumns.columnItems) {
+        PreviewEntry entry;
+        if (id != patient_item::incidentBlock) {
+            entry.column = p++;
+            entry.columnCount = 1;
+        } else if (singleFile(settings)) {
+            entry.column = p;
+            entry.columnCount = blockColumns(settings);
+            p += entry.columnCount;
+        }
+        entries.push_back(std::move(entry));
+    }
+}
+
+// Incident-map entries: one column each in a separate file; inside a case
+// line, the block's columns in turn, the linked number taking none.
+void placeIncidentEntries(const SurveySettings& settings, std::vector<PreviewEntry>& entries) {
+    const auto& items = settings.incidentColumns.columnItems;
+    if (!singleFile(settings)) {
+        for (std::size_t j = 0; j < items.size(); ++j) entries.push_back({j, 1, {}, {}});
+        return;
+    }
+    std::vector<PreviewEntry> caseEntries;
+    placePatientEntries(settings, caseEntries);
+    std::optional<std::size_t> blockStart;
+    for (std::size_t j = 0; j < caseEntries.size(); ++j) {
+        if (settings.patientColumns.columnItems[j] == patient_item::incidentBlock) {
+            blockStart = caseEntries[j].column;
+            break;
+        }
+    }
+    const std::size_t count = blockColumns(settings);
+    std::size_t next = 0;
+    for (const std::int32_t id : items) {
+        PreviewEntry entry;
+        if (id != incident_item::patientNumber && blockStart && next < count) {
+            entry.column = *blockStart + next++;
+            entry.columnCount = 1;
+        }
+        entries.push_back(std::move(entry));
+    }
+}
+
+void fillTexts(const std::vector<std::vector<std::u16string>>& lines, std::vector<PreviewEntry>& entries) {
+    const auto fieldAt = [&](std::size_t line, std::size_t column) {
+        if (line >= lines.size() || column >= lines[line].size()) return std::u16string();
+        return lines[line][column];
+    };
+    for (PreviewEntry& entry : entries) {
+        if (!entry.column || entry.columnCount != 1) continue;
+        entry.firstLine = fieldAt(0, *entry.column);
+        entry.secondLine = fieldAt(1, *entry.column);
+    }
+}
+
+// The item whose name `field` is, among those not yet taken; -1 for none.
+std::int32_t namedItem(const ColumnMap& map, std::u16string_view field, const std::vector<bool>& taken) {
+    for (std::size_t id = 0; id < map.itemNames.size(); ++id) {
+        if (!taken[id] && map.itemNames[id] == field) return static_cast<std::int32_t>(id);
+    }
+    return -1;
+}
+
+void appendUntaken(std::vector<std::int32_t>& order, std::vector<bool>& taken) {
+    for (std::size_t id = 0; id < taken.size(); ++id) {
+        if (!taken[id]) order.push_back(static_cast<std::int32_t>(id));
+    }
+}
+
+bool namesAnIncidentItem(const SurveySettings& settings, std::u16string_view field) {
+    const auto& names = settings.incidentColumns.itemNames;
+    // The linked patient number has no column inside a case line.
+    return std::find(names.begin() + std::min<std::size_t>(1, names.size()), names.end(), field) != names.end();
+}
+
+}  // namespace
+
+const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKind kind) {
+    return kind == ColumnMapKind::incident && !singleFile(settings) ? settings.incidentFilePath
+                                                                     : settings.patientFilePath;
+}
+
+PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind) {
+    PreviewLines read;
+    const std::u16string_view delimiter = settings.delimiter.empty() ? std::u16string_view(u",")
+                                                                     : std::u16string_view(settings.delimiter);
+    try {
+        read.status = forEachLine(fileio::toPath(previewedFile(settings, kind)), settings.dataEncoding,
+                                  [&](std::u16string_view line) {
+                                      std::vector<std::u16string> fields;
+                                      for (const std::u16string_view f : splitFields(line, delimiter))
+                                          fields.emplace_back(f);
+                                      read.lines.push_back(std::move(fields));
+                                      if (read.lines.size() == kPreviewLines) throw EnoughLines{};
+                                  }).status;
+    } catch (const EnoughLines&) {
+        read.status = LineReadStatus::ok;
+    }
+    if (read.status != LineReadStatus::ok) read.lines.clear();
+    return read;
+}
+
+ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind, const PreviewLines& read) {
+    ColumnPreview preview;
+    preview.status = read.status;
+    if (read.status != LineReadStatus::ok) return preview;
+    preview.lineCount = read.lines.size();
+    if (!read.lines.empty()) preview.header = read.lines.front();
+    if (kind == ColumnMapKind::patient)
+        placePatientEntries(settings, preview.entries);
+    else
+        placeIncidentEntries(settings, preview.entries);
+    fillTexts(read.lines, preview.entries);
+    return preview;
+}
+
+ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind) {
+    return previewColumns(settings, kind, readPreviewLines(settings, kind));
+}
+
+namespace {
+
+// The incident block's columns of a case line's header, where the case map
+// puts the block; a column the line does not have reads as empty.
+std::vector<std::u16string> blockFields(const SurveySettings& settings, const std::vector<std::u16string>& fields) {
+    std::vector<PreviewEntry> caseEntries;
+    placePatientEntries(settings, caseEntries);
+    std::vector<std::u16string> block;
+    for (std::size_t j = 0; j < caseEntries.size(); ++j) {
+        if (settings.patientColumns.columnItems[j] != patient_item::incidentBlock) continue;
+        const std::size_t start = caseEntries[j].column.value_or(0);
+        for (std::size_t k = start; k < start + caseEntries[j].columnCount; ++k)
+            block.push_back(k < fields.size() ? fields[k] : std::u16string());
+        break;
+    }
+    return block;
+}
+
+std::optional<std::vector<std::int32_t>> proposeIncidentBlockOrder(const SurveySettings& settings,
+                                                                   const std::vector<std::u16string>& fields) {
+    const ColumnMap& map = settings.incidentColumns;
+    std::vector<bool> taken(map.itemNames.size(), false);
+    std::vector<std::int32_t> order;
+    if (!taken.empty()) {
+        taken[incident_item::patientNumber] = true;
+        order.push_back(incident_item::patientNumber);
+    }
+    for (const std::u16string& field : blockFields(settings, fields)) {
+        const std::int32_t id = namedItem(map, field, taken);
+        if (id >= 0) taken[static_cast<std::size_t>(id)] = true;
+        order.push_back(id);
+    }
+    if (std::find(taken.begin(), taken.end(), false) != taken.end()) return std::nullopt;
+    return order;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings& settings, ColumnMapKind kind,
+                                                            const std::vector<std::u16string>& fields) {
+    if (kind == ColumnMapKind::incident && singleFile(settings)) return proposeIncidentBlockOrder(settings, fields);
+    const ColumnMap& map = mapOf(settings, kind);
+    std::vector<bool> taken(map.itemNames.size(), false);
+    std::vector<std::int32_t> order;
+    bool named = false;
+    const bool blockInLine = kind == ColumnMapKind::patient && singleFile(settings) &&
+                             isItem(patient_item::incidentBlock, static_cast<std::int32_t>(taken.size()));
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (blockInLine && !taken[patient_item::incidentBlock] && namesAnIncidentItem(settings, fields[k])) {
+            taken[patient_item::incidentBlock] = true;
+            named = true;
+            order.push_back(patient_item::incidentBlock);
+            // A block of no columns leaves this field to the case items.
+            if (const std::size_t count = blockColumns(settings); count > 0) {
+                k += count - 1;
+                continue;
+            }
+        }
+        const std::int32_t id = namedItem(map, fields[k], taken);
+        if (id >= 0) {
+            taken[static_cast<std::size_t>(id)] = true;
+            named = true;
+        }
+        order.push_back(id);
+    }
+    if (!named) return std::nullopt;
+    appendUntaken(order, taken);
+    return order;
+}
+
+}  // namespace pelka

@@ -1,0 +1,341 @@
+// Setting the editor up from the department's own files: every spelling of a
+// table at once, the file beside a column map, the census of unmatched
+// values, and the way back to the built-in settings.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "tests/ui/modal_steps.h"
+#include "tests/ui/scripted_dialogs.h"
+#include "tests/ui/scripted_questions.h"
+#include "tests/ui/widget_lookup.h"
+#include "text/cp932.h"
+#include "ui/census_dialog.h"
+#include "ui/main_window.h"
+#include "ui/settings_editor.h"
+
+using namespace pelka;
+using namespace pelka::test;
+
+namespace {
+
+constexpr int kPatientOrder = 0;
+constexpr int kSex = 4;
+
+const QString kNoIncident = QString(20, u',');
+
+// A case line spelled as the built-in defaults expect except for its sex,
+// in single-file mode with an empty incident block.
+QString caseLine(const QString& number, const QString& date, const QString& sex) {
+    return number + u',' + date + QStringLiteral(",E: ～65歳,") + sex +
+           QStringLiteral(",2E,a: 脳神経・脳血管,2: 開頭,1: 仰臥位,A: 全身麻酔（吸入）,,,,"
+                          "0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,,0,1:g(ml),") +
+           kNoIncident + QStringLiteral("\r\n");
+}
+
+void writeCp932(const QString& path, const QString& text) {
+    const std::string bytes = text::encodeCp932(text.toStdU16String());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+SurveySettings defaults() {
+    SurveySettings settings;
+    settings.resetToDefaults();
+    return settings;
+}
+
+EditorOptions optionsOf(const SurveySettings& settings) {
+    return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
+}
+
+void chooseLine(QListWidget& list, int row) {
+    list.scrollToItem(list.item(row));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+}
+
+void press(QWidget& window, const char* button) {
+    QTest::mouseClick(&control<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// An editor on settings of its own whose questions are answered by a script.
+struct Editor {
+    QTemporaryDir folder;
+    SurveySettings settings = defaults();
+    ScriptedQuestions questions;
+    std::unique_ptr<CSettingDlg> editor;
+
+    void open() {
+        editor = std::make_unique<CSettingDlg>(settings, optionsOf(settings));
+        editor->setQuestions(questions);
+        editor->setSurveyYear(2025);
+        editor->show();
+        if (!QTest::qWaitForWindowActive(editor.get())) qFatal("the editor did not become active");
+    }
+    QString file(const QString& name) const { return folder.filePath(name); }
+
+    QListWidget& entries() { return control<QListWidget>(*editor, "entries"); }
+    QTableWidget& overview() { return control<QTableWidget>(*editor, "overview"); }
+    QLineEdit& editField() { return control<QLineEdit>(*editor, "editField"); }
+    void chooseItem(int row) { chooseLine(control<QListWidget>(*editor, "items"), row); }
+    QString cell(int row, int column) { return overview().item(row, column)->text(); }
+    QStringList column(int column) {
+        QStringList texts;
+        for (int row = 0; row < overview().rowCount(); ++row) texts.append(cell(row, column));
+        return texts;
+    }
+};
+
+}  // namespace
+
+class SettingsSetupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everySpellingShownAndEditedInPlace();
+    void emptyAndRepeatedSpellingsAreMarked();
+    void aSpellingIsChosenByItsText();
+    void theFileStandsBesideTheColumnMap();
+    void headerProposesTheColumnOrderAppliedOnlyOnYes();
+    void oneTableBackToItsDefaultsAfterAYes();
+    void everythingBackToTheDefaultsKeepsFilesAndHospital();
+    void replacingASpellingTheFileUsesIsAskedFirst();
+    void assigningAnUnmatchedValueFromTheMainWindowLetsTheReportPass();
+};
+
+void SettingsSetupTest::everySpellingShownAndEditedInPlace() {
+    Editor e;
+    e.open();
+    e.chooseItem(kSex);
+    QCOMPARE(e.column(0), (QStringList{QStringLiteral("M: 男性"), QStringLiteral("F: 女性")}));
+    QCOMPARE(e.column(1), (QStringList{QStringLiteral("M: 男性"), QStringLiteral("F: 女性")}));
+
+    chooseLine(e.entries(), 0);
+    e.overview().item(0, 1)->setText(QStringLiteral("男"));  // as an edit in the cell ends
+    QCOMPARE(e.settings.table(CodeTableId::sex).mappings[0], u"男");
+    QCOMPARE(e.editField().text(), QStringLiteral("男"));  // the chosen row's edit field follows
+
+    QTest::keyClicks(&e.editField(), QStringLiteral("1"));
+    QCOMPARE(e.settings.table(CodeTableId::sex).mappings[0], u"男1");
+    QCOMPARE(e.cell(0, 1), QStringLiteral("男1"));  // and the overview follows the edit field
+
+    e.overview().item(1, 1)->setText(QStringLiteral("女"));  // a row not chosen: the edit field stays
+    QCOMPARE(e.settings.table(CodeTableId::sex).mappings[1], u"女");
+    QCOMPARE(e.editField().text(), QStringLiteral("男1"));
+    QCOMPARE(e.entries().item(1)->text(), QStringLiteral("F: 女性"));  // labels never change
+}
+
+void SettingsSetupTest::emptyAndRepeatedSpellingsAreMarked() {
+    Editor e;
+    e.settings.table(CodeTableId::sex).mappings = {u"M", u"M"};
+    e.settings.table(CodeTableId::position).mappings[2] = u"";
+    e.open();
+    e.chooseItem(kSex);
+    QCOMPARE(e.overview().item(0, 1)->toolTip(), QString());
+    QVERIFY(e.overview().item(1, 1)->toolTip().contains(QStringLiteral("上の行「M: 男性」と同じ")));
+
+    chooseLine(e.entries(), 1);
+    QTest::keyClicks(&e.editField(), QStringLiteral("F"));  // "MF" repeats nothing any more
+    QCOMPARE(e.overview().item(1, 1)->toolTip(), QString());
+
+    e.chooseItem(6);  // 体位
+    QVERIFY(e.overview().item(2, 0)->toolTip().contains(QStringLiteral("空です")));
+    QCOMPARE(e.overview().item(1, 0)->toolTip(), QString());
+}
+
+void SettingsSetupTest::aSpellingIsChosenByItsText() {
+    Editor e;
+    e.settings.table(CodeTableId::sex).mappings[1] = u"女";
+    e.open();
+    QVERIFY(!e.editor->selectMappingValue(u"女"));  // no table chosen yet
+    e.chooseItem(kSex);
+    QVERIFY(e.editor->selectMappingValue(u"女"));  // by its spelling
+    QCOMPARE(e.entries().currentRow(), 1);
+    QCOMPARE(e.editField().text(), QStringLiteral("女"));
+    QCOMPARE(e.overview().selectedItems().first()->row(), 1);
+    QVERIFY(e.editor->selectMappingValue(u"M: 男性"));  // by its label
+    QCOMPARE(e.entries().currentRow(), 0);
+    QVERIFY(!e.editor->selectMappingValue(u"X"));
+}
+
+void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
+    Editor e;
+    writeCp932(e.file("cases.csv"), QStringLiteral("番号,日付,メモ\r\n7,2025/4/1,x\r\n"));
+    e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
+    e.settings.patientColumns.insertBlank(2);
+    e.open();
+    e.chooseItem(kPatientOrder);
+    QCOMPARE(e.overview().rowCount(), 29);
+    QCOMPARE(e.column(0).mid(0, 4), (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(e.column(1).mid(0, 3), (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"),
+                                                 QStringLiteral("（対象外項目）")}));
+    QCOMPARE(e.column(2).mid(0, 4), (QStringList{QStringLiteral("番号"), QStringLiteral("日付"),
+                                                 QStringLiteral("メモ"), QString()}));  // the blank skips メモ
+    QCOMPARE(e.column(3).mid(0, 3), (QStringList{"7", "2025/4/1", "x"}));
+    QCOMPARE(e.cell(28, 0), QStringLiteral("29～48"));  // the incident block of single-file mode
+
+    chooseLine(e.entries(), 2);
+    press(*e.editor, "removeBlank");  // the view follows the map's changes
+    QCOMPARE(e.column(1).mid(0, 3), (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"),
+                                                 QStringLiteral("年齢")}));
+    QCOMPARE(e.cell(2, 2), QStringLiteral("メモ"));
+}
+
+void SettingsSetupTest::headerProposesTheColumnOrderAppliedOnlyOnYes() {
+    Editor e;
+    writeCp932(e.file("cases.csv"), QStringLiteral("手術日,患者番号,備考,性別\r\n2025/4/1,7,x,M: 男性\r\n"));
+    const QByteArray before = [&] {
+        QFile f(e.file("cases.csv"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
+    e.open();
+    e.chooseItem(kPatientOrder);
+    const std::vector<std::int32_t> unchanged = e.settings.patientColumns.columnItems;
+
+    e.questions.answers = {false};
+    press(*e.editor, "headerOrder");
+    QCOMPARE(e.questions.asked.size(), 1);
+    const QString preview = e.questions.asked[0].text;
+    QVERIFY(preview.contains(QStringLiteral("列1　手術日　（見出し「手術日」）")));
+    QVERIFY(preview.contains(QStringLiteral("列3　（対象外項目）　（見出し「備考」）")));
+    QCOMPARE(e.settings.patientColumns.columnItems, unchanged);
+
+    e.questions.answers = {true};
+    press(*e.editor, "headerOrder");
+    const std::vector<std::int32_t>& order = e.settings.patientColumns.columnItems;
+    QCOMPARE(std::vector<std::int32_t>(order.begin(), order.begin() + 5), (std::vector<std::int32_t>{1, 0, -1, 3, 2}));
+    QCOMPARE(order.size(), std::size_t{29});
+    QCOMPARE(e.entries().item(0)->text(), QStringLiteral("手術日"));
+    QCOMPARE(e.cell(2, 1), QStringLiteral("（対象外項目）"));
+    QCOMPARE(e.cell(3, 3), QStringLiteral("M: 男性"));
+    QFile after(e.file("cases.csv"));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);  // reading never changes the file
+}
+
+void SettingsSetupTest::oneTableBackToItsDefaultsAfterAYes() {
+    Editor e;
+    e.settings.table(CodeTableId::sex).mappings = {u"男", u"女"};
+    e.settings.table(CodeTableId::position).mappings[0] = u"仰臥";
+    e.open();
+    e.chooseItem(kSex);
+
+    e.questions.answers = {false};
+    press(*e.editor, "resetItem");
+    QCOMPARE(e.settings.table(CodeTableId::sex).mappings[0], u"男");
+
+    e.questions.answers = {true};
+    press(*e.editor, "resetItem");
+    QCOMPARE(e.questions.asked.last().text, QStringLiteral("「性別」を初期値に戻します。よろしいですか？"));
+    QCOMPARE(e.settings.table(CodeTableId::sex), defaults().table(CodeTableId::sex));
+    QCOMPARE(e.column(1), (QStringList{QStringLiteral("M: 男性"), QStringLiteral("F: 女性")}));
+    QCOMPARE(e.settings.table(CodeTableId::position).mappings[0], u"仰臥");  // other tables keep theirs
+}
+
+void SettingsSetupTest::everythingBackToTheDefaultsKeepsFilesAndHospital() {
+    Editor e;
+    e.settings.table(CodeTableId::cause).mappings[0] = u"?";
+    e.settings.patientColumns.insertBlank();
+    e.settings.patientFilePath = u"/data/cases.csv";
+    e.settings.hospital.beds = u"300";
+    e.settings.delimiter = u";";
+    e.settings.useIncidentFile = 1;
+    e.open();
+
+    e.questions.answers = {true};
+    press(*e.editor, "resetAll");
+    SurveySettings expected = defaults();
+    expected.patientFilePath = u"/data/cases.csv";
+    expected.hospital.beds = u"300";
+    QCOMPARE(e.settings, expected);
+    QCOMPARE(e.editor->options().delimiter, u",");  // the options the editor hands back too
+    QCOMPARE(control<QComboBox>(*e.editor, "delimiter").currentText(), QStringLiteral(", （カンマ）"));
+}
+
+void SettingsSetupTest::replacingASpellingTheFileUsesIsAskedFirst() {
+    Editor e;
+    writeCp932(e.file("cases.csv"), caseLine("1", "2025/4/1", QStringLiteral("M: 男性")) +
+                                        caseLine("2", "2025/5/1", QStringLiteral("男")) +
+                                        caseLine("3", "2025/6/1", QStringLiteral("男")));
+    e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
+    SurveySettings& s = e.settings;
+    CCensusDlg census(s, [&] { return takeValueCensus(s, 2025); }, e.questions);
+    census.show();
+    QVERIFY(census.chooseValue(u"性別", u"男"));
+    auto& rows = control<QComboBox>(census, "rowChoice");
+    QCOMPARE(rows.count(), 2);
+    rows.setCurrentIndex(0);
+
+    e.questions.answers = {false};
+    press(census, "assign");
+    QCOMPARE(e.questions.asked.size(), 1);
+    QVERIFY(e.questions.asked[0].text.contains(QStringLiteral("「M: 男性」の対応文字列「M: 男性」は、ファイルの 1 行で使われています")));
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性");
+
+    e.questions.answers = {true};
+    press(census, "assign");
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"男");
+    // Taken again: 男 now finds the row, and the old spelling is the fault.
+    QVERIFY(census.chooseValue(u"性別", u"M: 男性"));
+    QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("どの行にも一致しません")));
+}
+
+void SettingsSetupTest::assigningAnUnmatchedValueFromTheMainWindowLetsTheReportPass() {
+    FreshDataHome home;
+    const QString cases = home.path() + QStringLiteral("/cases.csv");
+    const QString report = home.path() + QStringLiteral("/RID2026.txt");
+    writeCp932(cases, caseLine("1", "2025/4/1", QStringLiteral("男")) + caseLine("2", "2025/5/1", QStringLiteral("男")) +
+                          caseLine("3", "2024/6/1", QStringLiteral("?")));
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window{dialogs};
+    window.show();
+    control<QLineEdit>(window, "patientFilePath").setText(cases);
+    control<QLineEdit>(window, "surveyYear").setText(QStringLiteral("2025"));
+
+    press(window, "makeReport");  // first run: the spelling is unknown
+    QCOMPARE(dialogs.calls.size(), 1);
+    QVERIFY(dialogs.calls[0].text.contains(QStringLiteral(":性別")));
+
+    QStringList listed;
+    const auto edited = whenModalShown<CSettingDlg>([&](CSettingDlg& editor) {
+        const auto checked = whenModalShown<CCensusDlg>([&](CCensusDlg& census) {
+            auto& list = control<QTableWidget>(census, "censusList");
+            for (int row = 0; row < list.rowCount(); ++row)
+                if (list.item(row, 0)->text() == QStringLiteral("性別"))
+                    listed.append(list.item(row, 1)->text() + u' ' + list.item(row, 2)->text() + u' ' +
+                                  list.item(row, 3)->text());
+            QVERIFY(census.chooseValue(u"性別", u"男"));
+            control<QComboBox>(census, "rowChoice").setCurrentIndex(0);
+            press(census, "assign");  // M: 男性 is used by no case of 2025: nothing to ask
+            press(census, "close");
+        });
+        press(editor, "dataCheck");
+        QVERIFY(*checked);
+        press(editor, "ok");
+    });
+    press(window, "editSettings");
+    QVERIFY(*edited);
+    QCOMPARE(listed, QStringList{QStringLiteral("男 2 （一致なし）")});  // the case of 2024 is not counted
+    QCOMPARE(window.settings().table(CodeTableId::sex).mappings[0], u"男");
+
+    dialogs.calls.clear();
+    dialogs.fileAnswers = {report};
+    press(window, "makeReport");  // the next run passes
+    QCOMPARE(dialogs.calls.size(), 2);
+    QCOMPARE(dialogs.calls[0].kind, ScriptedDialogs::Kind::report);
+    QCOMPARE(dialogs.calls[1].kind, ScriptedDialogs::Kind::saveFile);
+    QVERIFY(QFile::exists(report));
+}
+
+QTEST_MAIN(SettingsSetupTest)
+#include "tst_settings_setup.moc"
