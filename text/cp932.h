@@ -2,22 +2,20 @@
 // CP932 (Shift-JIS with the Windows extensions) conversion. Data files, the
 // report file and old settings files use it; everything in memory is UTF-16.
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace pelka::text {
+
+// The table is Windows' code page 932, the same on every platform: the single
+// bytes 80, A0 and FD-FF are characters of their own (U+0080, U+F8F0-U+F8F3)
+// and the controls 1A, 1C and 7F are themselves, in both directions.
 
 // Decodes a byte stream that may arrive in blocks of any size. A two-byte
 // character whose bytes fall into two blocks is decoded whole. Invalid or
 // unassigned bytes become U+FFFD; a zero byte is an ordinary character.
 class Cp932Decoder {
 public:
-    Cp932Decoder();
-    ~Cp932Decoder();
-    Cp932Decoder(const Cp932Decoder&) = delete;
-    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
-
     // Appends the UTF-16 form of `bytes` to `out`. A lead byte at the very end
     // is held back until the next call or finish().
     void decode(std::string_view bytes, std::u16string& out);
@@ -25,8 +23,7 @@ public:
     void finish(std::u16string& out);
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    int heldLead_ = -1;  // the lead byte at the end of the last block, if any
 };
 
 // Encodes UTF-16 to CP932. Look-alikes from other systems land on their CP932
@@ -34,17 +31,8 @@ private:
 // all becomes "?". One encoder serves a whole file.
 class Cp932Encoder {
 public:
-    Cp932Encoder();
-    ~Cp932Encoder();
-    Cp932Encoder(const Cp932Encoder&) = delete;
-    Cp932Encoder& operator=(const Cp932Encoder&) = delete;
-
     // Appends the CP932 form of `text` to `out`.
     void encode(std::u16string_view text, std::string& out);
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
 };
 
 std::u16string decodeCp932(std::string_view bytes);
