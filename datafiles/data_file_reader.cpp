@@ -309,7 +309,8 @@ namespace {
 // room made in advance for each block's eight possible fields, since a
 // push_back per field would cost more than finding it. The room is the
 // fields of the line before, overwritten, and grows only past them.
-void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::u16string_view>& fields) {
+void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::u16string_view>& fields,
+                 std::size_t mostFields) {
     const char16_t* const data = line.data();
     const std::size_t size = line.size();
     if (fields.size() < 16) fields.resize(16);
@@ -343,6 +344,7 @@ void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::
             *out++ = std::u16string_view(data + start, at - start);
             start = at + 1;
         }
+        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return fields.resize(mostFields);
     }
 #endif
     for (; i < size; ++i) {
@@ -350,24 +352,27 @@ void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::
         makeRoom(1);
         *out++ = std::u16string_view(data + start, i - start);
         start = i + 1;
+        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return fields.resize(mostFields);
     }
     makeRoom(1);
     *out++ = std::u16string_view(data + start, size - start);
-    fields.resize(static_cast<std::size_t>(out - fields.data()));
+    fields.resize(std::min(static_cast<std::size_t>(out - fields.data()), mostFields));
 }
 
 }  // namespace
 
-void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields) {
+void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields,
+                     std::size_t mostFields) {
     if (delimiter.empty()) delimiter = u",";
-    if (delimiter.size() == 1) return splitAtUnit(line, delimiter[0], fields);
+    if (delimiter.size() == 1) return splitAtUnit(line, delimiter[0], fields, mostFields);
     fields.clear();
     std::size_t start = 0;
     for (std::size_t at = line.find(delimiter); at != std::u16string_view::npos; at = line.find(delimiter, start)) {
+        if (fields.size() == mostFields) return;
         fields.push_back(line.substr(start, at - start));
         start = at + delimiter.size();
     }
-    fields.push_back(line.substr(start));
+    if (fields.size() < mostFields) fields.push_back(line.substr(start));
 }
 
 std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16string_view delimiter) {

@@ -74,8 +74,12 @@ void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding,
 // Splits at every occurrence of `delimiter` (an empty delimiter means ",").
 // k delimiters give k + 1 fields; nothing is trimmed or unquoted.
 std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16string_view delimiter = u",");
-// Same, reusing `fields` to avoid allocation on hot paths.
-void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields);
+// Same, reusing `fields` to avoid allocation on hot paths, and keeping at
+// most `mostFields` fields: those a full split gives first, the rest of the
+// line unsplit, so that a line of millions of delimiters costs no more than
+// the columns its reader uses.
+void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields,
+                     std::size_t mostFields = static_cast<std::size_t>(-1));
 
 // Field i, or the empty text when the line has fewer fields.
 inline std::u16string_view fieldOrEmpty(std::span<const std::u16string_view> fields, std::size_t i) {

@@ -214,8 +214,9 @@ struct RowInterpreter::Impl {
         findDateField();
     }
 
-    // The field of the operation date as patientRow reads it: with several
-    // date columns the last one decides.
+    // The field of the operation date as patientRow reads it (with several
+    // date columns the last one decides), and how many fields a case line
+    // and an incident line use: the splitter stops there.
     void findDateField() {
         const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
         const std::size_t blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
@@ -229,6 +230,8 @@ struct RowInterpreter::Impl {
                 p += blockCount;
             }
         }
+        patientFieldCount = p;
+        incidentFieldCount = incidentEntries;
     }
 
     const IndexedCodeTable& table(CodeTableId id) const { return tables[static_cast<std::size_t>(id)]; }
@@ -262,6 +265,8 @@ struct RowInterpreter::Impl {
     const std::u16string_view delimiter;
     std::array<IndexedCodeTable, kCodeTableCount> tables;
     std::optional<std::size_t> dateField;
+    std::size_t patientFieldCount = 0;
+    std::size_t incidentFieldCount = 0;
     // Reused from line to line so that reading allocates only for what it keeps.
     std::vector<std::u16string_view> fields;
     std::vector<std::u16string_view> incidentFields;
@@ -308,7 +313,7 @@ void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) const {
 
 bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable* patients, IncidentTable* incidents,
                                       std::optional<std::int32_t> onlyYear) {
-    splitFieldsInto(line, delimiter, fields);
+    splitFieldsInto(line, delimiter, fields, patientFieldCount);
     if (onlyYear) {
         const CalendarDate date = dateField ? readDateWith(fieldOrEmpty(fields, *dateField), dateScratch) : CalendarDate{};
         if (!date.isDate() || date.year != *onlyYear) return false;
@@ -514,7 +519,7 @@ void RowInterpreter::observeIncidentLine(std::u16string_view line, CodedValueObs
 }
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
-    splitFieldsInto(line, impl_->delimiter, impl_->fields);
+    splitFieldsInto(line, impl_->delimiter, impl_->fields, impl_->incidentFieldCount);
     impl_->incidentRow(impl_->fields, -1, -1, &incidents);
 }
 

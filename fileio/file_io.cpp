@@ -189,18 +189,26 @@ bool mayWrite(const std::filesystem::path& file, int& error) {
     return false;
 }
 
+// True when `target`, links followed by the system, is a FIFO or a character
+// device. Asked of the system first, since links such as /dev/stdout lead
+// through /proc to a pipe that has no name a path could follow.
+bool isStream(const std::filesystem::path& target) {
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+}
+
 }  // namespace
 
 void setWriteFaultHookForTesting(WriteFaultHook hook) { faultHook() = std::move(hook); }
 
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
     if (target.empty() || !target.has_filename()) return failure("ファイル名が指定されていません");
+    if (isStream(target)) return writeIntoStream(target, bytes);
     const Destination d = follow(target);
     if (d.error != 0) return writeFailure(d.error);
     if (!d.exists) return replaceRegularFile(d, bytes);
     const mode_t kind = d.info.st_mode & S_IFMT;
     if (kind == S_IFDIR) return failure(systemErrorText(EISDIR));
-    if (kind == S_IFIFO || kind == S_IFCHR) return writeIntoStream(d.file, bytes);
     if (kind != S_IFREG) return failure("装置やソケットには書き込めません");
     if (d.info.st_nlink > 1)
         return failure("ほかの名前（ハードリンク）からも使われているファイルのため置き換えられません");

@@ -12,7 +12,7 @@
 namespace pelka::fileio {
 namespace {
 
-constexpr std::string_view kNotRegular = "通常のファイルではありません（パイプや装置などは読み込めません）";
+constexpr std::string_view kNotRegular = "パイプや装置など、通常のファイルではありません";
 
 }  // namespace
 

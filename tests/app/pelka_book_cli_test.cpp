@@ -358,7 +358,9 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::vector<std::string> toFifo = run2025;
     toFifo.insert(toFifo.end(), {"--out", fifo.string()});
-    const CliResult piped = run(toFifo, "(cat " + shellQuoted(fifo.string()) + " >" + shellQuoted(copy.string()) +
+    // The reader gives up after a while, so that a program that never opens
+    // the FIFO leaves no process behind.
+    const CliResult piped = run(toFifo, "(timeout 10 cat " + shellQuoted(fifo.string()) + " >" + shellQuoted(copy.string()) +
                                             "; touch " + shellQuoted(finished.string()) + ") & sleep 0.2; ");
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     for (int wait = 0; wait < 100 && !fs::exists(finished); ++wait)

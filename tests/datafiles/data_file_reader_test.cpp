@@ -304,6 +304,27 @@ TEST(SplitFields, LongLinesSplitAsAPlainScanDoes) {
     }
 }
 
+// A reader that uses the first n columns asks for n fields: they must be
+// exactly the first n of a full split, whatever the delimiter and wherever
+// the limit falls in the block scan.
+TEST(SplitFields, ALimitKeepsTheFirstFieldsOfAFullSplit) {
+    std::mt19937 rng(815);
+    std::vector<std::u16string_view> limited;
+    for (const std::u16string_view delimiter : {u",", u"::"}) {
+        for (int round = 0; round < 500; ++round) {
+            std::u16string line(std::uniform_int_distribution<std::size_t>(0, 300)(rng), u'a');
+            for (char16_t& c : line) c = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? delimiter[0] : u'x';
+            const std::vector<std::u16string_view> full = splitFields(line, delimiter);
+            for (const std::size_t most : {0, 1, 2, 31, 32, 33, 64, 1000}) {
+                splitFieldsInto(line, delimiter, limited, most);
+                const std::vector<std::u16string_view> expected(full.begin(),
+                                                                full.begin() + std::min(most, full.size()));
+                ASSERT_EQ(limited, expected) << text::toUtf8(line) << " most " << most;
+            }
+        }
+    }
+}
+
 TEST(SplitFields, FieldOrEmptyReadsMissingFieldsAsEmpty) {
     const std::vector<std::u16string_view> fields = splitFields(u"a,b");
     EXPECT_EQ(fieldOrEmpty(fields, 1), u"b");

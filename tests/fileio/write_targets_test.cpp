@@ -124,6 +124,24 @@ TEST_F(WriteTargets, AFifoIsWrittenIntoAndNeverReplaced) {
     EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
+// A name like /dev/stdout leads through links the system resolves itself to
+// a pipe that has no path of its own; it takes the bytes like a FIFO.
+TEST_F(WriteTargets, ALinkToAnUnnamedPipeIsWrittenIntoIt) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const fs::path writeEnd = "/proc/self/fd/" + std::to_string(ends[1]);
+    if (!fs::exists(writeEnd)) GTEST_SKIP() << "no /proc on this system";
+    fs::create_symlink(writeEnd, at("stdout"));
+    const WriteResult result = writeFileAtomically(at("stdout"), "report bytes");
+    ::close(ends[1]);
+    EXPECT_TRUE(result.ok) << result.error;
+    char received[64] = {};
+    EXPECT_EQ(::read(ends[0], received, sizeof received), 12);
+    EXPECT_EQ(std::string(received), "report bytes");
+    ::close(ends[0]);
+    EXPECT_TRUE(fs::is_symlink(at("stdout")));
+}
+
 // What cannot be replaced without harm is refused and left as it was: a
 // file with a second name would lose the bond between its names, and a
 // socket or a folder is no file at all.
