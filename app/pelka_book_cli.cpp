@@ -1,8 +1,10 @@
 // The report run without a window, for batch use and scripts:
 //   pelka_book_cli [--settings FILE] [--year N] [--patient-file FILE]
-//                  [--incident-file FILE | --single-file] --out FILE
-// Exit 0: report written. 1: the run ended without writing (its message or
-// list on standard error). 2: usage error or unreadable settings.
+//                  [--incident-file FILE | --single-file] [hospital values]
+//                  [--strict] [--allow-empty] --out FILE
+// Exit 0: report written (the run's account on standard error). 1: the run
+// ended without writing (its message or list on standard error). 2: usage
+// error or unreadable settings.
 // The settings file is only ever read.
 
 #include <unistd.h>
@@ -16,14 +18,17 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "fileio/file_io.h"
 #include "report/report_run.h"
 #include "report/report_run_ui.h"
+#include "report/row_problems.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
 #include "text/cp932.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -35,7 +40,8 @@ constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
     "usage: pelka_book_cli [--settings FILE] [--year N] [--patient-file FILE]\n"
-    "                      [--incident-file FILE | --single-file] --out FILE\n"
+    "                      [--incident-file FILE | --single-file] [hospital values]\n"
+    "                      [--strict] [--allow-empty] --out FILE\n"
     "\n"
     "Makes the yearly survey report from the case file (and incident file) named\n"
     "in the settings or on the command line.\n"
@@ -47,10 +53,41 @@ constexpr std::string_view kUsage =
     "  --incident-file FILE  read incidents from this separate file\n"
     "  --single-file         read incidents from the case file's own columns\n"
     "  --out FILE            where the report goes; - for standard output\n"
+    "  --strict              write nothing when lines without a readable date,\n"
+    "                        incidents of no case or second incidents are left out\n"
+    "  --allow-empty         write a report even when the year has no case\n"
     "  --help                show this text\n"
     "\n"
+    "Hospital values, in place of those in the settings (numbers as in the window):\n"
+    "  --hospital-type N (1-6)  --location N (1-8)  --beds N  --operations N\n"
+    "  --stopped-cases N  --specialists N  --full-time N  --part-time N  --rotators N\n"
+    "\n"
+    "The run's account (lines read, left out and written) goes to standard error.\n"
     "Exit status: 0 report written, 1 ended without writing (reason on standard\n"
     "error), 2 usage error or unreadable settings.\n";
+
+// The hospital values the command line may set, by option.
+struct HospitalOption {
+    std::string_view name;
+    std::u16string HospitalInfo::*text;  // nullptr: one of the two choices
+};
+constexpr HospitalOption kHospitalOptions[] = {
+    {"--hospital-type", nullptr},
+    {"--location", nullptr},
+    {"--beds", &HospitalInfo::beds},
+    {"--operations", &HospitalInfo::annualOperations},
+    {"--stopped-cases", &HospitalInfo::stoppedCases},
+    {"--specialists", &HospitalInfo::fullTimeSpecialists},
+    {"--full-time", &HospitalInfo::fullTimeAnaesthetists},
+    {"--part-time", &HospitalInfo::partTimeAnaesthetists},
+    {"--rotators", &HospitalInfo::rotators},
+};
+
+const HospitalOption* hospitalOption(std::string_view arg) {
+    for (const HospitalOption& option : kHospitalOptions)
+        if (option.name == arg) return &option;
+    return nullptr;
+}
 
 struct Options {
     std::optional<std::string> settingsFile;
@@ -58,6 +95,9 @@ struct Options {
     std::optional<std::string> patientFile;
     std::optional<std::string> incidentFile;
     bool singleFile = false;
+    bool strict = false;
+    bool allowEmpty = false;
+    std::vector<std::pair<const HospitalOption*, std::string>> hospital;
     std::string out;
     bool help = false;
 };
@@ -83,12 +123,13 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
             o.help = true;
             return {o, {}};
         }
-        if (arg == "--single-file") {
-            o.singleFile = true;
+        if (arg == "--single-file" || arg == "--strict" || arg == "--allow-empty") {
+            (arg == "--single-file" ? o.singleFile : arg == "--strict" ? o.strict : o.allowEmpty) = true;
             continue;
         }
+        const HospitalOption* hospital = hospitalOption(arg);
         const bool takesValue = arg == "--settings" || arg == "--year" || arg == "--patient-file" ||
-                                arg == "--incident-file" || arg == "--out";
+                                arg == "--incident-file" || arg == "--out" || hospital != nullptr;
         if (!takesValue) return {std::nullopt, "unknown argument: " + std::string(arg)};
         if (i + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
         const std::string value(args[++i]);
@@ -96,6 +137,10 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
         if (arg == "--patient-file") o.patientFile = value;
         if (arg == "--incident-file") o.incidentFile = value;
         if (arg == "--out") o.out = value, haveOut = true;
+        if (hospital != nullptr) {
+            if (hospital->text == nullptr && !parseYear(value)) return {std::nullopt, std::string(arg) + " needs a whole number: " + value};
+            o.hospital.emplace_back(hospital, value);
+        }
         if (arg == "--year") {
             o.year = parseYear(value);
             if (!o.year) return {std::nullopt, "--year needs a whole number: " + value};
@@ -128,7 +173,8 @@ void printToStderr(std::u16string_view text) {
 
 // Answers the run's questions from the command line. The finished report
 // goes to its file only, so a text still held when the run ends without
-// writing is one of its lists.
+// writing is one of its lists. Warnings are told at once; the account
+// follows a written report.
 class CommandLineUi final : public ReportRunUi {
 public:
     CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t& year, std::u16string outPath)
@@ -136,13 +182,36 @@ public:
 
     void ShowMessage(std::u16string_view text) override { printToStderr(text); }
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
-    void ShowFinishedReport(std::string_view) override {}  // the report goes to its file only
+    // The error list as always, then an empty line, the overview and the details.
+    void ShowProblems(const RowProblems& problems) override { heldText_ = problemsText(problems); }
+    void ShowFinishedReport(std::string_view, std::u16string_view account) override { account_ = account; }
+    bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
+        printToStderr(text);
+        if (question == RunQuestion::emptyYear) {
+            if (!options_.allowEmpty) printToStderr(u"報告ファイルは作成しませんでした（空の報告を作るには --allow-empty）。\r\n");
+            return options_.allowEmpty;
+        }
+        if (options_.strict) printToStderr(u"--strict のため報告ファイルは作成しませんでした。\r\n");
+        return !options_.strict;
+    }
     std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
                                                 std::u16string_view) override {
         heldText_.clear();
         return outPath_;
     }
+    // Counts in the settings or on the command line are taken in ASCII, as the window takes them.
     bool CommitFields() override {
+        for (const auto& [option, value] : options_.hospital) {
+            if (option->text != nullptr)
+                settings_.hospital.*option->text = text::fromUtf8(value);
+            else
+                (option->name == "--location" ? settings_.hospital.location : settings_.hospital.hospitalType) =
+                    *parseYear(value);
+        }
+        for (const HospitalOption& option : kHospitalOptions) {
+            if (option.text != nullptr)
+                settings_.hospital.*option.text = text::asciiNumberText(settings_.hospital.*option.text);
+        }
         if (options_.year) year_ = *options_.year;
         if (options_.patientFile) settings_.patientFilePath = text::fromUtf8(*options_.patientFile);
         if (options_.incidentFile) {
@@ -157,6 +226,7 @@ public:
     void printHeldList() const {
         if (!heldText_.empty()) printToStderr(heldText_);
     }
+    void printAccount() const { printToStderr(account_); }
 
 private:
     const Options& options_;
@@ -164,6 +234,7 @@ private:
     std::int32_t& year_;
     std::u16string outPath_;
     std::u16string heldText_;
+    std::u16string account_;
 };
 
 bool loadSettingsFor(const Options& options, SurveySettings& settings) {
@@ -237,6 +308,7 @@ int run(const Options& options) {
         std::fputs("標準出力に書き込むことができませんでした\n", stderr);
         return kExitNotWritten;
     }
+    ui.printAccount();
     return kExitWritten;
 }
 

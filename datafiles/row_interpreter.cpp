@@ -172,10 +172,17 @@ const auto* itemFor(const Table& items, std::int32_t id) {
 }
 
 // Stores a lookup result; -1 marks the row when the item has a mark.
+// Returns whether it marked the row.
 template <typename Record>
-void storeCode(Record& record, std::int32_t Record::*field, std::u16string_view mark, int row) {
+bool storeCode(Record& record, std::int32_t Record::*field, std::u16string_view mark, int row) {
     record.*field = row;
-    if (row < 0 && !mark.empty()) record.errorText.append(mark);
+    if (row >= 0 || mark.empty()) return false;
+    record.errorText.append(mark);
+    return true;
+}
+
+bool hasDigit(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
 
 // Fields past the end of the line read as empty.
@@ -211,39 +218,70 @@ struct RowInterpreter::Impl {
           singleFile(s.useIncidentFile == 0),
           delimiter(s.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(s.delimiter)) {
         for (std::size_t t = 0; t < tables.size(); ++t) tables[t] = IndexedCodeTable(s.tables[t]);
-        findDateField();
+        findFixedFields();
     }
 
-    // The field of the operation date as patientRow reads it: with several
-    // date columns the last one decides.
-    void findDateField() {
+    // The fields of the operation date, the patient number and the incident
+    // block as patientRow reads them: with several columns of one item the
+    // last one decides.
+    void findFixedFields() {
         const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
-        const std::size_t blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
+        blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
         std::size_t p = 0;
         for (const std::int32_t id : settings.patientColumns.columnItems) {
             const PatientItem* item = itemFor(kPatientItems, id);
             if (item == nullptr || item->kind != PatientKind::incidentBlock) {
                 if (item != nullptr && item->kind == PatientKind::date) dateField = p;
+                if (id == patient_item::patientNumber) numberField = p;
                 ++p;
             } else if (singleFile) {
+                blockField = p;
                 p += blockCount;
             }
         }
     }
 
+    // A line that the year filter leaves out, read no further than its date,
+    // its number and whether its incident block holds anything.
+    LineVerdict leftOut(std::u16string_view line, bool firstLine, CalendarDate date) const {
+        LineVerdict verdict;
+        const std::u16string_view dateText = dateField ? fieldOrEmpty(fields, *dateField) : std::u16string_view();
+        if (line.empty())
+            verdict.kind = LineVerdict::Kind::empty;
+        else if (date.isDate())
+            verdict.kind = LineVerdict::Kind::otherYear, verdict.year = date.year;
+        else if (firstLine && !dateText.empty() && !hasDigit(dateText))
+            verdict.kind = LineVerdict::Kind::itemNames;
+        else
+            verdict.kind = LineVerdict::Kind::noDate;
+        if (numberField) verdict.patientNumber = text::readInteger(fieldOrEmpty(fields, *numberField));
+        verdict.carriesIncident = singleFile && blockField && anyFieldIn(fields, *blockField, blockCount);
+        return verdict;
+    }
+
+    // Keeps the value that made a mark, when the run asked for them.
+    void noteFound(FoundValue::Of of, std::u16string_view mark, std::optional<CodeTableId> table,
+                   std::u16string_view value) {
+        if (found == nullptr) return;
+        const std::size_t row = of == FoundValue::Of::caseRow ? caseRowIndex : incidentRowIndex;
+        found->push_back(FoundValue{of, row, 0, mark, table, std::u16string(value)});
+    }
+
     const IndexedCodeTable& table(CodeTableId id) const { return tables[static_cast<std::size_t>(id)]; }
 
-    bool patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents,
-                    std::optional<std::int32_t> onlyYear);
+    LineVerdict patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents,
+                           std::optional<std::int32_t> onlyYear, bool firstLine);
     void incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow, IncidentTable& incidents);
 
     void applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line);
-    void surgicalSite2(std::u16string_view value, PatientLine& line) const;
+    void surgicalSite2(std::u16string_view value, PatientLine& line);
     void applyIncidentItem(const IncidentItem& item, std::u16string_view value, std::int32_t casePatientNumber,
-                           IncidentLine& line) const;
-    void category2(std::u16string_view value, IncidentLine& line) const;
-    void cause2(std::u16string_view value, IncidentLine& line) const;
-    void cause3(std::u16string_view value, IncidentLine& line) const;
+                           IncidentLine& line);
+    void storeIncidentCode(const IncidentItem& item, IncidentRecord& record, std::u16string_view value, int row);
+    void category2(std::u16string_view value, IncidentLine& line);
+    void cause2(std::u16string_view value, IncidentLine& line);
+    void cause3(std::u16string_view value, IncidentLine& line);
+    void storePatientCode(const PatientItem& item, PatientRecord& record, std::u16string_view value, int row);
     void collectIncidentBlock(std::size_t start, std::size_t count);
 
     const SurveySettings& settings;
@@ -251,23 +289,29 @@ struct RowInterpreter::Impl {
     const std::u16string_view delimiter;
     std::array<IndexedCodeTable, kCodeTableCount> tables;
     std::optional<std::size_t> dateField;
+    std::optional<std::size_t> numberField;
+    std::optional<std::size_t> blockField;
+    std::size_t blockCount = 0;
+    FoundValues* found = nullptr;
+    std::size_t caseRowIndex = 0;      // the rows being interpreted, for found values
+    std::size_t incidentRowIndex = 0;
     // Reused from line to line so that reading allocates only for what it keeps.
     std::vector<std::u16string_view> fields;
     std::vector<std::u16string_view> incidentFields;
     std::u16string dateScratch;
 };
 
-bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents,
-                                      std::optional<std::int32_t> onlyYear) {
+LineVerdict RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& patients,
+                                             IncidentTable& incidents, std::optional<std::int32_t> onlyYear,
+                                             bool firstLine) {
     splitFieldsInto(line, delimiter, fields);
     if (onlyYear) {
         const CalendarDate date = dateField ? readDateWith(fieldOrEmpty(fields, *dateField), dateScratch) : CalendarDate{};
-        if (!date.isDate() || date.year != *onlyYear) return false;
+        if (!date.isDate() || date.year != *onlyYear) return leftOut(line, firstLine, date);
     }
+    caseRowIndex = patients.rowCount();
     PatientLine state;
-    const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
     std::optional<std::size_t> blockStart;
-    const std::size_t blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
     std::size_t p = 0;
     for (const std::int32_t id : settings.patientColumns.columnItems) {
         const PatientItem* item = itemFor(kPatientItems, id);
@@ -285,11 +329,11 @@ bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable& pa
     patients.append(std::move(state.record));
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
-    if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return true;
+    if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return {};
 
     collectIncidentBlock(*blockStart, blockCount);
     incidentRow(incidentFields, patientNumber, static_cast<std::int64_t>(patients.rowCount()) - 1, incidents);
-    return true;
+    return {};
 }
 
 // The block has no column for the linked patient number: an empty field at
@@ -318,11 +362,14 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
         case PatientKind::text: (record.*item.text).assign(value); break;  // an empty text allocates nothing
         case PatientKind::date:
             record.operationDate = readDateWith(value, dateScratch);
-            if (!record.operationDate.isDate()) record.errorText.append(item.mark);
+            if (!record.operationDate.isDate()) {
+                record.errorText.append(item.mark);
+                noteFound(FoundValue::Of::caseRow, item.mark, std::nullopt, value);
+            }
             break;
-        case PatientKind::code: storeCode(record, item.number, item.mark, table(item.table).findRow(value)); break;
+        case PatientKind::code: storePatientCode(item, record, value, table(item.table).findRow(value)); break;
         case PatientKind::site1:
-            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+            storePatientCode(item, record, value, table(item.table).topLevelLookup(value));
             if (!line.pendingPart2.empty()) surgicalSite2(line.pendingPart2, line);
             break;
         case PatientKind::site2: surgicalSite2(value, line); break;
@@ -330,18 +377,25 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
     }
 }
 
-void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine& line) const {
+void RowInterpreter::Impl::storePatientCode(const PatientItem& item, PatientRecord& record,
+                                            std::u16string_view value, int row) {
+    if (storeCode(record, item.number, item.mark, row))
+        noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
+}
+
+void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine& line) {
     PatientRecord& record = line.record;
     if (record.PART1 < 0) {
         line.pendingPart2 = value;
         return;
     }
     const PatientItem& item = kPatientItems[patient_item::part2];
-    storeCode(record, item.number, item.mark, table(item.table).subLevelLookup(value, record.PART1));
+    storePatientCode(item, record, value, table(item.table).subLevelLookup(value, record.PART1));
 }
 
 void RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
                                        IncidentTable& incidents) {
+    incidentRowIndex = incidents.rowCount();
     IncidentLine state;
     state.record.caseRow = caseRow;
     const auto& entries = settings.incidentColumns.columnItems;
@@ -354,21 +408,21 @@ void RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t casePatientNu
 }
 
 void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16string_view value,
-                                             std::int32_t casePatientNumber, IncidentLine& line) const {
+                                             std::int32_t casePatientNumber, IncidentLine& line) {
     IncidentRecord& record = line.record;
     switch (item.kind) {
         case IncidentKind::linkedPatient:
             record.patientNumber = singleFile ? casePatientNumber : text::readInteger(value);
             break;
-        case IncidentKind::code: storeCode(record, item.number, item.mark, table(item.table).findRow(value)); break;
+        case IncidentKind::code: storeIncidentCode(item, record, value, table(item.table).findRow(value)); break;
         case IncidentKind::text: (record.*item.text).assign(value); break;
         case IncidentKind::category1:
-            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+            storeIncidentCode(item, record, value, table(item.table).topLevelLookup(value));
             if (!line.pendingCategory2.empty()) category2(line.pendingCategory2, line);
             break;
         case IncidentKind::category2: category2(value, line); break;
         case IncidentKind::cause1:
-            storeCode(record, item.number, item.mark, table(item.table).topLevelLookup(value));
+            storeIncidentCode(item, record, value, table(item.table).topLevelLookup(value));
             if (!line.pendingCause2.empty()) cause2(line.pendingCause2, line);
             break;
         case IncidentKind::cause2: cause2(value, line); break;
@@ -376,35 +430,41 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
     }
 }
 
-void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& line) const {
+void RowInterpreter::Impl::storeIncidentCode(const IncidentItem& item, IncidentRecord& record,
+                                             std::u16string_view value, int row) {
+    if (storeCode(record, item.number, item.mark, row))
+        noteFound(FoundValue::Of::incident, item.mark, item.table, value);
+}
+
+void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.category1 < 0) {
         line.pendingCategory2 = value;
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::category2];
-    storeCode(record, item.number, item.mark, table(item.table).subLevelLookup(value, record.category1));
+    storeIncidentCode(item, record, value, table(item.table).subLevelLookup(value, record.category1));
 }
 
-void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line) const {
+void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.cause1 < 0) {
         line.pendingCause2 = value;
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::cause2];
-    storeCode(record, item.number, item.mark, table(item.table).secondLevelLookup(value, record.cause1));
+    storeIncidentCode(item, record, value, table(item.table).secondLevelLookup(value, record.cause1));
     if (!line.pendingCause3.empty()) cause3(line.pendingCause3, line);
 }
 
-void RowInterpreter::Impl::cause3(std::u16string_view value, IncidentLine& line) const {
+void RowInterpreter::Impl::cause3(std::u16string_view value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.cause2 < 0) {
         line.pendingCause3 = value;
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::cause3];
-    storeCode(record, item.number, item.mark, table(item.table).thirdLevelLookup(value, record.cause2));
+    storeIncidentCode(item, record, value, table(item.table).thirdLevelLookup(value, record.cause2));
 }
 
 RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
@@ -412,13 +472,20 @@ RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make
 RowInterpreter::~RowInterpreter() = default;
 
 void RowInterpreter::interpretPatientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents) {
-    impl_->patientRow(line, patients, incidents, std::nullopt);
+    impl_->patientRow(line, patients, incidents, std::nullopt, false);
 }
 
 bool RowInterpreter::interpretPatientRowOf(std::int32_t year, std::u16string_view line, PatientTable& patients,
                                            IncidentTable& incidents) {
-    return impl_->patientRow(line, patients, incidents, year);
+    return impl_->patientRow(line, patients, incidents, year, false).kind == LineVerdict::Kind::kept;
 }
+
+LineVerdict RowInterpreter::interpretPatientLineOf(std::int32_t year, std::u16string_view line, bool firstLine,
+                                                   PatientTable& patients, IncidentTable& incidents) {
+    return impl_->patientRow(line, patients, incidents, year, firstLine);
+}
+
+void RowInterpreter::collectFoundValues(FoundValues* sink) { impl_->found = sink; }
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
     splitFieldsInto(line, impl_->delimiter, impl_->fields);

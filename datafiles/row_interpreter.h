@@ -9,10 +9,20 @@
 #include <span>
 #include <string_view>
 
+#include "datafiles/found_values.h"
 #include "datafiles/tables.h"
 #include "settings/survey_settings.h"
 
 namespace pelka {
+
+// Why a line of the patient file was kept or left out by the year filter.
+struct LineVerdict {
+    enum class Kind : std::uint8_t { kept, empty, itemNames, otherYear, noDate };
+    Kind kind = Kind::kept;
+    std::int16_t year = 0;             // otherYear: the year of its date
+    std::int32_t patientNumber = -1;   // left-out lines: the number the line holds (-1 without a column)
+    bool carriesIncident = false;      // left-out lines, single file: its incident block is not empty
+};
 
 // Interpretation of one run. Set up once from the settings (level marks,
 // lookup indexes, delimiter), then fed line after line without per-line set-up.
@@ -32,11 +42,20 @@ public:
     // appends nothing. Returns whether the line was kept.
     bool interpretPatientRowOf(std::int32_t year, std::u16string_view line, PatientTable& patients,
                                IncidentTable& incidents);
+    // The same, telling why a line was left out. A line without a readable
+    // date is a line of item names when it is the file's first (`firstLine`)
+    // and its date field holds no digit at all.
+    LineVerdict interpretPatientLineOf(std::int32_t year, std::u16string_view line, bool firstLine,
+                                       PatientTable& patients, IncidentTable& incidents);
     // One line of a separate incident file: split, then interpretIncidentRow with -1.
     void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
     // The fields of one incident: appends exactly one IncidentRecord.
     void interpretIncidentRow(std::span<const std::u16string_view> fields, IncidentTable& incidents,
                               std::int32_t casePatientNumber);
+
+    // From now on every error mark also adds the value found to `sink`
+    // (nullptr: none), with its table row; the line is left for the caller.
+    void collectFoundValues(FoundValues* sink);
 
 private:
     struct Impl;

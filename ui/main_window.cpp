@@ -16,6 +16,7 @@
 
 #include "fileio/file_io.h"
 #include "report/report_run.h"
+#include "text/cp932.h"
 #include "text/numbers.h"
 #include "ui/about_box.h"
 #include "ui/busy_cursor.h"
@@ -67,6 +68,11 @@ void showIndex(QComboBox& list, int index) {
 
 void showText(QLineEdit& field, const std::u16string& text) {
     field.setText(toQString(text));
+}
+
+// A number as typed, full-width forms taken as ASCII, so that what the report holds is ASCII.
+std::u16string numberText(const QLineEdit& field) {
+    return text::asciiNumberText(field.text().toStdU16String());
 }
 
 QComboBox* choiceList(const QStringList& entries, const char* name, QWidget* parent) {
@@ -132,6 +138,21 @@ public:
         const BusyCursorPause pause;
         window_.dialogs_.showReport(&window_, toQString(text));
     }
+    void ShowFinishedReport(std::string_view reportBytes, std::u16string_view account) override {
+        const BusyCursorPause pause;
+        window_.dialogs_.showReport(&window_, toQString(text::decodeCp932(reportBytes)), toQString(account));
+    }
+    void ShowProblems(const RowProblems& problems) override {
+        const BusyCursorPause pause;
+        settingsRequest_ = window_.dialogs_.showProblems(&window_, problems);
+    }
+    bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
+        const BusyCursorPause pause;
+        const bool empty = question == RunQuestion::emptyYear;
+        return window_.dialogs_.ask(&window_, kAppTitle, toQString(text),
+                                    empty ? QStringLiteral("空の報告を作成") : QStringLiteral("このまま保存へ進む"),
+                                    QStringLiteral("戻る（保存しない）"));
+    }
     std::optional<std::u16string> AskReportPath(std::u16string_view proposedName, std::u16string_view defaultExtension,
                                                 std::u16string_view filter) override {
         const BusyCursorPause pause;
@@ -143,8 +164,12 @@ public:
     bool CommitFields() override { return window_.commitFields(); }
     void RefreshFields() override { window_.refreshFields(); }
 
+    // The settings table the user asked to open from the problems window.
+    const std::optional<UserDialogs::SettingsRequest>& settingsRequest() const { return settingsRequest_; }
+
 private:
     Cpelka_bookDlg& window_;
+    std::optional<UserDialogs::SettingsRequest> settingsRequest_;
 };
 
 Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
@@ -272,7 +297,7 @@ bool Cpelka_bookDlg::commitFields() {
     settings_.patientFilePath = patientFilePath_->text().toStdU16String();
     settings_.incidentFilePath = incidentFilePath_->text().toStdU16String();
     settings_.useIncidentFile = useIncidentFile_->isChecked() ? 1 : 0;
-    const std::optional<std::int32_t> year = text::scanInteger(surveyYearField_->text().toStdU16String());
+    const std::optional<std::int32_t> year = text::scanInteger(numberText(*surveyYearField_));
     if (!year) {
         tell(kAppTitle, QStringLiteral("Please enter an integer."), MessageIcon::warning);
         surveyYearField_->setFocus();
@@ -283,13 +308,13 @@ bool Cpelka_bookDlg::commitFields() {
     HospitalInfo& hospital = settings_.hospital;
     hospital.hospitalType = chosenIndex(*hospitalType_);
     hospital.location = chosenIndex(*location_);
-    hospital.beds = beds_->text().toStdU16String();
-    hospital.annualOperations = annualOperations_->text().toStdU16String();
-    hospital.fullTimeSpecialists = fullTimeSpecialists_->text().toStdU16String();
-    hospital.fullTimeAnaesthetists = fullTimeAnaesthetists_->text().toStdU16String();
-    hospital.rotators = rotators_->text().toStdU16String();
-    hospital.stoppedCases = stoppedCases_->text().toStdU16String();
-    hospital.partTimeAnaesthetists = partTimeAnaesthetists_->text().toStdU16String();
+    hospital.beds = numberText(*beds_);
+    hospital.annualOperations = numberText(*annualOperations_);
+    hospital.fullTimeSpecialists = numberText(*fullTimeSpecialists_);
+    hospital.fullTimeAnaesthetists = numberText(*fullTimeAnaesthetists_);
+    hospital.rotators = numberText(*rotators_);
+    hospital.stoppedCases = numberText(*stoppedCases_);
+    hospital.partTimeAnaesthetists = numberText(*partTimeAnaesthetists_);
     return true;
 }
 
@@ -364,10 +389,15 @@ void Cpelka_bookDlg::switchIncidentFile() {
 // as the editor last committed them, however it was closed.
 void Cpelka_bookDlg::editSettings() {
     commitFields();
+    runSettingsEditor(std::nullopt);
+}
+
+void Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt) {
     CSettingDlg editor(settings_,
                        EditorOptions{settings_.dataEncoding, settings_.delimiter, settings_.formatVersion,
                                      settings_.firstRowIsHeader},
                        this);
+    if (startAt) editor.startAt(startAt->table, startAt->value);
     editor.exec();
     settings_.dataEncoding = editor.options().dataEncoding;
     settings_.delimiter = editor.options().delimiter;
@@ -404,10 +434,15 @@ void Cpelka_bookDlg::exportSettings() {
     refreshFields();
 }
 
+// A run stopped by faulty rows may end in the settings editor, opened from
+// the problems window at the table that decides the value.
 void Cpelka_bookDlg::makeReport() {
-    const BusyCursor busy;
     ReportUi ui(*this);
-    ReportRun(settings_, surveyYear_, ui);
+    {
+        const BusyCursor busy;
+        ReportRun(settings_, surveyYear_, ui);
+    }
+    if (ui.settingsRequest()) runSettingsEditor(ui.settingsRequest());
 }
 
 // Typed text is committed before the save, so nothing typed since the last

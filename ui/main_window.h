@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "settings/settings_file.h"
@@ -31,6 +32,8 @@ public:
 
     // The field transfers. Committing stops at a year that is no integer:
     // the fields before it are taken, the year and those after it are not.
+    // Full-width digits, minus signs and points in the year and the counts
+    // are taken in their ASCII forms.
     bool commitFields();
     void refreshFields();
 
@@ -52,6 +55,7 @@ private:
     void chooseDataFile(std::u16string& path);
     void switchIncidentFile();
     void editSettings();
+    void runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt);
     void importSettings();
     void exportSettings();
     void makeReport();

@@ -3,7 +3,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <QPushButton>
+
 #include "ui/file_choice.h"
+#include "ui/problems_window.h"
 #include "ui/report_viewer.h"
 
 namespace pelka {
@@ -42,10 +45,28 @@ std::optional<QString> QtUserDialogs::chooseFileToSave(QWidget* parent, const Fi
     return runChooser(parent, choice, ChooserMode::save);
 }
 
-void QtUserDialogs::showReport(QWidget* parent, const QString& text) {
+bool QtUserDialogs::ask(QWidget* parent, const QString& caption, const QString& text, const QString& goOnLabel,
+                        const QString& backLabel) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* goOn = box.addButton(goOnLabel, QMessageBox::AcceptRole);
+    QPushButton* back = box.addButton(backLabel, QMessageBox::RejectRole);
+    box.setDefaultButton(back);  // Enter alone must not write a doubtful report
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == goOn;
+}
+
+void QtUserDialogs::showReport(QWidget* parent, const QString& text, const QString& account) {
     CReportDlg viewer(parent);
     viewer.setText(text);
+    viewer.setAccount(account);
     viewer.exec();
+}
+
+std::optional<UserDialogs::SettingsRequest> QtUserDialogs::showProblems(QWidget* parent, const RowProblems& problems) {
+    CProblemsDlg window(problems, parent);
+    window.exec();
+    return window.settingsRequest();
 }
 
 }  // namespace pelka

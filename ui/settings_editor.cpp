@@ -127,6 +127,10 @@ void CSettingDlg::buildControls() {
     connect(ok, &QPushButton::clicked, this, &CSettingDlg::accept);
 }
 
+void CSettingDlg::startAt(CodeTableId table, const std::u16string& /*value*/) {
+    items_->setCurrentRow(kColumnMapLines + static_cast<int>(table));
+}
+
 void CSettingDlg::accept() {
     commitFields();
     QDialog::accept();

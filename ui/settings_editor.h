@@ -30,6 +30,10 @@ class CSettingDlg : public QDialog {
 public:
     CSettingDlg(SurveySettings& settings, EditorOptions options, QWidget* parent = nullptr);
 
+    // Selects the code table `table` in the item list before the editor is
+    // shown, to mend the spelling of `value` there.
+    void startAt(CodeTableId table, const std::u16string& value);
+
     // The copies as of the last commit, however the editor was closed.
     const EditorOptions& options() const { return options_; }
 

@@ -35,6 +35,24 @@ std::vector<std::string> lines(const std::string& text, std::string_view end) {
     return out;
 }
 
+// Hospital values that pass the run's checks, as the window's sample fields.
+const std::vector<std::string> kHospital = {"--hospital-type", "1", "--location", "4", "--beds", "612",
+                                            "--operations", "5840", "--stopped-cases", "3", "--specialists", "9",
+                                            "--full-time", "14", "--part-time", "4", "--rotators", "6"};
+
+std::vector<std::string> withHospital(std::vector<std::string> args) {
+    args.insert(args.end(), kHospital.begin(), kHospital.end());
+    return args;
+}
+
+// The account of a run over the sample case file.
+const std::string kSampleAccount =
+    "読み込みの記録\n"
+    "患者リストファイル：51行を読み込みました\n"
+    "  除外：項目名の行 1行\n"
+    "2025年の症例：50件\n"
+    "偶発症：4件を読み込み、4件を報告に記入しました\n";
+
 struct CliResult {
     int exitCode = -1;
     std::string out, err;
@@ -74,22 +92,24 @@ protected:
 };
 
 TEST_F(CliTest, WritesTheSampleReportTheSameFromOneFileOrTwo) {
-    const CliResult single = run({"--year", "2025", "--patient-file", example("cases_with_incidents_2025.csv"),
-                                  "--single-file", "--out", out().string()});
+    const CliResult single = run(withHospital({"--year", "2025", "--patient-file",
+                                               example("cases_with_incidents_2025.csv"), "--single-file", "--out",
+                                               out().string()}));
     EXPECT_EQ(single.exitCode, 0);
-    EXPECT_EQ(single.out + single.err, "");
+    EXPECT_EQ(single.out, "");
+    EXPECT_EQ(single.err, kSampleAccount);
     const std::string report = readBytes(out());
 
-    const CliResult separate = run({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--incident-file",
-                                    example("incidents_2025.csv"), "--out", "-"});
+    const CliResult separate = run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"),
+                                                 "--incident-file", example("incidents_2025.csv"), "--out", "-"}));
     EXPECT_EQ(separate.exitCode, 0);
-    EXPECT_EQ(separate.err, "");
+    EXPECT_EQ(separate.err, kSampleAccount) << "the incident file's line of item names is no incident";
     EXPECT_EQ(separate.out, report);
 
     const std::vector<std::string> reportLines = lines(report, "\r\n");
     ASSERT_EQ(reportLines.size(), 53u);  // key, values, key, 50 cases
     EXPECT_TRUE(reportLines[0].starts_with("HOSPITAL_LOCATION_"));
-    EXPECT_TRUE(reportLines[1].starts_with("0_" + text::encodeCp932(u"未選択") + "___50_"));
+    EXPECT_TRUE(reportLines[1].starts_with("1_d_612_5840_53_3_9_14_4_27.0_6_33.0_")) << reportLines[1];
     for (std::size_t i = 3; i < reportLines.size(); ++i) {
         const auto underscores = std::count(reportLines[i].begin(), reportLines[i].end(), '_');
         EXPECT_EQ(underscores, i < 7 ? 45 : 26) << "line " << i;  // the four incident cases come first
@@ -102,7 +122,19 @@ TEST_F(CliTest, ListsTheFaultyRowsOnStandardErrorAndWritesNothing) {
     const CliResult r =
         run({"--year", "2025", "--patient-file", example("cases_with_faults_2025.csv"), "--out", out().string()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "エラーがあります\n25001::CRC単位\n25002::性別\n25004::年齢区分:手術部位2\n");
+    // The list as it has always read, an empty line, the overview by item and value, and each value found.
+    EXPECT_EQ(r.err,
+              "エラーがあります\n25001::CRC単位\n25002::性別\n25004::年齢区分:手術部位2\n"
+              "\n"
+              "CRC単位「ml」: 1行 — 設定の「血液製剤の単位」のどの行の文字列とも一致しません\n"
+              "性別「男」: 1行 — 設定の「性別」のどの行の文字列とも一致しません\n"
+              "年齢区分「E:～65歳」: 1行 — 設定の「年齢区分」のどの行の文字列とも一致しません\n"
+              "手術部位2「3: 経尿道・膣的手術」: 1行 — 設定の「手術部位」で上の階層の行の下にある、どの行の文字列とも一致しません\n"
+              "\n"
+              "2行目　患者番号 25001　CRC単位「ml」\n"
+              "3行目　患者番号 25002　性別「男」\n"
+              "5行目　患者番号 25004　年齢区分「E:～65歳」\n"
+              "5行目　患者番号 25004　手術部位2「3: 経尿道・膣的手術」\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(out()));
 }
@@ -114,7 +146,7 @@ TEST_F(CliTest, EndsWithTheRunsMessageWhenNothingCanBeWritten) {
 
     const fs::path unwritable = folder.path() / "no such folder" / "RID.txt";
     const CliResult failed =
-        run({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", unwritable.string()});
+        run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", unwritable.string()}));
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.err.starts_with("報告ファイルを書き込むことができませんでした。\n" + unwritable.string() + "\n"))
         << failed.err;
@@ -124,7 +156,7 @@ TEST_F(CliTest, EndsWithTheRunsMessageWhenNothingCanBeWritten) {
 // A report that cannot be written ends the program with status 1 and the
 // file's name, and an older report stays as it was.
 TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
-    const std::vector<std::string> sample = {"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out"};
+    const std::vector<std::string> sample = withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv")});
     writeBytes(out(), "an older report");
     struct Case {
         const char* name;
@@ -140,6 +172,7 @@ TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = sample;
+        args.push_back("--out");
         args.push_back(c.target.string());
         const CliResult r = run(args, c.shellSetUp);
         EXPECT_EQ(r.exitCode, 1);
@@ -160,6 +193,8 @@ TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
         {"--out"},
         {"--year", "20x5", "--out", o},
         {"--incident-file", example("incidents_2025.csv"), "--single-file", "--out", o},
+        {"--hospital-type", "university", "--out", o},
+        {"--out", o, "--rotators"},
     };
     for (const auto& args : cases) {
         const CliResult r = run(args);
@@ -177,8 +212,7 @@ TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
 SurveySettings sampleSettings(std::int32_t hospitalType, const std::string& patientFile) {
     SurveySettings s;
     s.resetToDefaults();
-    s.hospital.hospitalType = hospitalType;
-    s.hospital.location = 1;
+    s.hospital = HospitalInfo{hospitalType, 1, u"300", u"2500", u"0", u"2", u"4", u"1", u"1"};
     s.patientFilePath = text::fromUtf8(patientFile);
     return s;
 }
@@ -234,7 +268,7 @@ TEST_F(CliTest, TheSurveyYearDefaultsToLastYear) {
     const std::string caseAfterDate = sample.at(1).substr(sample.at(1).find(',', sample.at(1).find(',') + 1));
     writeBytes(folder.path() / "cases.csv", "1," + std::to_string(thisYear - 1) + "/06/01" + caseAfterDate + "\r\n2," +
                                          std::to_string(thisYear) + "/01/01" + caseAfterDate + "\r\n");
-    const CliResult r = run({"--patient-file", (folder.path() / "cases.csv").string(), "--out", out().string()});
+    const CliResult r = run(withHospital({"--patient-file", (folder.path() / "cases.csv").string(), "--out", out().string()}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 4u);
 }

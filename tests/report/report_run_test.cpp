@@ -102,13 +102,13 @@ std::string utf16File(const std::vector<std::u16string>& lines) {
 
 // What the user saw, in order.
 struct Seen {
-    enum Kind { commit, message, viewer, ask, refresh } kind;
+    enum Kind { commit, message, viewer, ask, refresh, question } kind;
     std::string text;
     bool operator==(const Seen&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    static const char* names[] = {"commit", "message", "viewer", "ask", "refresh"};
+    static const char* names[] = {"commit", "message", "viewer", "ask", "refresh", "question"};
     return os << names[s.kind] << "(" << s.text << ")";
 }
 
@@ -116,11 +116,26 @@ class ScriptedUi final : public ReportRunUi {
 public:
     std::function<void()> onCommit;
     std::optional<std::u16string> answer;  // the path chosen in the save dialog; none = cancel
+    bool goOn = true;                      // the answer to the run's questions
     std::vector<Seen> seen;
     std::u16string proposedName, extension, filter;
+    std::string account;                   // shown with the finished report
+    std::optional<RowProblems> problems;   // shown when faulty rows stop the run
 
     void ShowMessage(std::u16string_view text) override { seen.push_back({Seen::message, utf8(text)}); }
     void ShowReportText(std::u16string_view text) override { seen.push_back({Seen::viewer, utf8(text)}); }
+    void ShowProblems(const RowProblems& p) override {
+        problems = p;
+        ReportRunUi::ShowProblems(p);
+    }
+    void ShowFinishedReport(std::string_view bytes, std::u16string_view accountText) override {
+        account = utf8(accountText);
+        ReportRunUi::ShowFinishedReport(bytes, accountText);
+    }
+    bool AskToGoOn(RunQuestion, std::u16string_view text) override {
+        seen.push_back({Seen::question, utf8(text)});
+        return goOn;
+    }
     std::optional<std::u16string> AskReportPath(std::u16string_view name, std::u16string_view ext,
                                                 std::u16string_view f) override {
         seen.push_back({Seen::ask, {}});
@@ -135,11 +150,17 @@ public:
     void RefreshFields() override { seen.push_back({Seen::refresh, {}}); }
 };
 
+// Hospital information that passes the checks: both choices made, every count a number.
+HospitalInfo filledHospital() {
+    return HospitalInfo{1, 1, u"450", u"3000", u"0", u"2", u"4", u"1.5", u"1"};
+}
+
 // Public members: the scenarios of a table set the fixture up through a reference.
 class ReportRunTest : public ::testing::Test {
 public:
     ReportRunTest() {
         settings.resetToDefaults();
+        settings.hospital = filledHospital();
         settings.patientFilePath = fileio::fromPath(casesPath());
         settings.incidentFilePath = fileio::fromPath(incidentsPath());
         ui.answer = fileio::fromPath(outPath());
@@ -241,14 +262,15 @@ TEST_F(ReportRunTest, ReadsUtf16FilesToTheSameReport) {
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"+VF＿2回", "甲"}));
 }
 
-TEST_F(ReportRunTest, AnEmptyPatientFileGivesExactlyTheThreeFixedLines) {
+TEST_F(ReportRunTest, AnEmptyPatientFileGivesExactlyTheThreeFixedLinesWhenTheUserInsists) {
     writeBytes(casesPath(), "");
     settings.hospital.stoppedCases = u"3";
     ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(ui.seen.at(1).kind, Seen::question);
     std::string zeros;
     for (int i = 0; i < 93; ++i) zeros += "0_";
-    EXPECT_EQ(readBytes(outPath()), std::string(kSummaryKeyLine) + text::encodeCp932(u"0_未選択___3_3____0.0__0.0_") +
-                                        zeros + "Morvinsoft_PelkaBook_1.0_4.0\r\n" + std::string(kCaseKeyLine));
+    EXPECT_EQ(readBytes(outPath()), std::string(kSummaryKeyLine) + "1_a_450_3000_3_3_2_4_1.5_7.5_1_8.5_" + zeros +
+                                        "Morvinsoft_PelkaBook_1.0_4.0\r\n" + std::string(kCaseKeyLine));
 }
 
 // Each scenario holds several problems; the one the user is told about is the
@@ -318,6 +340,31 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
              t.settings.hospital.location = -1;
          },
          {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"hospital type left at 未選択",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{})});
+             t.settings.hospital.hospitalType = 0;
+         },
+         {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"location left at 未選択",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
+             t.settings.hospital.location = 0;
+         },
+         {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"a count with its unit",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
+             t.settings.hospital.partTimeAnaesthetists = u"6人";
+             t.settings.hospital.rotators = u"";
+         },
+         {Seen::message, "「非常勤麻酔科医」に数を入力してください（数字と小数点1つまで。いない場合は 0）。"}},
+        {"an empty count",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{})});
+             t.settings.hospital.beds = u"";
+         },
+         {Seen::message, "「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。"}},
         {"location beyond its list",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(CaseLine{})});
@@ -351,7 +398,7 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
         SCOPED_TRACE(s.name);
         ReportRunTest& t = *this;
         t.settings.resetToDefaults();
-        t.settings.hospital = HospitalInfo{};
+        t.settings.hospital = filledHospital();
         t.settings.useIncidentFile = 0;
         fs::remove(t.casesPath());
         s.setUp(t);
@@ -379,7 +426,7 @@ TEST_F(ReportRunTest, KeepsOnlyTheSurveyYearWhateverTheOtherRowsHold) {
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"a", "b"}));
     const std::string report = utf8(text::decodeCp932(readBytes(outPath())));
-    EXPECT_NE(report.find("\r\n0_未選択___2_"), std::string::npos) << "ANESTHESIA counts the two cases of 2011";
+    EXPECT_NE(report.find("\r\n1_a_450_3000_2_"), std::string::npos) << "ANESTHESIA counts the two cases of 2011";
 }
 
 TEST_F(ReportRunTest, WritesIncidentCasesFirstInIncidentOrderThenTheOthersInFileOrder) {

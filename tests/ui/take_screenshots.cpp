@@ -1,4 +1,4 @@
-// Writes PNG pictures of the three windows for the documentation:
+// Writes PNG pictures of the windows for the documentation:
 //   pelka_ui_screenshots <output folder> <sample case file>
 // Run under QT_QPA_PLATFORM=offscreen; scripts/screenshots.sh does it all.
 
@@ -14,6 +14,7 @@
 #include "tests/ui/widget_lookup.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/problems_window.h"
 #include "ui/report_viewer.h"
 #include "ui/settings_editor.h"
 
@@ -30,13 +31,17 @@ public:
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice&) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(QWidget*, const FileChoice&) override { return std::nullopt; }
-    void showReport(QWidget*, const QString&) override {}
+    bool ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
+    void showReport(QWidget*, const QString&, const QString&) override {}
+    std::optional<SettingsRequest> showProblems(QWidget*, const RowProblems&) override { return std::nullopt; }
 };
 
-// Keeps the report text a run would show, and saves nothing.
+// Keeps the report text, account and problems a run would show, and saves nothing.
 class ReportCapture final : public ReportRunUi {
 public:
     std::u16string report;
+    std::u16string account;
+    std::optional<RowProblems> problems;
     // After the report only the note of the declined save can come.
     void ShowMessage(std::u16string_view text) override {
         if (!report.empty()) return;
@@ -44,6 +49,12 @@ public:
                      qPrintable(QString::fromStdU16String(std::u16string(text))));
     }
     void ShowReportText(std::u16string_view text) override { report = text; }
+    void ShowProblems(const RowProblems& found) override { problems = found; }
+    void ShowFinishedReport(std::string_view bytes, std::u16string_view text) override {
+        account = text;
+        ReportRunUi::ShowFinishedReport(bytes, text);
+    }
+    bool AskToGoOn(RunQuestion, std::u16string_view) override { return true; }
     std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
                                                 std::u16string_view) override {
         return std::nullopt;
@@ -108,6 +119,16 @@ int main(int argc, char** argv) {
     ReportRun(settings, year, capture);
     CReportDlg viewer(&window);
     viewer.setText(QString::fromStdU16String(capture.report));
+    viewer.setAccount(QString::fromStdU16String(capture.account));
     ok = save(viewer, folder, "report_viewer.png") && ok && !capture.report.empty();
+    viewer.hide();
+
+    // The sample with faulty rows, beside the sample case file.
+    settings.patientFilePath = QFileInfo(caseFile).dir().filePath(QStringLiteral("cases_with_faults_2025.csv")).toStdU16String();
+    ReportCapture faulty;
+    ReportRun(settings, year, faulty);
+    if (!faulty.problems) return 1;
+    CProblemsDlg problems(*faulty.problems, &window);
+    ok = save(problems, folder, "problems_window.png") && ok;
     return ok ? 0 : 1;
 }
