@@ -21,37 +21,45 @@ bool endsLinesInLfOnly(std::string_view head) {
     return head.find('\n') != std::string_view::npos && head.find("\r\n") == std::string_view::npos;
 }
 
-std::u16string firstUtf16Line(std::string_view head) {
-    std::u16string line;
-    std::size_t i = head.starts_with("\xFF\xFE") ? 2 : 0;
-    for (; i + 1 < head.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(head[i]) |
-                                                static_cast<unsigned char>(head[i + 1]) << 8);
-        if (unit == u'\n' || unit == u'\r') break;
-        line.push_back(unit);
+constexpr std::size_t kFirstLines = 5;
+
+// The first lines of the head, split at any line end.
+std::vector<std::u16string> firstLines(std::u16string_view text) {
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    while (lines.size() < kFirstLines && start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(u"\r\n", start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = text.find_first_not_of(u"\r\n", end);
     }
-    return line;
+    return lines;
 }
 
-std::u16string firstCp932Line(std::string_view head) {
-    return text::decodeCp932(head.substr(0, std::min(head.find('\r'), head.find('\n'))));
+std::u16string utf16Text(std::string_view head) {
+    std::u16string text;
+    for (std::size_t i = head.starts_with("\xFF\xFE") ? 2 : 0; i + 1 < head.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(head[i]) |
+                                             static_cast<unsigned char>(head[i + 1]) << 8));
+    return text;
 }
 
 std::u16string_view shownDelimiter(std::u16string_view delimiter) { return delimiter.empty() ? u"," : delimiter; }
 
-// A first line that the delimiter does not split while another separator abounds in it.
-std::u16string otherDelimiterCause(std::u16string_view firstLine, std::u16string_view delimiter) {
-    if (firstLine.empty() || splitFields(firstLine, shownDelimiter(delimiter)).size() > 1) return {};
+// A first line that the delimiter does not split while another separator
+// abounds in the first lines.
+std::u16string otherDelimiterCause(const std::vector<std::u16string>& lines, std::u16string_view delimiter) {
+    if (lines.empty() || splitFields(lines.front(), shownDelimiter(delimiter)).size() > 1) return {};
     struct Candidate {
         char16_t unit;
         std::u16string_view name;
     };
     for (const Candidate& c : {Candidate{u'\t', u"タブ"}, Candidate{u';', u"セミコロン（;）"}}) {
-        const auto count = std::count(firstLine.begin(), firstLine.end(), c.unit);
+        std::ptrdiff_t count = 0;
+        for (const std::u16string& line : lines) count += std::count(line.begin(), line.end(), c.unit);
         if (count < 2) continue;
         std::u16string cause = u"1行目が設定の区切り文字「";
         cause.append(shownDelimiter(delimiter));
-        cause.append(u"」で分かれず、");
+        cause.append(u"」で分かれず、最初の行に");
         cause.append(c.name);
         cause.append(u"が");
         appendDecimal(cause, count);
@@ -75,8 +83,9 @@ std::vector<std::u16string> likelyCauses(std::string_view head, std::int32_t dat
         causes.push_back(u"行末がLFだけです。Shift-JISのファイルは行末がCR LFでなければ行に分かれません。"
                          u"ファイルをCR LFで保存し直してください。");
     if (dataEncoding == 0 || dataEncoding == 1) {
-        const std::u16string firstLine = utf16 ? firstUtf16Line(head) : firstCp932Line(head);
-        if (std::u16string cause = otherDelimiterCause(firstLine, delimiter); !cause.empty())
+        const std::string_view start = head.substr(0, 4096);
+        const std::vector<std::u16string> lines = firstLines(utf16 ? utf16Text(start) : text::decodeCp932(start));
+        if (std::u16string cause = otherDelimiterCause(lines, delimiter); !cause.empty())
             causes.push_back(std::move(cause));
     }
     if (account.casesOfYear == 0 && account.otherYearLines > 0) {
