@@ -191,8 +191,11 @@ public:
             if (!options_.allowEmpty) printToStderr(u"報告ファイルは作成しませんでした（空の報告を作るには --allow-empty）。\r\n");
             return options_.allowEmpty;
         }
-        if (options_.strict) printToStderr(u"--strict のため報告ファイルは作成しませんでした。\r\n");
-        return !options_.strict;
+        if (!options_.strict) return true;
+        // No report follows, so the account with the lines concerned is shown now.
+        printToStderr(account_);
+        printToStderr(u"--strict のため報告ファイルは作成しませんでした。\r\n");
+        return false;
     }
     std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
                                                 std::u16string_view) override {

@@ -171,16 +171,6 @@ const auto* itemFor(const Table& items, std::int32_t id) {
     return id >= 0 && static_cast<std::size_t>(id) < items.size() ? &items[static_cast<std::size_t>(id)] : nullptr;
 }
 
-// Stores a lookup result; -1 marks the row when the item has a mark.
-// Returns whether it marked the row.
-template <typename Record>
-bool storeCode(Record& record, std::int32_t Record::*field, std::u16string_view mark, int row) {
-    record.*field = row;
-    if (row >= 0 || mark.empty()) return false;
-    record.errorText.append(mark);
-    return true;
-}
-
 bool hasDigit(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
@@ -254,8 +244,12 @@ struct RowInterpreter::Impl {
             verdict.kind = LineVerdict::Kind::itemNames;
         else
             verdict.kind = LineVerdict::Kind::noDate;
-        if (numberField) verdict.patientNumber = text::readInteger(fieldOrEmpty(fields, *numberField));
         verdict.carriesIncident = singleFile && blockField && anyFieldIn(fields, *blockField, blockCount);
+        // The number serves to list the line or its incident, or to tell the
+        // incidents of a separate file apart: the lines of other years of a
+        // single file, the most of all, are not read for it.
+        const bool numberWanted = verdict.kind == LineVerdict::Kind::noDate || verdict.carriesIncident || !singleFile;
+        if (numberField && numberWanted) verdict.patientNumber = text::readInteger(fieldOrEmpty(fields, *numberField));
         return verdict;
     }
 
@@ -277,11 +271,21 @@ struct RowInterpreter::Impl {
     void surgicalSite2(std::u16string_view value, PatientLine& line);
     void applyIncidentItem(const IncidentItem& item, std::u16string_view value, std::int32_t casePatientNumber,
                            IncidentLine& line);
-    void storeIncidentCode(const IncidentItem& item, IncidentRecord& record, std::u16string_view value, int row);
+    // Stores a lookup result; -1 marks the row when the item has a mark. The
+    // marking, rare on real data, stays out of the line of every lookup.
+    void storeIncidentCode(const IncidentItem& item, IncidentRecord& record, std::u16string_view value, int row) {
+        record.*item.number = row;
+        if (row < 0 && !item.mark.empty()) markIncident(item, record, value);
+    }
+    void markIncident(const IncidentItem& item, IncidentRecord& record, std::u16string_view value);
     void category2(std::u16string_view value, IncidentLine& line);
     void cause2(std::u16string_view value, IncidentLine& line);
     void cause3(std::u16string_view value, IncidentLine& line);
-    void storePatientCode(const PatientItem& item, PatientRecord& record, std::u16string_view value, int row);
+    void storePatientCode(const PatientItem& item, PatientRecord& record, std::u16string_view value, int row) {
+        record.*item.number = row;
+        if (row < 0 && !item.mark.empty()) markPatient(item, record, value);
+    }
+    void markPatient(const PatientItem& item, PatientRecord& record, std::u16string_view value);
     void collectIncidentBlock(std::size_t start, std::size_t count);
 
     const SurveySettings& settings;
@@ -377,10 +381,9 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
     }
 }
 
-void RowInterpreter::Impl::storePatientCode(const PatientItem& item, PatientRecord& record,
-                                            std::u16string_view value, int row) {
-    if (storeCode(record, item.number, item.mark, row))
-        noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
+void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& record, std::u16string_view value) {
+    record.errorText.append(item.mark);
+    noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
 }
 
 void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine& line) {
@@ -430,10 +433,9 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
     }
 }
 
-void RowInterpreter::Impl::storeIncidentCode(const IncidentItem& item, IncidentRecord& record,
-                                             std::u16string_view value, int row) {
-    if (storeCode(record, item.number, item.mark, row))
-        noteFound(FoundValue::Of::incident, item.mark, item.table, value);
+void RowInterpreter::Impl::markIncident(const IncidentItem& item, IncidentRecord& record, std::u16string_view value) {
+    record.errorText.append(item.mark);
+    noteFound(FoundValue::Of::incident, item.mark, item.table, value);
 }
 
 void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& line) {

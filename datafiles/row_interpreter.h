@@ -20,7 +20,10 @@ struct LineVerdict {
     enum class Kind : std::uint8_t { kept, empty, itemNames, otherYear, noDate };
     Kind kind = Kind::kept;
     std::int16_t year = 0;             // otherYear: the year of its date
-    std::int32_t patientNumber = -1;   // left-out lines: the number the line holds (-1 without a column)
+    // Left-out lines without a readable date or carrying an incident, and all
+    // left-out lines in separate-file mode: the number the line holds (-1
+    // without a column or when not read).
+    std::int32_t patientNumber = -1;
     bool carriesIncident = false;      // left-out lines, single file: its incident block is not empty
 };
 

@@ -273,5 +273,91 @@ TEST_F(CliTest, TheSurveyYearDefaultsToLastYear) {
     EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 4u);
 }
 
+// The sample case file made unreadable as the settings say: each gives no
+// report unless --allow-empty insists, and the cause is named.
+TEST_F(CliTest, AYearWithoutCasesWritesNothingUnlessAllowedAndNamesTheCause) {
+    const std::string sample = readBytes(kExamples / "cases_2025.csv");
+    std::string lfOnly = sample, tabbed = sample;
+    for (std::size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
+    std::replace(tabbed.begin(), tabbed.end(), ',', '\t');
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t c : text::decodeCp932(sample)) utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string year;
+        std::string cause;
+    } cases[] = {
+        {"UTF-16 read as SJIS", utf16, "2025", "・ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。\n"},
+        {"LF only", lfOnly, "2025", "・行末がLFだけです。"},
+        {"TAB-separated", tabbed, "2025", "・1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
+        {"another year", sample, "2024", "・手術日がすべて他の年です（2025年 50行）。"},
+    };
+    const fs::path cases_ = folder.path() / "cases.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(cases_, c.bytes);
+        fs::remove(out());
+        const CliResult refused = run(withHospital({"--year", c.year, "--patient-file", cases_.string(), "--out", out().string()}));
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.err.find("年の症例が1件もありません"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("考えられる原因：\n" + c.cause), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--allow-empty"), std::string::npos);
+        EXPECT_FALSE(fs::exists(out()));
+
+        const CliResult allowed = run(withHospital(
+            {"--year", c.year, "--patient-file", cases_.string(), "--allow-empty", "--out", out().string()}));
+        EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+        EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 3u) << "the three fixed lines and no case";
+    }
+}
+
+// Lines without a readable date, incidents of no case and second incidents:
+// the report is written and the warning printed, or with --strict nothing.
+TEST_F(CliTest, LeftOutDataIsWarnedOfAndStrictWritesNothing) {
+    const std::vector<std::string> sample = lines(readBytes(kExamples / "cases_2025.csv"), "\r\n");
+    const std::vector<std::string> incidents = lines(readBytes(kExamples / "incidents_2025.csv"), "\r\n");
+    const auto withNumber = [](std::string line, std::string_view number) {
+        return std::string(number) + line.substr(line.find(','));
+    };
+    std::string undated = sample.at(1);
+    const std::size_t date = undated.find(',') + 1;
+    undated.replace(date, undated.find(',', date) - date, "2025/13/01");
+    const struct {
+        const char* name;
+        std::string cases;
+        std::string incidents;
+        std::string warning;
+    } cases[] = {
+        {"a date that cannot be read", sample.at(0) + "\r\n" + undated + "\r\n" + sample.at(2) + "\r\n", "",
+         "・手術日を読めない行：1行\n"},
+        {"an incident of no case", sample.at(0) + "\r\n" + sample.at(1) + "\r\n",
+         incidents.at(0) + "\r\n" + withNumber(incidents.at(1), "99999") + "\r\n", "・その患者番号の症例がない偶発症：1件\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(folder.path() / "cases.csv", c.cases);
+        writeBytes(folder.path() / "incidents.csv", c.incidents);
+        std::vector<std::string> args = {"--year", "2025", "--patient-file", (folder.path() / "cases.csv").string(),
+                                         "--incident-file", (folder.path() / "incidents.csv").string(), "--out",
+                                         out().string()};
+        fs::remove(out());
+        const CliResult warned = run(withHospital(args));
+        EXPECT_EQ(warned.exitCode, 0) << warned.err;
+        EXPECT_TRUE(warned.err.starts_with("次のデータは報告に入りません。\n" + c.warning)) << warned.err;
+        EXPECT_NE(warned.err.find("読み込みの記録\n"), std::string::npos) << "the account follows the written report";
+        EXPECT_TRUE(fs::exists(out()));
+
+        fs::remove(out());
+        args.push_back("--strict");
+        const CliResult strict = run(withHospital(args));
+        EXPECT_EQ(strict.exitCode, 1);
+        EXPECT_NE(strict.err.find(c.warning), std::string::npos);
+        EXPECT_NE(strict.err.find("読み込みの記録\n"), std::string::npos) << "the lines concerned are shown";
+        EXPECT_TRUE(strict.err.ends_with("--strict のため報告ファイルは作成しませんでした。\n")) << strict.err;
+        EXPECT_FALSE(fs::exists(out()));
+    }
+}
+
 }  // namespace
 }  // namespace pelka
