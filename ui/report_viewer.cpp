@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pelka {
 namespace {
@@ -33,7 +34,10 @@ QPlainTextEdit* readOnlyField(const char* name, QWidget* parent) {
 }  // namespace
 
 CReportDlg::CReportDlg(QWidget* parent)
-    : QDialog(parent), accountField_(readOnlyField("runAccount", this)), field_(readOnlyField("reportText", this)) {
+    : QDialog(parent),
+      accountField_(readOnlyField("runAccount", this)),
+      field_(readOnlyField("reportText", this)),
+      panes_(new QSplitter(Qt::Vertical, this)) {
     setWindowTitle(QStringLiteral("報告"));
     field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     accountField_->hide();
@@ -44,13 +48,12 @@ CReportDlg::CReportDlg(QWidget* parent)
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CReportDlg::accept);
 
-    auto* panes = new QSplitter(Qt::Vertical, this);
-    panes->addWidget(accountField_);
-    panes->addWidget(field_);
-    panes->setStretchFactor(1, 1);
+    panes_->addWidget(accountField_);
+    panes_->addWidget(field_);
+    panes_->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(panes);
+    layout->addWidget(panes_);
     layout->addWidget(buttons);
     resize(760, 560);
 }
@@ -67,6 +70,10 @@ void CReportDlg::showEvent(QShowEvent* event) {
     field_->setPlainText(fieldTextOf(text_));
     accountField_->setPlainText(fieldTextOf(account_));
     accountField_->setVisible(!account_.isEmpty());
+    // The account as high as its lines, up to half the window; the report takes the rest.
+    const int lines = static_cast<int>(account_.count(QStringLiteral("\r\n"))) + 1;
+    const int accountHeight = std::min(accountField_->fontMetrics().lineSpacing() * lines + 12, height() / 2);
+    panes_->setSizes({accountHeight, height()});
     field_->setFocus();
     QDialog::showEvent(event);
 }

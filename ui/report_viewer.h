@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPlainTextEdit;
+class QSplitter;
 
 namespace pelka {
 
@@ -29,6 +30,7 @@ private:
     QString account_;
     QPlainTextEdit* accountField_;
     QPlainTextEdit* field_;
+    QSplitter* panes_;
 };
 
 }  // namespace pelka
