@@ -249,8 +249,9 @@ std::optional<Stop> caseErrorList(const PatientTable& cases, const FoundValues& 
         list.append(u"\r\n");
     }
     if (list.size() == kCaseErrorsHeading.size()) return std::nullopt;
-    return listStop(std::move(list), problemsOf(found, FoundValue::Of::caseRow,
-                                                [&](std::size_t row) { return cases.patientNumber[row]; }));
+    // Every faulty row of the table is listed.
+    const auto listedNumber = [&](std::size_t row) { return std::optional<std::int32_t>(cases.patientNumber[row]); };
+    return listStop(std::move(list), problemsOf(found, FoundValue::Of::caseRow, listedNumber));
 }
 
 CaseLinks linksFor(const SurveySettings& settings, const PatientTable& cases, const IncidentTable& incidents) {
@@ -333,15 +334,11 @@ std::optional<Stop> appendIncidentCaseLines(const ReportCodes& codes, ReadData& 
         ++data.account.incidentsWritten;
     }
     if (incompleteRows.empty()) return std::nullopt;
-    std::vector<RowProblem> details;
-    for (const FoundValue& v : data.found) {
-        if (v.of != FoundValue::Of::incident ||
-            !std::binary_search(incompleteRows.begin(), incompleteRows.end(), v.row))
-            continue;
-        const std::u16string_view item = v.mark.starts_with(u':') ? v.mark.substr(1) : v.mark;
-        details.push_back(RowProblem{v.line, incidents.patientNumber[v.row], item, v.value, v.table});
-    }
-    return listStop(std::move(incomplete), std::move(details));
+    const auto listedNumber = [&](std::size_t row) -> std::optional<std::int32_t> {
+        if (!std::binary_search(incompleteRows.begin(), incompleteRows.end(), row)) return std::nullopt;
+        return incidents.patientNumber[row];
+    };
+    return listStop(std::move(incomplete), problemsOf(data.found, FoundValue::Of::incident, listedNumber));
 }
 
 // The lines of the case rows in [first, last) that no incident took; the

@@ -36,15 +36,18 @@ struct RowProblems {
     std::vector<ProblemGroup> overview;  // largest first; equal sizes in order of first appearance
 };
 
-// The details and overview of the rows of `found` that belong to `of`, each
-// row's patient number taken from `patientNumberOf(row)`.
-template <class PatientNumberOf>
-std::vector<RowProblem> problemsOf(const FoundValues& found, FoundValue::Of of, PatientNumberOf patientNumberOf) {
+// The details of the listed rows of `found` that belong to `of`, in the order
+// found: `listedNumber(row)` gives the patient number of a listed row and
+// nullopt for a row not in the list.
+template <class ListedNumber>
+std::vector<RowProblem> problemsOf(const FoundValues& found, FoundValue::Of of, ListedNumber listedNumber) {
     std::vector<RowProblem> details;
     for (const FoundValue& v : found) {
         if (v.of != of) continue;
+        const std::optional<std::int32_t> number = listedNumber(v.row);
+        if (!number) continue;
         const std::u16string_view item = v.mark.starts_with(u':') ? v.mark.substr(1) : v.mark;
-        details.push_back(RowProblem{v.line, patientNumberOf(v.row), item, v.value, v.table});
+        details.push_back(RowProblem{v.line, *number, item, v.value, v.table});
     }
     return details;
 }
