@@ -107,7 +107,7 @@ struct ParsedOptions {
     std::string error;  // why the command line is not usable
 };
 
-std::optional<std::int32_t> parseYear(std::string_view text) {
+std::optional<std::int32_t> parseWholeNumber(std::string_view text) {
     std::int32_t year = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), year);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -138,11 +138,12 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
         if (arg == "--incident-file") o.incidentFile = value;
         if (arg == "--out") o.out = value, haveOut = true;
         if (hospital != nullptr) {
-            if (hospital->text == nullptr && !parseYear(value)) return {std::nullopt, std::string(arg) + " needs a whole number: " + value};
+            if (hospital->text == nullptr && !parseWholeNumber(value))
+                return {std::nullopt, std::string(arg) + " needs a whole number: " + value};
             o.hospital.emplace_back(hospital, value);
         }
         if (arg == "--year") {
-            o.year = parseYear(value);
+            o.year = parseWholeNumber(value);
             if (!o.year) return {std::nullopt, "--year needs a whole number: " + value};
         }
     }
@@ -209,7 +210,7 @@ public:
                 settings_.hospital.*option->text = text::fromUtf8(value);
             else
                 (option->name == "--location" ? settings_.hospital.location : settings_.hospital.hospitalType) =
-                    *parseYear(value);
+                    *parseWholeNumber(value);
         }
         for (const HospitalOption& option : kHospitalOptions) {
             if (option.text != nullptr)
