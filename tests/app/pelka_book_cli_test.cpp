@@ -333,6 +333,9 @@ TEST_F(CliTest, LeftOutDataIsWarnedOfAndStrictWritesNothing) {
          "・手術日を読めない行：1行\n"},
         {"an incident of no case", sample.at(0) + "\r\n" + sample.at(1) + "\r\n",
          incidents.at(0) + "\r\n" + withNumber(incidents.at(1), "99999") + "\r\n", "・その患者番号の症例がない偶発症：1件\n"},
+        {"a second incident of one case", sample.at(0) + "\r\n" + withNumber(sample.at(1), "7") + "\r\n",
+         incidents.at(0) + "\r\n" + withNumber(incidents.at(1), "7") + "\r\n" + withNumber(incidents.at(2), "7") + "\r\n",
+         "・同じ症例の2件目以降の偶発症：1件\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,6 +359,40 @@ TEST_F(CliTest, LeftOutDataIsWarnedOfAndStrictWritesNothing) {
         EXPECT_NE(strict.err.find("読み込みの記録\n"), std::string::npos) << "the lines concerned are shown";
         EXPECT_TRUE(strict.err.ends_with("--strict のため報告ファイルは作成しませんでした。\n")) << strict.err;
         EXPECT_FALSE(fs::exists(out()));
+    }
+}
+
+// Hospital values from the command line or the settings are checked as the
+// window's: both choices made, every count a number; full-width digits count.
+TEST_F(CliTest, HospitalValuesMustBeReportable) {
+    const struct {
+        const char* name;
+        std::vector<std::string> values;
+        std::string told;  // empty: written
+    } cases[] = {
+        {"type left at 未選択", {"--hospital-type", "0"}, "病院基本情報に未入力項目があります\n"},
+        {"location left at 未選択", {"--location", "0"}, "病院基本情報に未入力項目があります\n"},
+        {"a count with its unit", {"--rotators", "6人"},
+         "「ローテーター」に数を入力してください（数字と小数点1つまで。いない場合は 0）。\n"},
+        {"an empty count", {"--beds", ""}, "「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。\n"},
+        {"full-width digits", {"--beds", "４５０", "--part-time", "１．５"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(out());
+        std::vector<std::string> args =
+            withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", out().string()});
+        args.insert(args.end(), c.values.begin(), c.values.end());  // the later value of an option counts
+        const CliResult r = run(args);
+        if (c.told.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(lines(readBytes(out()), "\r\n").at(1).starts_with("1_d_450_5840_53_3_9_14_1.5_24.5_6_30.5_"))
+                << lines(readBytes(out()), "\r\n").at(1);
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, c.told);
+            EXPECT_FALSE(fs::exists(out()));
+        }
     }
 }
 
