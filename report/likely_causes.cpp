@@ -74,6 +74,10 @@ std::u16string otherDelimiterCause(const std::vector<std::u16string>& lines, std
 std::vector<std::u16string> likelyCauses(std::string_view head, std::int32_t dataEncoding,
                                          std::u16string_view delimiter, const RunAccount& account) {
     std::vector<std::u16string> causes;
+    if (head.empty()) {
+        causes.push_back(u"ファイルが空です。患者リストファイルの選択を確かめてください。");
+        return causes;
+    }
     const bool utf16 = looksLikeUtf16(head);
     if (dataEncoding == 0 && utf16)
         causes.push_back(u"ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。");

@@ -44,7 +44,7 @@ TEST(LikelyCauses, AreReadFromTheFilesOwnBytes) {
         {"semicolons", text::encodeCp932(u"患者番号;手術日;年齢\r\n"), 0, u",", {"1行目が設定の区切り文字「,」で分かれず"}},
         {"one TAB in a text is no separator", text::encodeCp932(u"患者番号\t手術日\r\n"), 0, u",", {}},
         {"TABs that are the delimiter", text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"), 0, u"\t", {}},
-        {"an empty file", "", 0, u",", {}},
+        {"an empty file", "", 0, u",", {"ファイルが空です。患者リストファイルの選択を確かめてください。"}},
     };
     for (const auto& c : cases) EXPECT_EQ(causesOf(c.head, c.encoding, c.delimiter), c.causes) << c.name;
 }
