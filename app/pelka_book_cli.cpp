@@ -1,8 +1,10 @@
 // The report run without a window, for batch use and scripts:
 //   pelka_book_cli [--settings FILE] [--year N] [--patient-file FILE]
-//                  [--incident-file FILE | --single-file] --out FILE
-// Exit 0: report written. 1: the run ended without writing (its message or
-// list on standard error). 2: usage error or unreadable settings.
+//                  [--incident-file FILE | --single-file] [hospital values]
+//                  [--strict] [--allow-empty] --out FILE
+// Exit 0: report written (the run's account on standard error). 1: the run
+// ended without writing (its message or list on standard error). 2: usage
+// error or unreadable settings.
 // With --census in place of --out it lists the year's values of every coded
 // item instead: exit 0, or 1 when a data file cannot be read.
 // The settings file is only ever read, and no input is ever the output.
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "datafiles/value_census.h"
@@ -25,9 +28,11 @@
 #include "report/output_clash.h"
 #include "report/report_run.h"
 #include "report/report_run_ui.h"
+#include "report/row_problems.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
 #include "text/cp932.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -39,7 +44,8 @@ constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
     "usage: pelka_book_cli [--settings FILE] [--year N] [--patient-file FILE]\n"
-    "                      [--incident-file FILE | --single-file] --out FILE\n"
+    "                      [--incident-file FILE | --single-file] [hospital values]\n"
+    "                      [--strict] [--allow-empty] --out FILE\n"
     "       pelka_book_cli --census [--settings FILE] [--year N] [--patient-file FILE]\n"
     "                      [--incident-file FILE | --single-file]\n"
     "\n"
@@ -58,11 +64,42 @@ constexpr std::string_view kUsage =
     "                        distinct value of the year's rows as UTF-8 lines\n"
     "                        item TAB value TAB count TAB row label (empty when\n"
     "                        no row matches), most frequent first\n"
+    "  --strict              write nothing when lines without a readable date,\n"
+    "                        incidents of no case or second incidents are left out\n"
+    "  --allow-empty         write a report even when the year has no case\n"
     "  --help                show this text\n"
     "\n"
+    "Hospital values, in place of those in the settings (numbers as in the window):\n"
+    "  --hospital-type N (1-6)  --location N (1-8)  --beds N  --operations N\n"
+    "  --stopped-cases N  --specialists N  --full-time N  --part-time N  --rotators N\n"
+    "\n"
+    "The run's account (lines read, left out and written) goes to standard error.\n"
     "Exit status: 0 report written, 1 ended without writing (reason on standard\n"
     "error), 2 usage error or unreadable settings. With --census: 0 listed, 1 a data\n"
     "file cannot be read, 2 usage error or unreadable settings.\n";
+
+// The hospital values the command line may set, by option.
+struct HospitalOption {
+    std::string_view name;
+    std::u16string HospitalInfo::*text;  // nullptr: one of the two choices
+};
+constexpr HospitalOption kHospitalOptions[] = {
+    {"--hospital-type", nullptr},
+    {"--location", nullptr},
+    {"--beds", &HospitalInfo::beds},
+    {"--operations", &HospitalInfo::annualOperations},
+    {"--stopped-cases", &HospitalInfo::stoppedCases},
+    {"--specialists", &HospitalInfo::fullTimeSpecialists},
+    {"--full-time", &HospitalInfo::fullTimeAnaesthetists},
+    {"--part-time", &HospitalInfo::partTimeAnaesthetists},
+    {"--rotators", &HospitalInfo::rotators},
+};
+
+const HospitalOption* hospitalOption(std::string_view arg) {
+    for (const HospitalOption& option : kHospitalOptions)
+        if (option.name == arg) return &option;
+    return nullptr;
+}
 
 struct Options {
     std::optional<std::string> settingsFile;
@@ -71,6 +108,9 @@ struct Options {
     std::optional<std::string> incidentFile;
     bool singleFile = false;
     bool census = false;
+    bool strict = false;
+    bool allowEmpty = false;
+    std::vector<std::pair<const HospitalOption*, std::string>> hospital;
     std::string out;
     bool help = false;
 };
@@ -80,7 +120,7 @@ struct ParsedOptions {
     std::string error;  // why the command line is not usable
 };
 
-std::optional<std::int32_t> parseYear(std::string_view text) {
+std::optional<std::int32_t> parseWholeNumber(std::string_view text) {
     std::int32_t year = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), year);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -96,16 +136,17 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
             o.help = true;
             return {o, {}};
         }
-        if (arg == "--single-file") {
-            o.singleFile = true;
+        if (arg == "--single-file" || arg == "--strict" || arg == "--allow-empty") {
+            (arg == "--single-file" ? o.singleFile : arg == "--strict" ? o.strict : o.allowEmpty) = true;
             continue;
         }
         if (arg == "--census") {
             o.census = true;
             continue;
         }
+        const HospitalOption* hospital = hospitalOption(arg);
         const bool takesValue = arg == "--settings" || arg == "--year" || arg == "--patient-file" ||
-                                arg == "--incident-file" || arg == "--out";
+                                arg == "--incident-file" || arg == "--out" || hospital != nullptr;
         if (!takesValue) return {std::nullopt, "unknown argument: " + std::string(arg)};
         if (i + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
         const std::string value(args[++i]);
@@ -113,8 +154,13 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
         if (arg == "--patient-file") o.patientFile = value;
         if (arg == "--incident-file") o.incidentFile = value;
         if (arg == "--out") o.out = value, haveOut = true;
+        if (hospital != nullptr) {
+            if (hospital->text == nullptr && !parseWholeNumber(value))
+                return {std::nullopt, std::string(arg) + " needs a whole number: " + value};
+            o.hospital.emplace_back(hospital, value);
+        }
         if (arg == "--year") {
-            o.year = parseYear(value);
+            o.year = parseWholeNumber(value);
             if (!o.year) return {std::nullopt, "--year needs a whole number: " + value};
         }
     }
@@ -159,7 +205,8 @@ void applyFileOptions(const Options& options, SurveySettings& settings) {
 
 // Answers the run's questions from the command line. The finished report
 // goes to its file only, so a text still held when the run ends without
-// writing is one of its lists.
+// writing is one of its lists. Warnings are told at once; the account
+// follows a written report.
 class CommandLineUi final : public ReportRunUi {
 public:
     CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t& year)
@@ -167,13 +214,39 @@ public:
 
     void ShowMessage(std::u16string_view text) override { printToStderr(text); }
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
-    void ShowFinishedReport(std::string_view) override {}  // the report goes to its file only
+    // The error list as always, then an empty line, the overview and the details.
+    void ShowProblems(const RowProblems& problems) override { heldText_ = problemsText(problems); }
+    void ShowFinishedReport(std::string_view, std::u16string_view account) override { account_ = account; }
+    bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
+        printToStderr(text);
+        if (question == RunQuestion::emptyYear) {
+            if (!options_.allowEmpty) printToStderr(u"報告ファイルは作成しませんでした（空の報告を作るには --allow-empty）。\r\n");
+            return options_.allowEmpty;
+        }
+        if (!options_.strict) return true;
+        // No report follows, so the account with the lines concerned is shown now.
+        printToStderr(account_);
+        printToStderr(u"--strict のため報告ファイルは作成しませんでした。\r\n");
+        return false;
+    }
     std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
                                                 std::u16string_view) override {
         heldText_.clear();
         return outPath_;
     }
+    // Counts in the settings or on the command line are taken in ASCII, as the window takes them.
     bool CommitFields() override {
+        for (const auto& [option, value] : options_.hospital) {
+            if (option->text != nullptr)
+                settings_.hospital.*option->text = text::fromUtf8(value);
+            else
+                (option->name == "--location" ? settings_.hospital.location : settings_.hospital.hospitalType) =
+                    *parseWholeNumber(value);
+        }
+        for (const HospitalOption& option : kHospitalOptions) {
+            if (option.text != nullptr)
+                settings_.hospital.*option.text = text::asciiNumberText(settings_.hospital.*option.text);
+        }
         if (options_.year) year_ = *options_.year;
         applyFileOptions(options_, settings_);
         return true;
@@ -187,6 +260,7 @@ public:
     void printHeldList() const {
         if (!heldText_.empty()) printToStderr(heldText_);
     }
+    void printAccount() const { printToStderr(account_); }
 
 private:
     const Options& options_;
@@ -194,6 +268,7 @@ private:
     std::int32_t& year_;
     std::u16string outPath_;
     std::u16string heldText_;
+    std::u16string account_;
 };
 
 bool loadSettingsFor(const Options& options, SurveySettings& settings) {
@@ -259,6 +334,7 @@ int run(const Options& options) {
         ui.printHeldList();
         return kExitNotWritten;
     }
+    ui.printAccount();
     return kExitWritten;
 }
 

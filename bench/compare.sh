@@ -66,7 +66,9 @@ timed() {
 cli_run() {
   local input=$1 out=$2
   /usr/bin/time -f %M -a -o "$work/rss.$(basename "$input")" \
-    "$cli" --year "$year" --patient-file "$input" --single-file --out "$out"
+    "$cli" --year "$year" --patient-file "$input" --single-file --out "$out" \
+    --hospital-type 1 --location 1 --beds 500 --operations 4000 --stopped-cases 0 \
+    --specialists 3 --full-time 5 --part-time 2 --rotators 1 2>/dev/null
 }
 
 cat "$big" "$small" >/dev/null  # into the page cache before anything is timed

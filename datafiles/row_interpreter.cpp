@@ -171,11 +171,8 @@ const auto* itemFor(const Table& items, std::int32_t id) {
     return id >= 0 && static_cast<std::size_t>(id) < items.size() ? &items[static_cast<std::size_t>(id)] : nullptr;
 }
 
-// Stores a lookup result; -1 marks the row when the item has a mark.
-template <typename Record>
-void storeCode(Record& record, std::int32_t Record::*field, std::u16string_view mark, int row) {
-    record.*field = row;
-    if (row < 0 && !mark.empty()) record.errorText.append(mark);
+bool hasDigit(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
 
 // Fields past the end of the line read as empty.
@@ -211,22 +208,25 @@ struct RowInterpreter::Impl {
           singleFile(s.useIncidentFile == 0),
           delimiter(s.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(s.delimiter)) {
         for (std::size_t t = 0; t < tables.size(); ++t) tables[t] = IndexedCodeTable(s.tables[t]);
-        findDateField();
+        findFixedFields();
     }
 
-    // The field of the operation date as patientRow reads it (with several
-    // date columns the last one decides), and how many fields a case line
-    // and an incident line use: the splitter stops there.
-    void findDateField() {
+    // The fields of the operation date, the patient number and the incident
+    // block as patientRow reads them (with several columns of one item the
+    // last one decides), and how many fields a case line and an incident
+    // line use: the splitter stops there.
+    void findFixedFields() {
         const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
-        const std::size_t blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
+        blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
         std::size_t p = 0;
         for (const std::int32_t id : settings.patientColumns.columnItems) {
             const PatientItem* item = itemFor(kPatientItems, id);
             if (item == nullptr || item->kind != PatientKind::incidentBlock) {
                 if (item != nullptr && item->kind == PatientKind::date) dateField = p;
+                if (id == patient_item::patientNumber) numberField = p;
                 ++p;
             } else if (singleFile) {
+                blockField = p;
                 p += blockCount;
             }
         }
@@ -234,11 +234,41 @@ struct RowInterpreter::Impl {
         incidentFieldCount = incidentEntries;
     }
 
+    // A line that the year filter leaves out, read no further than its date,
+    // its number and whether its incident block holds anything.
+    LineVerdict leftOut(std::u16string_view line, bool firstLine, CalendarDate date) const {
+        LineVerdict verdict;
+        const std::u16string_view dateText = dateField ? fieldOrEmpty(fields, *dateField) : std::u16string_view();
+        if (line.empty())
+            verdict.kind = LineVerdict::Kind::empty;
+        else if (date.isDate())
+            verdict.kind = LineVerdict::Kind::otherYear, verdict.year = date.year;
+        else if (firstLine && !dateText.empty() && !hasDigit(dateText))
+            verdict.kind = LineVerdict::Kind::itemNames;
+        else
+            verdict.kind = LineVerdict::Kind::noDate;
+        verdict.carriesIncident = singleFile && blockField && anyFieldIn(fields, *blockField, blockCount);
+        // The number serves to list the line or its incident, or to tell the
+        // incidents of a separate file apart: the lines of other years of a
+        // single file, the most of all, are not read for it.
+        const bool numberWanted = verdict.kind == LineVerdict::Kind::noDate || verdict.carriesIncident || !singleFile;
+        if (numberField && numberWanted) verdict.patientNumber = text::readInteger(fieldOrEmpty(fields, *numberField));
+        return verdict;
+    }
+
+    // Keeps the value that made a mark, when the run asked for them.
+    void noteFound(FoundValue::Of of, std::u16string_view mark, std::optional<CodeTableId> table,
+                   std::u16string_view value) {
+        if (found == nullptr) return;
+        const std::size_t row = of == FoundValue::Of::caseRow ? caseRowIndex : incidentRowIndex;
+        found->push_back(FoundValue{of, row, 0, mark, table, std::u16string(value)});
+    }
+
     const IndexedCodeTable& table(CodeTableId id) const { return tables[static_cast<std::size_t>(id)]; }
 
     // Without tables the line is only observed: its records are dropped.
-    bool patientRow(std::u16string_view line, PatientTable* patients, IncidentTable* incidents,
-                    std::optional<std::int32_t> onlyYear);
+    LineVerdict patientRow(std::u16string_view line, PatientTable* patients, IncidentTable* incidents,
+                           std::optional<std::int32_t> onlyYear, bool firstLine);
     std::int32_t incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
                              IncidentTable* incidents);
 
@@ -252,12 +282,24 @@ struct RowInterpreter::Impl {
     void tellUnresolved(const IncidentLine& line) const;
 
     void applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line);
-    void surgicalSite2(std::u16string_view value, PatientLine& line) const;
+    void surgicalSite2(std::u16string_view value, PatientLine& line);
     void applyIncidentItem(const IncidentItem& item, std::u16string_view value, std::int32_t casePatientNumber,
-                           IncidentLine& line) const;
-    void category2(std::u16string_view value, IncidentLine& line) const;
-    void cause2(std::u16string_view value, IncidentLine& line) const;
-    void cause3(std::u16string_view value, IncidentLine& line) const;
+                           IncidentLine& line);
+    // Stores a lookup result; -1 marks the row when the item has a mark. The
+    // marking, rare on real data, stays out of the line of every lookup.
+    void storeIncidentCode(const IncidentItem& item, IncidentRecord& record, std::u16string_view value, int row) {
+        record.*item.number = row;
+        if (row < 0 && !item.mark.empty()) markIncident(item, record, value);
+    }
+    void markIncident(const IncidentItem& item, IncidentRecord& record, std::u16string_view value);
+    void category2(std::u16string_view value, IncidentLine& line);
+    void cause2(std::u16string_view value, IncidentLine& line);
+    void cause3(std::u16string_view value, IncidentLine& line);
+    void storePatientCode(const PatientItem& item, PatientRecord& record, std::u16string_view value, int row) {
+        record.*item.number = row;
+        if (row < 0 && !item.mark.empty()) markPatient(item, record, value);
+    }
+    void markPatient(const PatientItem& item, PatientRecord& record, std::u16string_view value);
     void collectIncidentBlock(std::size_t start, std::size_t count);
 
     const SurveySettings& settings;
@@ -267,6 +309,12 @@ struct RowInterpreter::Impl {
     std::optional<std::size_t> dateField;
     std::size_t patientFieldCount = 0;
     std::size_t incidentFieldCount = 0;
+    std::optional<std::size_t> numberField;
+    std::optional<std::size_t> blockField;
+    std::size_t blockCount = 0;
+    FoundValues* found = nullptr;
+    std::size_t caseRowIndex = 0;      // the rows being interpreted, for found values
+    std::size_t incidentRowIndex = 0;
     // Reused from line to line so that reading allocates only for what it keeps.
     std::vector<std::u16string_view> fields;
     std::vector<std::u16string_view> incidentFields;
@@ -311,17 +359,17 @@ void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) const {
         tell(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, line.pendingCause3, -1, -1);
 }
 
-bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable* patients, IncidentTable* incidents,
-                                      std::optional<std::int32_t> onlyYear) {
+LineVerdict RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable* patients,
+                                             IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
+                                             bool firstLine) {
     splitFieldsInto(line, delimiter, fields, patientFieldCount);
     if (onlyYear) {
         const CalendarDate date = dateField ? readDateWith(fieldOrEmpty(fields, *dateField), dateScratch) : CalendarDate{};
-        if (!date.isDate() || date.year != *onlyYear) return false;
+        if (!date.isDate() || date.year != *onlyYear) return leftOut(line, firstLine, date);
     }
+    caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientLine state;
-    const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
     std::optional<std::size_t> blockStart;
-    const std::size_t blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
     std::size_t p = 0;
     for (const std::int32_t id : settings.patientColumns.columnItems) {
         const PatientItem* item = itemFor(kPatientItems, id);
@@ -341,12 +389,12 @@ bool RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable* pa
     if (patients != nullptr) patients->append(std::move(state.record));
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
-    if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return true;
+    if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return {};
 
     collectIncidentBlock(*blockStart, blockCount);
     const std::int64_t caseRow = patients != nullptr ? static_cast<std::int64_t>(patients->rowCount()) - 1 : -1;
     incidentRow(incidentFields, patientNumber, caseRow, incidents);
-    return true;
+    return {};
 }
 
 // The block has no column for the linked patient number: an empty field at
@@ -375,18 +423,21 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
         case PatientKind::text: (record.*item.text).assign(value); break;  // an empty text allocates nothing
         case PatientKind::date:
             record.operationDate = readDateWith(value, dateScratch);
-            if (!record.operationDate.isDate()) record.errorText.append(item.mark);
+            if (!record.operationDate.isDate()) {
+                record.errorText.append(item.mark);
+                noteFound(FoundValue::Of::caseRow, item.mark, std::nullopt, value);
+            }
             break;
         case PatientKind::code: {
             const int row = table(item.table).findRow(value);
             tell(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
-            storeCode(record, item.number, item.mark, row);
+            storePatientCode(item, record, value, row);
             break;
         }
         case PatientKind::site1: {
             const int row = table(item.table).topLevelLookup(value);
             tell(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
-            storeCode(record, item.number, item.mark, row);
+            storePatientCode(item, record, value, row);
             if (!line.pendingPart2.empty()) surgicalSite2(line.pendingPart2, line);
             break;
         }
@@ -395,7 +446,12 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
     }
 }
 
-void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine& line) const {
+void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& record, std::u16string_view value) {
+    record.errorText.append(item.mark);
+    noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
+}
+
+void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine& line) {
     PatientRecord& record = line.record;
     if (record.PART1 < 0) {
         line.pendingPart2 = value;
@@ -404,11 +460,12 @@ void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine&
     const PatientItem& item = kPatientItems[patient_item::part2];
     const int row = table(item.table).subLevelLookup(value, record.PART1);
     tell(false, patient_item::part2, item.table, LookupKind::subLevel, value, record.PART1, row);
-    storeCode(record, item.number, item.mark, row);
+    storePatientCode(item, record, value, row);
 }
 
 std::int32_t RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
                                                IncidentTable* incidents) {
+    incidentRowIndex = incidents != nullptr ? incidents->rowCount() : 0;
     IncidentLine state;
     state.record.caseRow = caseRow;
     const auto& entries = settings.incidentColumns.columnItems;
@@ -424,7 +481,7 @@ std::int32_t RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t caseP
 }
 
 void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16string_view value,
-                                             std::int32_t casePatientNumber, IncidentLine& line) const {
+                                             std::int32_t casePatientNumber, IncidentLine& line) {
     IncidentRecord& record = line.record;
     switch (item.kind) {
         case IncidentKind::linkedPatient:
@@ -433,14 +490,14 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
         case IncidentKind::code: {
             const int row = table(item.table).findRow(value);
             tell(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
-            storeCode(record, item.number, item.mark, row);
+            storeIncidentCode(item, record, value, row);
             break;
         }
         case IncidentKind::text: (record.*item.text).assign(value); break;
         case IncidentKind::category1: {
             const int row = table(item.table).topLevelLookup(value);
             tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
-            storeCode(record, item.number, item.mark, row);
+            storeIncidentCode(item, record, value, row);
             if (!line.pendingCategory2.empty()) category2(line.pendingCategory2, line);
             break;
         }
@@ -448,7 +505,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
         case IncidentKind::cause1: {
             const int row = table(item.table).topLevelLookup(value);
             tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
-            storeCode(record, item.number, item.mark, row);
+            storeIncidentCode(item, record, value, row);
             if (!line.pendingCause2.empty()) cause2(line.pendingCause2, line);
             break;
         }
@@ -457,7 +514,12 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
     }
 }
 
-void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& line) const {
+void RowInterpreter::Impl::markIncident(const IncidentItem& item, IncidentRecord& record, std::u16string_view value) {
+    record.errorText.append(item.mark);
+    noteFound(FoundValue::Of::incident, item.mark, item.table, value);
+}
+
+void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.category1 < 0) {
         line.pendingCategory2 = value;
@@ -466,10 +528,10 @@ void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& li
     const IncidentItem& item = kIncidentItems[incident_item::category2];
     const int row = table(item.table).subLevelLookup(value, record.category1);
     tell(true, incident_item::category2, item.table, LookupKind::subLevel, value, record.category1, row);
-    storeCode(record, item.number, item.mark, row);
+    storeIncidentCode(item, record, value, row);
 }
 
-void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line) const {
+void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.cause1 < 0) {
         line.pendingCause2 = value;
@@ -478,11 +540,11 @@ void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line)
     const IncidentItem& item = kIncidentItems[incident_item::cause2];
     const int row = table(item.table).secondLevelLookup(value, record.cause1);
     tell(true, incident_item::cause2, item.table, LookupKind::secondLevel, value, record.cause1, row);
-    storeCode(record, item.number, item.mark, row);
+    storeIncidentCode(item, record, value, row);
     if (!line.pendingCause3.empty()) cause3(line.pendingCause3, line);
 }
 
-void RowInterpreter::Impl::cause3(std::u16string_view value, IncidentLine& line) const {
+void RowInterpreter::Impl::cause3(std::u16string_view value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.cause2 < 0) {
         line.pendingCause3 = value;
@@ -491,7 +553,7 @@ void RowInterpreter::Impl::cause3(std::u16string_view value, IncidentLine& line)
     const IncidentItem& item = kIncidentItems[incident_item::cause3];
     const int row = table(item.table).thirdLevelLookup(value, record.cause2);
     tell(true, incident_item::cause3, item.table, LookupKind::thirdLevel, value, record.cause2, row);
-    storeCode(record, item.number, item.mark, row);
+    storeIncidentCode(item, record, value, row);
 }
 
 RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
@@ -499,24 +561,31 @@ RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make
 RowInterpreter::~RowInterpreter() = default;
 
 void RowInterpreter::interpretPatientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents) {
-    impl_->patientRow(line, &patients, &incidents, std::nullopt);
+    impl_->patientRow(line, &patients, &incidents, std::nullopt, false);
 }
 
 bool RowInterpreter::interpretPatientRowOf(std::int32_t year, std::u16string_view line, PatientTable& patients,
                                            IncidentTable& incidents) {
-    return impl_->patientRow(line, &patients, &incidents, year);
+    return impl_->patientRow(line, &patients, &incidents, year, false).kind == LineVerdict::Kind::kept;
 }
 
 bool RowInterpreter::observePatientRowOf(std::int32_t year, std::u16string_view line, CodedValueObserver& observer) {
     const Observing observing(impl_->observer, observer);
-    return impl_->patientRow(line, nullptr, nullptr, year);
+    return impl_->patientRow(line, nullptr, nullptr, year, false).kind == LineVerdict::Kind::kept;
 }
 
 void RowInterpreter::observeIncidentLine(std::u16string_view line, CodedValueObserver& observer) {
     const Observing observing(impl_->observer, observer);
-    splitFieldsInto(line, impl_->delimiter, impl_->fields);
+    splitFieldsInto(line, impl_->delimiter, impl_->fields, impl_->incidentFieldCount);
     observer.incidentLineEnd(impl_->incidentRow(impl_->fields, -1, -1, nullptr));
 }
+
+LineVerdict RowInterpreter::interpretPatientLineOf(std::int32_t year, std::u16string_view line, bool firstLine,
+                                                   PatientTable& patients, IncidentTable& incidents) {
+    return impl_->patientRow(line, &patients, &incidents, year, firstLine);
+}
+
+void RowInterpreter::collectFoundValues(FoundValues* sink) { impl_->found = sink; }
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
     splitFieldsInto(line, impl_->delimiter, impl_->fields, impl_->incidentFieldCount);

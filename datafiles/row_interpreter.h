@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "datafiles/found_values.h"
 #include "datafiles/tables.h"
 #include "settings/survey_settings.h"
 
@@ -45,6 +46,18 @@ public:
     virtual void incidentLineEnd(std::int32_t patientNumber) = 0;
 };
 
+// Why a line of the patient file was kept or left out by the year filter.
+struct LineVerdict {
+    enum class Kind : std::uint8_t { kept, empty, itemNames, otherYear, noDate };
+    Kind kind = Kind::kept;
+    std::int16_t year = 0;             // otherYear: the year of its date
+    // Left-out lines without a readable date or carrying an incident, and all
+    // left-out lines in separate-file mode: the number the line holds (-1
+    // without a column or when not read).
+    std::int32_t patientNumber = -1;
+    bool carriesIncident = false;      // left-out lines, single file: its incident block is not empty
+};
+
 // Interpretation of one run. Set up once from the settings (level marks,
 // lookup indexes, delimiter), then fed line after line without per-line set-up.
 // The settings must outlive the interpreter and stay unchanged meanwhile.
@@ -69,11 +82,20 @@ public:
     bool observePatientRowOf(std::int32_t year, std::u16string_view line, CodedValueObserver& observer);
     void observeIncidentLine(std::u16string_view line, CodedValueObserver& observer);
 
+    // The same, telling why a line was left out. A line without a readable
+    // date is a line of item names when it is the file's first (`firstLine`)
+    // and its date field holds no digit at all.
+    LineVerdict interpretPatientLineOf(std::int32_t year, std::u16string_view line, bool firstLine,
+                                       PatientTable& patients, IncidentTable& incidents);
     // One line of a separate incident file: split, then interpretIncidentRow with -1.
     void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
     // The fields of one incident: appends exactly one IncidentRecord.
     void interpretIncidentRow(std::span<const std::u16string_view> fields, IncidentTable& incidents,
                               std::int32_t casePatientNumber);
+
+    // From now on every error mark also adds the value found to `sink`
+    // (nullptr: none), with its table row; the line is left for the caller.
+    void collectFoundValues(FoundValues* sink);
 
 private:
     struct Impl;

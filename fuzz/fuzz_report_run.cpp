@@ -7,7 +7,7 @@
 //   bit 1     incidents come from the separate file (else from the case lines)
 //   bits 2-3  hospital type: 0, 1, -1 (not chosen) or 5
 //   bits 4-5  location: 0, 1, -1 (not chosen) or 12
-//   bit 6     the save dialog is cancelled
+//   bit 6     the save dialog is cancelled and every question declined
 //   bit 7     the case file is missing
 // The survey year is 1990 plus the year byte.
 //
@@ -86,7 +86,8 @@ std::string readFile(const fs::path& path) {
 class ScriptedUi final : public ReportRunUi {
 public:
     std::optional<std::u16string> answer;
-    int messages = 0, viewers = 0, asks = 0, commits = 0, refreshes = 0;
+    bool goOn = true;
+    int messages = 0, viewers = 0, asks = 0, commits = 0, refreshes = 0, questions = 0;
     std::u16string lastViewerText;
 
     void ShowMessage(std::u16string_view) override { ++messages; }
@@ -98,6 +99,10 @@ public:
                                                 std::u16string_view) override {
         ++asks;
         return answer;
+    }
+    bool AskToGoOn(RunQuestion, std::u16string_view) override {
+        ++questions;
+        return goOn;
     }
     bool CommitFields() override {
         ++commits;
@@ -163,12 +168,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.hospital.hospitalType = choice(flags >> 2, 5);
     settings.hospital.location = choice(flags >> 4, 12);
     settings.hospital.beds = u"300";
+    settings.hospital.annualOperations = u"2500";
     settings.hospital.stoppedCases = u"2";
+    settings.hospital.fullTimeSpecialists = u"3";
+    settings.hospital.fullTimeAnaesthetists = u"5";
+    settings.hospital.partTimeAnaesthetists = u"1.5";
+    settings.hospital.rotators = u"2";
     settings.patientFilePath = fileio::fromPath(cases);
     settings.incidentFilePath = fileio::fromPath(incidents);
 
     ScriptedUi ui;
     if (!(flags & 0x40)) ui.answer = fileio::fromPath(report);
+    ui.goOn = !(flags & 0x40);
     const ReportOutcome outcome = ReportRun(settings, surveyYear, ui);
 
     if (ui.commits != 1) fail("the fields were not committed exactly once");
@@ -189,6 +200,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (written) fail("a stopped run wrote a file");
             if (ui.asks != 0 || ui.messages + ui.viewers != 1 || ui.refreshes != 0)
                 fail("a stopped run without exactly one message or list");
+            break;
+        case ReportOutcome::declined:
+            if (written) fail("a declined run wrote a file");
+            if (ui.goOn || ui.questions != 1 || ui.asks != 0) fail("a run declined without its question");
             break;
         case ReportOutcome::writeFailed:
             fail("a report into a writable folder failed");

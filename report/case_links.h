@@ -31,6 +31,9 @@ public:
     // Marks `row`, found by caseOf for this incident, as written.
     void take(std::size_t row, std::int32_t patientNumber);
     bool isTaken(std::size_t row) const { return taken_[row]; }
+    // Separate incident file: whether any case row holds `patientNumber`,
+    // taken or not.
+    bool hasCaseNumbered(std::int32_t patientNumber) const { return queues_.contains(patientNumber); }
 
 private:
     struct Queue {

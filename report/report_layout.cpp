@@ -55,9 +55,10 @@ void appendOneDecimal(std::u16string& out, float value) {
 
 }  // namespace
 
+// Entry 0 of both lists, "未選択", is the user not having chosen yet.
 bool hospitalChoicesMade(const HospitalInfo& hospital) {
-    return hospital.hospitalType >= 0 && static_cast<std::size_t>(hospital.hospitalType) < kHospitalTypeCount &&
-           hospital.location >= 0 && static_cast<std::size_t>(hospital.location) < LocationCodes.size();
+    return hospital.hospitalType >= 1 && static_cast<std::size_t>(hospital.hospitalType) < kHospitalTypeCount &&
+           hospital.location >= 1 && static_cast<std::size_t>(hospital.location) < LocationCodes.size();
 }
 
 StaffSums staffSums(const HospitalInfo& hospital) {

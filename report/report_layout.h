@@ -22,8 +22,8 @@ inline constexpr std::size_t kHospitalTypeCount = 7;  // "未選択" and the six
 inline constexpr std::array<std::u16string_view, 9> LocationCodes = {u"未選択", u"a", u"b", u"c", u"d",
                                                                      u"e",      u"f", u"g", u"h"};
 
-// True when both the hospital type and the location name an entry of their
-// lists ("未選択" included); -1, the window's "nothing chosen", does not.
+// True when both the hospital type and the location name a real entry of
+// their lists: "未選択" (0) and -1, the window's "nothing chosen", do not.
 bool hospitalChoicesMade(const HospitalInfo& hospital);
 
 // The two staff sums, each step rounded to single precision as the survey's

@@ -16,14 +16,19 @@
 #include "datafiles/parallel_pieces.h"
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
+#include "fileio/file_head.h"
 #include "fileio/file_io.h"
 #include "report/case_links.h"
 #include "report/case_tallies.h"
 #include "report/decimal_text.h"
+#include "report/hospital_counts.h"
 #include "report/incident_lines.h"
+#include "report/likely_causes.h"
 #include "report/output_clash.h"
 #include "report/report_layout.h"
+#include "report/run_account.h"
 #include "text/cp932.h"
+#include "text/numbers.h"
 
 namespace pelka {
 namespace {
@@ -39,19 +44,40 @@ constexpr std::u16string_view kSaveCancelled = u"ファイルを出力せずに�
 constexpr std::u16string_view kReportExtension = u"txt";
 constexpr std::u16string_view kReportFilter = u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||";
 
-// What a run that ends early tells the user: a message box or a list in the viewer.
+// What a run that ends early tells the user: a message box, or a list of
+// faulty rows with what was found in them.
 struct Stop {
     bool isList = false;
     std::u16string text;
+    RowProblems problems;  // lists: the list is problems.list
 };
 
 ReportOutcome tell(ReportRunUi& ui, const Stop& stop) {
     if (stop.isList)
-        ui.ShowReportText(stop.text);
+        ui.ShowProblems(stop.problems);
     else
         ui.ShowMessage(stop.text);
     return ReportOutcome::stopped;
 }
+
+Stop listStop(std::u16string list, std::vector<RowProblem> details) {
+    Stop stop{true, {}, {}};
+    stop.problems.overview = groupProblems(details);
+    stop.problems.details = std::move(details);
+    stop.problems.list = std::move(list);
+    return stop;
+}
+
+// What the run read: the two tables, the values that faulty rows held and
+// the account of the lines and incidents left out.
+struct ReadData {
+    PatientTable cases;
+    IncidentTable incidents;
+    FoundValues found;
+    RunAccount account;
+    std::vector<std::int32_t> leftOutNumbers;  // of left-out case lines, sorted; separate incident file only
+    std::vector<bool> notIncident;             // incident file lines that hold no incident (empty, item names)
+};
 
 // Room for as many case rows as `bytes` of the file may hold, judged from
 // the rows kept among the lines read so far. Columns that grow by doubling
@@ -89,13 +115,41 @@ private:
 // The case file is read in pieces on as many threads as the machine offers
 // (a few at most); each piece has an interpreter and tables of its own.
 struct CasePiece {
-    CasePiece(const SurveySettings& settings, std::uintmax_t bytes) : interpreter(settings), reservation(bytes, settings.dataEncoding) {}
+    CasePiece(const SurveySettings& settings, std::uintmax_t bytes)
+        : interpreter(settings), reservation(bytes, settings.dataEncoding), leftOut(settings.useIncidentFile != 0) {
+        interpreter.collectFoundValues(&found);
+    }
+
+    // One line of the piece; `firstOfFile` when it is the file's first line.
+    void read(std::int32_t year, std::u16string_view line, bool firstOfFile) {
+        ++lines;
+        lastLineEmpty = line.empty();
+        reservation.sample(line, cases);
+        const std::size_t foundBefore = found.size();
+        const LineVerdict verdict = interpreter.interpretPatientLineOf(year, line, firstOfFile, cases, incidents);
+        leftOut.add(verdict, lines);
+        for (std::size_t k = foundBefore; k < found.size(); ++k) found[k].line = lines;
+    }
 
     RowInterpreter interpreter;
     CaseRowReservation reservation;
     PatientTable cases;
     IncidentTable incidents;
+    FoundValues found;
+    LeftOutLines leftOut;
+    std::uint64_t lines = 0;
+    bool lastLineEmpty = false;
 };
+
+// The found values of a piece behind those of the pieces before it.
+void appendFound(FoundValues& to, FoundValues& from, std::size_t caseRows, std::size_t incidentRows,
+                 std::uint64_t lines) {
+    for (FoundValue& v : from) {
+        v.row += v.of == FoundValue::Of::caseRow ? caseRows : incidentRows;
+        v.line += lines;
+        to.push_back(std::move(v));
+    }
+}
 
 std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
@@ -103,8 +157,7 @@ std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardw
 // of any other line, so that a file of many years never holds them all; an
 // incident on such a line, which no case could take, is not read either.
 // The pieces' rows then follow one another in file order.
-LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, PatientTable& cases,
-                            IncidentTable& incidents) {
+LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, ReadData& data) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
     std::error_code error;
     const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
@@ -118,34 +171,54 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, P
     const LineReadResult read =
         forEachLineInPieces(path, settings.dataEncoding, count, [&](std::size_t k, std::u16string_view line) {
             CasePiece& piece = *pieces[k];
-            piece.reservation.sample(line, piece.cases);
-            piece.interpreter.interpretPatientRowOf(year, line, piece.cases, piece.incidents);
+            piece.read(year, line, k == 0 && piece.lines == 0);
         });
     if (!read.ok()) return read;
 
+    PatientTable& cases = data.cases;
+    IncidentTable& incidents = data.incidents;
     cases = std::move(pieces[0]->cases);
     incidents = std::move(pieces[0]->incidents);
+    data.found = std::move(pieces[0]->found);
+    pieces[0]->leftOut.addTo(data.account, 0, data.leftOutNumbers);
+    std::uint64_t linesBefore = pieces[0]->lines;
     for (std::size_t k = 1; k < count; ++k) {
         CasePiece& piece = *pieces[k];
         const auto rowsBefore = static_cast<std::int64_t>(cases.rowCount());
         for (std::int64_t& row : piece.incidents.caseRow) {
             if (row >= 0) row += rowsBefore;
         }
+        appendFound(data.found, piece.found, cases.rowCount(), incidents.rowCount(), linesBefore);
+        piece.leftOut.addTo(data.account, linesBefore, data.leftOutNumbers);
+        linesBefore += piece.lines;
         cases.appendRows(std::move(piece.cases));
         incidents.appendRows(std::move(piece.incidents));
     }
+    data.account.linesRead = linesBefore;
+    // A Shift-JIS file ending in CR LF, as nearly all do, gives an empty
+    // last line that no one would count as a line of the file.
+    const auto last = std::find_if(pieces.rbegin(), pieces.rend(), [](const auto& p) { return p->lines > 0; });
+    if (settings.dataEncoding == 0 && last != pieces.rend() && (*last)->lastLineEmpty) {
+        --data.account.linesRead;
+        --data.account.emptyLines;
+    }
+    data.account.casesOfYear = cases.rowCount();
+    data.account.incidentsRead = incidents.rowCount() + data.account.incidentsOfOtherYears.size();
+    std::sort(data.leftOutNumbers.begin(), data.leftOutNumbers.end());
     return read;
 }
 
-LineReadResult readIncidentFile(const SurveySettings& settings, IncidentTable& incidents) {
-    RowInterpreter interpreter(settings);
-    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
-                       [&](std::u16string_view line) { interpreter.interpretIncidentLine(line, incidents); });
+// The column of the linked patient number in the incident file, if any.
+std::optional<std::size_t> incidentNumberField(const SurveySettings& settings) {
+    const auto& entries = settings.incidentColumns.columnItems;
+    const auto found = std::find(entries.rbegin(), entries.rend(), 0);
+    if (found == entries.rend()) return std::nullopt;
+    return static_cast<std::size_t>(entries.rend() - found - 1);
 }
 
 // The heading, then the file and why it failed, so the user knows what to fix.
 Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const LineReadResult& read) {
-    Stop stop{false, std::u16string(heading)};
+    Stop stop{false, std::u16string(heading), {}};
     stop.text.append(u"\r\n");
     if (path.empty()) {
         stop.text.append(kNoFileChosen);
@@ -158,17 +231,48 @@ Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const
     return stop;
 }
 
-std::optional<Stop> caseErrorList(const PatientTable& cases) {
-    Stop list{true, std::u16string(kCaseErrorsHeading)};
+// An empty line, or a first line whose number column holds no digit (the
+// item names), is no incident.
+bool holdsNoIncident(std::u16string_view line, std::uint64_t lineNumber, const SurveySettings& settings) {
+    if (line.empty()) return true;
+    if (lineNumber != 1) return false;
+    const std::optional<std::size_t> field = incidentNumberField(settings);
+    if (!field) return false;
+    const std::u16string_view delimiter = settings.delimiter.empty() ? std::u16string_view(u",") : settings.delimiter;
+    const std::u16string_view number = fieldOrEmpty(splitFields(line, delimiter), *field);
+    return std::none_of(number.begin(), number.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
+}
+
+// Every line of the incident file is an incident record, as the column map
+// reads it; its line number is its row plus one.
+LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) {
+    RowInterpreter interpreter(settings);
+    interpreter.collectFoundValues(&data.found);
+    std::uint64_t lines = 0;
+    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
+            ++lines;
+            const std::size_t foundBefore = data.found.size();
+            interpreter.interpretIncidentLine(line, data.incidents);
+            for (std::size_t k = foundBefore; k < data.found.size(); ++k) data.found[k].line = lines;
+            const bool none = holdsNoIncident(line, lines, settings);
+            data.notIncident.push_back(none);
+            if (!none) ++data.account.incidentsRead;
+        });
+}
+
+std::optional<Stop> caseErrorList(const PatientTable& cases, const FoundValues& found) {
+    std::u16string list(kCaseErrorsHeading);
     for (std::size_t k = 0; k < cases.rowCount(); ++k) {
         if (cases.errorText[k].empty()) continue;
-        appendDecimal(list.text, cases.patientNumber[k]);
-        list.text.push_back(u':');
-        list.text.append(cases.errorText[k]);
-        list.text.append(u"\r\n");
+        appendDecimal(list, cases.patientNumber[k]);
+        list.push_back(u':');
+        list.append(cases.errorText[k]);
+        list.append(u"\r\n");
     }
-    if (list.text.size() == kCaseErrorsHeading.size()) return std::nullopt;
-    return list;
+    if (list.size() == kCaseErrorsHeading.size()) return std::nullopt;
+    // Every faulty row of the table is listed.
+    const auto listedNumber = [&](std::size_t row) { return std::optional<std::int32_t>(cases.patientNumber[row]); };
+    return listStop(std::move(list), problemsOf(found, FoundValue::Of::caseRow, listedNumber));
 }
 
 CaseLinks linksFor(const SurveySettings& settings, const PatientTable& cases, const IncidentTable& incidents) {
@@ -177,7 +281,7 @@ CaseLinks linksFor(const SurveySettings& settings, const PatientTable& cases, co
 }
 
 Stop outOfTable(std::int32_t patientNumber, std::string_view key) {
-    Stop stop{false, u"コード表にない値があるため報告ファイルを作成できません（患者番号 "};
+    Stop stop{false, u"コード表にない値があるため報告ファイルを作成できません（患者番号 ", {}};
     appendDecimal(stop.text, patientNumber);
     stop.text.append(u"、項目 ");
     appendAscii(stop.text, key);
@@ -206,21 +310,40 @@ private:
     std::u16string line_;
 };
 
+// An incident of the separate file that found no free case row: its case
+// took an earlier incident, is of another year, or is not in the file.
+void accountUnlinked(const ReadData& data, const CaseLinks& links, std::size_t incident, RunAccount& account) {
+    const std::int32_t number = data.incidents.patientNumber[incident];
+    const AccountEntry entry{incident + 1, number};
+    if (links.hasCaseNumbered(number))
+        account.secondIncidents.push_back(entry);
+    else if (std::binary_search(data.leftOutNumbers.begin(), data.leftOutNumbers.end(), number))
+        account.incidentsOfOtherYears.push_back(entry);
+    else
+        account.incidentsWithoutCase.push_back(entry);
+}
+
 // Case lines: each complete incident on its case's line, in incident order;
 // incomplete ones are listed and stop the run once all are known.
-std::optional<Stop> appendIncidentCaseLines(const ReportCodes& codes, const PatientTable& cases,
-                                            const IncidentTable& incidents, CaseLinks& links, ReportText& report) {
-    Stop incomplete{true, std::u16string(kIncompleteIncidentsHeading)};
-    bool faulty = false;
+std::optional<Stop> appendIncidentCaseLines(const ReportCodes& codes, ReadData& data, CaseLinks& links,
+                                            ReportText& report) {
+    const PatientTable& cases = data.cases;
+    const IncidentTable& incidents = data.incidents;
+    std::u16string incomplete(kIncompleteIncidentsHeading);
+    std::vector<std::size_t> incompleteRows;
     for (std::size_t k = 0; k < incidents.rowCount(); ++k) {
+        if (k < data.notIncident.size() && data.notIncident[k]) continue;
         const std::int32_t number = incidents.patientNumber[k];
         const std::optional<std::size_t> row = links.caseOf(k, number);
-        if (!row) continue;
+        if (!row) {
+            accountUnlinked(data, links, k, data.account);
+            continue;
+        }
         if (!IsIncidentComplete(incidents, k)) {
-            faulty = true;
-            appendDecimal(incomplete.text, number);
-            incomplete.text.append(incidents.errorText[k]);
-            incomplete.text.append(u"\r\n");
+            incompleteRows.push_back(k);
+            appendDecimal(incomplete, number);
+            incomplete.append(incidents.errorText[k]);
+            incomplete.append(u"\r\n");
             continue;
         }
         if (const FieldsResult r = BuildCaseFields(cases, *row, codes, report.line()); !r.ok())
@@ -229,9 +352,14 @@ std::optional<Stop> appendIncidentCaseLines(const ReportCodes& codes, const Pati
             return outOfTable(number, r.outOfTableKey);
         report.endLine();
         links.take(*row, number);
+        ++data.account.incidentsWritten;
     }
-    if (faulty) return incomplete;
-    return std::nullopt;
+    if (incompleteRows.empty()) return std::nullopt;
+    const auto listedNumber = [&](std::size_t row) -> std::optional<std::int32_t> {
+        if (!std::binary_search(incompleteRows.begin(), incompleteRows.end(), row)) return std::nullopt;
+        return incidents.patientNumber[row];
+    };
+    return listStop(std::move(incomplete), problemsOf(data.found, FoundValue::Of::incident, listedNumber));
 }
 
 // The lines of the case rows in [first, last) that no incident took; the
@@ -303,9 +431,27 @@ ReportOutcome saveReport(const std::string& bytes, const SurveySettings& setting
     return ReportOutcome::writeFailed;
 }
 
+// No case of the year: the user decides, told what the file suggests.
+bool emptyReportWanted(const SurveySettings& settings, const RunAccount& account, ReportRunUi& ui) {
+    const std::string head = fileio::readFileHead(fileio::toPath(settings.patientFilePath), kLikelyCauseHeadBytes);
+    const std::vector<std::u16string> causes = likelyCauses(head, settings.dataEncoding, settings.delimiter, account);
+    return ui.AskToGoOn(RunQuestion::emptyYear, emptyYearText(account, causes));
+}
+
+std::optional<Stop> hospitalProblem(const HospitalInfo& hospital) {
+    if (!hospitalChoicesMade(hospital)) return Stop{false, std::u16string(kHospitalIncomplete), {}};
+    if (const std::optional<std::u16string_view> field = firstFaultyCount(hospital))
+        return Stop{false, faultyCountMessage(*field), {}};
+    return std::nullopt;
+}
+
 }  // namespace
 
-void ReportRunUi::ShowFinishedReport(std::string_view reportBytes) { ShowReportText(text::decodeCp932(reportBytes)); }
+void ReportRunUi::ShowProblems(const RowProblems& problems) { ShowReportText(problems.list); }
+
+void ReportRunUi::ShowFinishedReport(std::string_view reportBytes, std::u16string_view) {
+    ShowReportText(text::decodeCp932(reportBytes));
+}
 
 fileio::WriteResult ReportRunUi::WriteReport(std::u16string_view path, std::string_view reportBytes) {
     return fileio::writeFileAtomically(fileio::toPath(path), reportBytes);
@@ -314,34 +460,39 @@ fileio::WriteResult ReportRunUi::WriteReport(std::u16string_view path, std::stri
 namespace {
 
 ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, ReportRunUi& ui) {
-    PatientTable cases;
-    IncidentTable incidents;
-    if (const LineReadResult read = readCaseFile(settings, year, cases, incidents); !read.ok())
+    ReadData data;
+    data.account.year = year;
+    data.account.separateIncidentFile = settings.useIncidentFile != 0;
+    if (const LineReadResult read = readCaseFile(settings, year, data); !read.ok())
         return tell(ui, unreadableFile(kPatientFileUnreadable, settings.patientFilePath, read));
     if (settings.useIncidentFile != 0) {
-        if (const LineReadResult read = readIncidentFile(settings, incidents); !read.ok())
+        if (const LineReadResult read = readIncidentFile(settings, data); !read.ok())
             return tell(ui, unreadableFile(kIncidentFileUnreadable, settings.incidentFilePath, read));
     }
+    const PatientTable& cases = data.cases;
+    if (cases.rowCount() == 0 && !emptyReportWanted(settings, data.account, ui)) return ReportOutcome::declined;
 
-    if (auto list = caseErrorList(cases)) return tell(ui, *list);
+    if (auto list = caseErrorList(cases, data.found)) return tell(ui, *list);
 
     CaseTallies tallies;
-    if (auto message = tallyCases(cases, tallies)) return tell(ui, {false, std::u16string(*message)});
+    if (auto message = tallyCases(cases, tallies)) return tell(ui, {false, std::u16string(*message), {}});
 
     ReportText report(cases.rowCount());
     report.appendAsciiLine(kSummaryKeyLine);
-    if (!hospitalChoicesMade(settings.hospital)) return tell(ui, {false, std::u16string(kHospitalIncomplete)});
+    if (auto stop = hospitalProblem(settings.hospital)) return tell(ui, *stop);
     appendSummaryValueLine(settings.hospital, cases.rowCount(), tallies, settings.table(CodeTableId::surgicalSite),
                            report.line());
     report.endLine();
     report.appendAsciiLine(kCaseKeyLine);
 
-    CaseLinks links = linksFor(settings, cases, incidents);
+    CaseLinks links = linksFor(settings, cases, data.incidents);
     const ReportCodes codes(settings);
-    if (auto stop = appendIncidentCaseLines(codes, cases, incidents, links, report)) return tell(ui, *stop);
+    if (auto stop = appendIncidentCaseLines(codes, data, links, report)) return tell(ui, *stop);
     if (auto stop = appendOtherCaseLines(codes, cases, links, report)) return tell(ui, *stop);
 
-    ui.ShowFinishedReport(report.bytes());
+    ui.ShowFinishedReport(report.bytes(), accountText(data.account));
+    if (data.account.needsDecision() && !ui.AskToGoOn(RunQuestion::warnings, warningText(data.account)))
+        return ReportOutcome::declined;
     const ReportOutcome outcome = saveReport(report.bytes(), settings, year, ui);
     ui.RefreshFields();
     return outcome;
@@ -350,7 +501,7 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
 }  // namespace
 
 ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surveyYear, ReportRunUi& ui) {
-    ui.CommitFields();  // an input error leaves the fields as they stand; the run goes on
+    if (!ui.CommitFields()) return ReportOutcome::stopped;  // the commit has told the user what to mend
     ReportOutcome outcome = ReportOutcome::stopped;
     try {
         outcome = runReport(settings, surveyYear, ui);

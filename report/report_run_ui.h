@@ -7,8 +7,15 @@
 #include <string_view>
 
 #include "fileio/file_io.h"
+#include "report/row_problems.h"
 
 namespace pelka {
+
+// The decisions a run leaves to the user.
+enum class RunQuestion {
+    warnings,   // the finished report leaves out lines or incidents the user should know of
+    emptyYear,  // the year has no case at all; the text names the likely causes
+};
 
 class ReportRunUi {
 public:
@@ -18,11 +25,17 @@ public:
     virtual void ShowMessage(std::u16string_view text) = 0;
     // The report viewer showing a multi-line text (lines end in CR LF).
     virtual void ShowReportText(std::u16string_view text) = 0;
-    // The finished report, as the bytes of the report file, shown right
-    // before AskReportPath. By default decoded and passed to ShowReportText;
-    // an interface that never shows the report skips the decoding, which
-    // for a large report costs time and twice its size in memory.
-    virtual void ShowFinishedReport(std::string_view reportBytes);
+    // The faulty rows that stop the run. By default the error list alone
+    // goes to ShowReportText.
+    virtual void ShowProblems(const RowProblems& problems);
+    // The finished report, as the bytes of the report file, with the run's
+    // account (lines end in CR LF), shown right before AskReportPath. By
+    // default the report is decoded and passed to ShowReportText; an
+    // interface that never shows the report skips the decoding, which for a
+    // large report costs time and twice its size in memory.
+    virtual void ShowFinishedReport(std::string_view reportBytes, std::u16string_view account);
+    // Tells `text` and asks whether the run goes on; false ends it without writing.
+    virtual bool AskToGoOn(RunQuestion question, std::u16string_view text) = 0;
     // A save-file dialog that asks before overwriting; nullopt when cancelled.
     // `filter` is in the form "name|pattern|name|pattern||".
     virtual std::optional<std::u16string> AskReportPath(std::u16string_view proposedName,
@@ -33,7 +46,7 @@ public:
     // sends "-" to its standard output instead.
     virtual fileio::WriteResult WriteReport(std::u16string_view path, std::string_view reportBytes);
     // The main window's field transfers. Commit returns false when a field
-    // could not be taken (the run goes on regardless).
+    // could not be taken; it has told the user why, and the run ends.
     virtual bool CommitFields() = 0;
     virtual void RefreshFields() = 0;
 };

@@ -11,7 +11,10 @@ cmake --build build --target pelka_book pelka_book_cli
 # settings folder so the user's own settings are neither used nor touched.
 sample_settings=$(mktemp -d)
 XDG_DATA_HOME="$sample_settings" ./build/app/pelka_book_cli --year 2025 --single-file \
-  --patient-file examples/cases_with_incidents_2025.csv --out build/RID2026-sample.txt
+  --patient-file examples/cases_with_incidents_2025.csv \
+  --hospital-type 1 --location 4 --beds 612 --operations 5840 --stopped-cases 3 \
+  --specialists 9 --full-time 14 --part-time 4 --rotators 6 \
+  --out build/RID2026-sample.txt
 rm -rf "$sample_settings"
 echo "Sample report written: build/RID2026-sample.txt (from examples/cases_with_incidents_2025.csv)"
 

@@ -202,4 +202,17 @@ std::optional<std::int32_t> scanInteger(std::u16string_view s) {
     return accumulate(s, i, negative, asciiDigitValue);
 }
 
+std::u16string asciiNumberText(std::u16string_view s) {
+    std::u16string out(s);
+    for (char16_t& c : out) {
+        if (c >= u'０' && c <= u'９')
+            c = static_cast<char16_t>(u'0' + (c - u'０'));
+        else if (c == u'－' || c == u'\u2212')
+            c = u'-';
+        else if (c == u'．')
+            c = u'.';
+    }
+    return out;
+}
+
 }  // namespace pelka::text

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pelka::text {
@@ -30,5 +31,9 @@ double readDecimal(std::u16string_view s);
 // sign, at least one ASCII digit; what follows is ignored. Only the first 63
 // characters are looked at. No digit gives nullopt. Saturates at 32 bits.
 std::optional<std::int32_t> scanInteger(std::u16string_view s);
+
+// The text with full-width digits, minus signs (U+FF0D, U+2212) and points
+// (U+FF0E) in their ASCII forms, as a Japanese input method may type a number.
+std::u16string asciiNumberText(std::u16string_view s);
 
 }  // namespace pelka::text

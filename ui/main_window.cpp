@@ -23,6 +23,7 @@
 
 #include "fileio/file_io.h"
 #include "report/report_run.h"
+#include "text/cp932.h"
 #include "text/numbers.h"
 #include "ui/about_box.h"
 #include "ui/access_key.h"
@@ -81,6 +82,11 @@ void showIndex(QComboBox& list, int index) {
 
 void showText(QLineEdit& field, const std::u16string& text) {
     field.setText(toQString(text));
+}
+
+// A number as typed, full-width forms taken as ASCII, so that what the report holds is ASCII.
+std::u16string numberText(const QLineEdit& field) {
+    return text::asciiNumberText(field.text().toStdU16String());
 }
 
 QComboBox* choiceList(const QStringList& entries, const char* name, QWidget* parent) {
@@ -165,6 +171,21 @@ public:
         const BusyCursorPause pause;
         window_.dialogs_.showReport(&window_, toQString(text));
     }
+    void ShowFinishedReport(std::string_view reportBytes, std::u16string_view account) override {
+        const BusyCursorPause pause;
+        window_.dialogs_.showReport(&window_, toQString(text::decodeCp932(reportBytes)), toQString(account));
+    }
+    void ShowProblems(const RowProblems& problems) override {
+        const BusyCursorPause pause;
+        settingsRequest_ = window_.dialogs_.showProblems(&window_, problems);
+    }
+    bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
+        const BusyCursorPause pause;
+        const bool empty = question == RunQuestion::emptyYear;
+        return window_.dialogs_.ask(&window_, kAppTitle, toQString(text),
+                                    empty ? QStringLiteral("空の報告を作成") : QStringLiteral("このまま保存へ進む"),
+                                    QStringLiteral("戻る（保存しない）"));
+    }
     std::optional<std::u16string> AskReportPath(std::u16string_view proposedName, std::u16string_view defaultExtension,
                                                 std::u16string_view filter) override {
         const BusyCursorPause pause;
@@ -179,9 +200,12 @@ public:
     void RefreshFields() override { window_.refreshFields(); }
 
     QString chosenPath;
+    // The settings table the user asked to open from the problems window.
+    const std::optional<UserDialogs::SettingsRequest>& settingsRequest() const { return settingsRequest_; }
 
 private:
     Cpelka_bookDlg& window_;
+    std::optional<UserDialogs::SettingsRequest> settingsRequest_;
 };
 
 Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
@@ -364,7 +388,7 @@ void Cpelka_bookDlg::addAboutEntry() {
 
 bool Cpelka_bookDlg::commitFields() {
     takeDataFileFields(settings_);
-    const std::optional<std::int32_t> year = text::scanInteger(surveyYearField_->text().toStdU16String());
+    const std::optional<std::int32_t> year = text::scanInteger(numberText(*surveyYearField_));
     if (!year) {
         tell(kAppTitle, kYearNotInteger, MessageIcon::warning);
         surveyYearField_->setFocus();
@@ -385,13 +409,13 @@ void Cpelka_bookDlg::takeDataFileFields(SurveySettings& settings) const {
 void Cpelka_bookDlg::takeHospitalFields(HospitalInfo& hospital) const {
     hospital.hospitalType = chosenIndex(*hospitalType_);
     hospital.location = chosenIndex(*location_);
-    hospital.beds = beds_->text().toStdU16String();
-    hospital.annualOperations = annualOperations_->text().toStdU16String();
-    hospital.fullTimeSpecialists = fullTimeSpecialists_->text().toStdU16String();
-    hospital.fullTimeAnaesthetists = fullTimeAnaesthetists_->text().toStdU16String();
-    hospital.rotators = rotators_->text().toStdU16String();
-    hospital.stoppedCases = stoppedCases_->text().toStdU16String();
-    hospital.partTimeAnaesthetists = partTimeAnaesthetists_->text().toStdU16String();
+    hospital.beds = numberText(*beds_);
+    hospital.annualOperations = numberText(*annualOperations_);
+    hospital.fullTimeSpecialists = numberText(*fullTimeSpecialists_);
+    hospital.fullTimeAnaesthetists = numberText(*fullTimeAnaesthetists_);
+    hospital.rotators = numberText(*rotators_);
+    hospital.stoppedCases = numberText(*stoppedCases_);
+    hospital.partTimeAnaesthetists = numberText(*partTimeAnaesthetists_);
 }
 
 // The year is left out: it is never saved.
@@ -495,12 +519,17 @@ void Cpelka_bookDlg::switchIncidentFile() {
 // of all settings may switch the incident file off.
 void Cpelka_bookDlg::editSettings() {
     commitFields();
+    runSettingsEditor(std::nullopt);
+}
+
+void Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt) {
     CSettingDlg editor(settings_,
                        EditorOptions{settings_.dataEncoding, settings_.delimiter, settings_.formatVersion,
                                      settings_.firstRowIsHeader},
                        this);
     preferences_.restorePlace(editor, kEditorPlace);
     editor.setSurveyYear(surveyYear_);
+    if (startAt) editor.startAt(startAt->table, startAt->value);
     editor.exec();
     preferences_.rememberPlace(editor, kEditorPlace);
     settings_.dataEncoding = editor.options().dataEncoding;
@@ -560,10 +589,20 @@ void Cpelka_bookDlg::exportSettings() {
     refreshFields();
 }
 
+// A run stopped by faulty rows may end in the settings editor, opened from
+// the problems window at the table that decides the value.
 void Cpelka_bookDlg::makeReport() {
-    const BusyCursor busy;
     ReportUi ui(*this);
-    if (ReportRun(settings_, surveyYear_, ui) != ReportOutcome::written) return;
+    ReportOutcome outcome = ReportOutcome::stopped;
+    {
+        const BusyCursor busy;
+        outcome = ReportRun(settings_, surveyYear_, ui);
+    }
+    if (ui.settingsRequest()) {
+        runSettingsEditor(ui.settingsRequest());
+        return;
+    }
+    if (outcome != ReportOutcome::written) return;
     lastReportPath_ = ui.chosenPath;
     preferences_.rememberReportFile(ui.chosenPath);
     notify(QStringLiteral("報告ファイルを保存しました: ") + ui.chosenPath, true);

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "settings/settings_file.h"
@@ -34,6 +35,8 @@ public:
 
     // The field transfers. Committing stops at a year that is no integer:
     // the fields before it are taken, the year and those after it are not.
+    // Full-width digits, minus signs and points in the year and the counts
+    // are taken in their ASCII forms.
     bool commitFields();
     void refreshFields();
 
@@ -74,6 +77,7 @@ private:
     void chooseDataFile(std::u16string& path);
     void switchIncidentFile();
     void editSettings();
+    void runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt);
     void importSettings();
     void importSettingsFrom(const QString& path);
     void exportSettings();

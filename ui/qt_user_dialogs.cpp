@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <QPushButton>
+
 #include "ui/file_choice.h"
+#include "ui/problems_window.h"
 #include "ui/report_viewer.h"
 #include "ui/window_preferences.h"
 
@@ -46,9 +49,21 @@ std::optional<QString> QtUserDialogs::chooseFileToSave(QWidget* parent, const Fi
     return runChooser(parent, choice, ChooserMode::save);
 }
 
-void QtUserDialogs::showReport(QWidget* parent, const QString& text) {
+bool QtUserDialogs::ask(QWidget* parent, const QString& caption, const QString& text, const QString& goOnLabel,
+                        const QString& backLabel) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* goOn = box.addButton(goOnLabel, QMessageBox::AcceptRole);
+    QPushButton* back = box.addButton(backLabel, QMessageBox::RejectRole);
+    box.setDefaultButton(back);  // Enter alone must not write a doubtful report
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == goOn;
+}
+
+void QtUserDialogs::showReport(QWidget* parent, const QString& text, const QString& account) {
     CReportDlg viewer(parent);
     viewer.setText(text);
+    viewer.setAccount(account);
     WindowPreferences preferences;
     preferences.restorePlace(viewer, QStringLiteral("reportViewer"));
     viewer.exec();
@@ -80,6 +95,12 @@ CloseAnswer QtUserDialogs::askBeforeClosing(QWidget* parent, const QString& capt
 
 void QtUserDialogs::openFolder(const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+std::optional<UserDialogs::SettingsRequest> QtUserDialogs::showProblems(QWidget* parent, const RowProblems& problems) {
+    CProblemsDlg window(problems, parent);
+    window.exec();
+    return window.settingsRequest();
 }
 
 }  // namespace pelka

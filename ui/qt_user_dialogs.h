@@ -10,7 +10,10 @@ public:
     void message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon) override;
     std::optional<QString> chooseFileToOpen(QWidget* parent, const FileChoice& choice) override;
     std::optional<QString> chooseFileToSave(QWidget* parent, const FileChoice& choice) override;
-    void showReport(QWidget* parent, const QString& text) override;
+    bool ask(QWidget* parent, const QString& caption, const QString& text, const QString& goOnLabel,
+             const QString& backLabel) override;
+    void showReport(QWidget* parent, const QString& text, const QString& account) override;
+    std::optional<SettingsRequest> showProblems(QWidget* parent, const RowProblems& problems) override;
     bool confirm(QWidget* parent, const QString& caption, const QString& text) override;
     CloseAnswer askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) override;
     void openFolder(const QString& folder) override;

@@ -4,7 +4,9 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pelka {
 namespace {
@@ -16,20 +18,29 @@ QString fieldTextOf(const QString& text) {
     return shown;
 }
 
-QString viewerTextOf(const QString& fieldText) {
-    QString text = fieldText;
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
+// Read-only: what a user changed there would never reach the file, so
+// nothing may look changeable. Selecting and copying still work, and keys the
+// field does not use, Enter among them, go on to the dialog.
+QPlainTextEdit* readOnlyField(const char* name, QWidget* parent) {
+    auto* field = new QPlainTextEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setReadOnly(true);
+    field->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    field->setLineWrapMode(QPlainTextEdit::NoWrap);
+    field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return field;
 }
 
 }  // namespace
 
-CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent), field_(new QPlainTextEdit(this)) {
+CReportDlg::CReportDlg(QWidget* parent)
+    : QDialog(parent),
+      accountField_(readOnlyField("runAccount", this)),
+      field_(readOnlyField("reportText", this)),
+      panes_(new QSplitter(Qt::Vertical, this)) {
     setWindowTitle(QStringLiteral("報告"));
-    field_->setObjectName(QStringLiteral("reportText"));
-    field_->setLineWrapMode(QPlainTextEdit::NoWrap);
     field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    field_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    accountField_->hide();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
@@ -37,24 +48,34 @@ CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent), field_(new QPlainText
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CReportDlg::accept);
 
+    panes_->addWidget(accountField_);
+    panes_->addWidget(field_);
+    panes_->setStretchFactor(1, 1);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(field_);
+    layout->addWidget(panes_);
     layout->addWidget(buttons);
-    resize(760, 480);
+    resize(760, 560);
 }
 
 void CReportDlg::setText(const QString& text) {
     text_ = text;
 }
 
-void CReportDlg::showEvent(QShowEvent* event) {
-    field_->setPlainText(fieldTextOf(text_));
-    QDialog::showEvent(event);
+void CReportDlg::setAccount(const QString& account) {
+    account_ = account;
 }
 
-void CReportDlg::accept() {
-    text_ = viewerTextOf(field_->toPlainText());
-    QDialog::accept();
+void CReportDlg::showEvent(QShowEvent* event) {
+    field_->setPlainText(fieldTextOf(text_));
+    accountField_->setPlainText(fieldTextOf(account_));
+    accountField_->setVisible(!account_.isEmpty());
+    // The account as high as its lines, up to half the window; the report takes the rest.
+    const int lines = static_cast<int>(account_.count(QStringLiteral("\r\n"))) + 1;
+    const int accountHeight = std::min(accountField_->fontMetrics().lineSpacing() * lines + 12, height() / 2);
+    panes_->setSizes({accountHeight, height()});
+    field_->setFocus();
+    QDialog::showEvent(event);
 }
 
 }  // namespace pelka

@@ -1,11 +1,13 @@
 #pragma once
-// The report viewer: one block of text, shown modally, editable, and never
-// read back by whoever showed it.
+// The report viewer: one block of text, shown modally and read-only (select
+// and copy work; Enter presses OK), with the run's account above it when
+// there is one.
 
 #include <QDialog>
 #include <QString>
 
 class QPlainTextEdit;
+class QSplitter;
 
 namespace pelka {
 
@@ -16,17 +18,19 @@ public:
 
     // Lines are separated by CR LF.
     void setText(const QString& text);
-    // What "OK" took from the field at the last close, else what was set.
     QString text() const { return text_; }
-
-    void accept() override;
+    // The run's account; empty: no account pane.
+    void setAccount(const QString& account);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     QString text_;
+    QString account_;
+    QPlainTextEdit* accountField_;
     QPlainTextEdit* field_;
+    QSplitter* panes_;
 };
 
 }  // namespace pelka

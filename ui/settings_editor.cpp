@@ -226,6 +226,10 @@ void CSettingDlg::buildControls() {
     connect(resetAll, &QPushButton::clicked, this, &CSettingDlg::resetAll);
 }
 
+void CSettingDlg::startAt(CodeTableId table, const std::u16string& /*value*/) {
+    items_->setCurrentRow(kColumnMapLines + static_cast<int>(table));
+}
+
 void CSettingDlg::accept() {
     commitFields();
     QDialog::accept();

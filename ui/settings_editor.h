@@ -52,6 +52,10 @@ public:
     // overview, as if the user had clicked it. False when there is none.
     bool selectMappingValue(const std::u16string& text);
 
+    // Selects the code table `table` in the item list before the editor is
+    // shown, to mend the spelling of `value` there.
+    void startAt(CodeTableId table, const std::u16string& value);
+
     // The copies as of the last commit, however the editor was closed.
     const EditorOptions& options() const { return options_; }
 

@@ -5,6 +5,9 @@
 #include <QString>
 #include <optional>
 
+#include "report/row_problems.h"
+#include "settings/survey_settings.h"
+
 class QWidget;
 
 namespace pelka {
@@ -33,8 +36,20 @@ public:
     virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const FileChoice& choice) = 0;
     // As above; the chooser asks before an existing file is replaced.
     virtual std::optional<QString> chooseFileToSave(QWidget* parent, const FileChoice& choice) = 0;
+    // A question with two buttons; true when the user chose `goOnLabel`.
+    // Closing the box any other way is `backLabel`.
+    virtual bool ask(QWidget* parent, const QString& caption, const QString& text, const QString& goOnLabel,
+                     const QString& backLabel) = 0;
     // The report viewer, modal; what the user does in it is of no consequence.
-    virtual void showReport(QWidget* parent, const QString& text) = 0;
+    // `account`, when not empty, is shown above the text.
+    virtual void showReport(QWidget* parent, const QString& text, const QString& account = {}) = 0;
+    // The problems window over the faulty rows of a run. Returns the code
+    // table whose settings the user asked to open, with the value concerned.
+    struct SettingsRequest {
+        CodeTableId table;
+        std::u16string value;
+    };
+    virtual std::optional<SettingsRequest> showProblems(QWidget* parent, const RowProblems& problems) = 0;
     // A question with OK and Cancel; true for OK.
     virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Whether to save the typed work before the window closes; Escape is stay.

@@ -225,6 +225,67 @@ TEST(PatientRowsOfYear, KeepOnlyLinesOfTheYearReadAsAlways) {
     EXPECT_EQ(kept.patientNumber.back(), 6);
 }
 
+// Why a line was left out, for the run's account: item names only on the
+// file's first line, the year of another year's date, and the number of a
+// line the account lists (or, in a single file, that carries an incident).
+TEST(PatientRowsOfYear, TellWhyALineWasLeftOut) {
+    SurveySettings settings = fixtures::interpretationSettings();
+    settings.patientColumns.columnItems = {0, 1, 3, patient_item::incidentBlock};
+    settings.incidentColumns.columnItems = {incident_item::patientNumber, incident_item::category1,
+                                            incident_item::period};
+    using K = LineVerdict::Kind;
+    const struct {
+        std::u16string_view line;
+        bool first;
+        K kind;
+        std::int16_t year;
+        std::int32_t number;
+        bool carriesIncident;
+    } cases[] = {
+        {u"1,2011/4/1,M,,", false, K::kept, 0, -1, false},
+        {u"患者番号,手術日,性別", true, K::itemNames, 0, -1, false},
+        {u"患者番号,手術日,性別", false, K::noDate, 0, 0, false},
+        {u"3,,M,,", true, K::noDate, 0, 3, false},
+        {u"4,2011/13/01,M,,", false, K::noDate, 0, 4, false},
+        {u"", false, K::empty, 0, -1, false},
+        {u"5,2010/4/1,M,,", false, K::otherYear, 2010, -1, false},
+        {u"6,2012/1/1,M,危機的,", false, K::otherYear, 2012, 6, true},
+    };
+    RowInterpreter interpreter(settings);
+    PatientTable kept;
+    IncidentTable incidents;
+    for (const auto& c : cases) {
+        const LineVerdict v = interpreter.interpretPatientLineOf(2011, c.line, c.first, kept, incidents);
+        EXPECT_EQ(v.kind, c.kind) << text::toUtf8(c.line);
+        EXPECT_EQ(v.year, c.year) << text::toUtf8(c.line);
+        EXPECT_EQ(v.patientNumber, c.number) << text::toUtf8(c.line);
+        EXPECT_EQ(v.carriesIncident, c.carriesIncident) << text::toUtf8(c.line);
+    }
+    EXPECT_EQ(kept.rowCount(), 1u);
+    EXPECT_EQ(incidents.rowCount(), 0u);
+}
+
+// Only faulty rows leave their values, with the row they belong to.
+TEST(PatientRowsOfYear, KeepTheValuesFoundOfFaultyRowsOnly) {
+    SurveySettings settings = fixtures::interpretationSettings();
+    settings.patientColumns.columnItems = {0, 1, 3, 4};
+    RowInterpreter interpreter(settings);
+    FoundValues found;
+    interpreter.collectFoundValues(&found);
+    PatientTable kept;
+    IncidentTable incidents;
+    for (const std::u16string_view line : {u"1,2011/4/1,M,1", u"2,2011/4/1,男,1", u"3,2010/4/1,男,9", u"4,2011/4/1,M,9"})
+        interpreter.interpretPatientLineOf(2011, line, false, kept, incidents);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].row, 1u);
+    EXPECT_EQ(found[0].mark, u":性別");
+    EXPECT_EQ(found[0].table, CodeTableId::sex);
+    EXPECT_EQ(found[0].value, u"男");
+    EXPECT_EQ(found[1].row, 2u);
+    EXPECT_EQ(found[1].mark, u":ASAPS");
+    EXPECT_EQ(found[1].value, u"9");
+}
+
 struct DateCase {
     std::u16string_view field;
     CalendarDate date;

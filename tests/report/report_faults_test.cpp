@@ -88,6 +88,7 @@ public:
         ++seen.asks;
         return answer;
     }
+    bool AskToGoOn(RunQuestion, std::u16string_view) override { return true; }
     bool CommitFields() override { return true; }
     void RefreshFields() override { ++seen.refreshes; }
 };
@@ -96,6 +97,7 @@ class ReportFaults : public testing::Test {
 protected:
     ReportFaults() {
         settings.resetToDefaults();
+        settings.hospital = HospitalInfo{1, 1, u"450", u"3000", u"0", u"2", u"4", u"1", u"1"};
         settings.patientFilePath = fileio::fromPath(casesPath());
         settings.incidentFilePath = fileio::fromPath(incidentsPath());
         ui.answer = fileio::fromPath(outPath());

@@ -24,9 +24,11 @@ TEST(KeyLines, HaveTheirByteLengthsKeyCountsAndLineEnds) {
     EXPECT_TRUE(kCaseKeyLine.ends_with("_x_postscript1_postscript2_postscript3\r\n"));
 }
 
-TEST(HospitalChoices, AcceptOnlyEntriesOfTheLists) {
+// "未選択" (0) is no choice, like -1.
+TEST(HospitalChoices, AcceptOnlyChosenEntriesOfTheLists) {
     const std::tuple<std::int32_t, std::int32_t, bool> cases[] = {
-        {0, 0, true}, {6, 8, true}, {-1, 0, false}, {0, -1, false}, {7, 0, false}, {0, 9, false},
+        {1, 1, true},  {6, 8, true},  {0, 0, false}, {0, 1, false}, {1, 0, false},
+        {-1, 1, false}, {1, -1, false}, {7, 1, false}, {1, 9, false},
     };
     for (const auto& [type, location, accepted] : cases) {
         HospitalInfo h;

@@ -102,13 +102,13 @@ std::string utf16File(const std::vector<std::u16string>& lines) {
 
 // What the user saw, in order.
 struct Seen {
-    enum Kind { commit, message, viewer, ask, refresh } kind;
+    enum Kind { commit, message, viewer, ask, refresh, question } kind;
     std::string text;
     bool operator==(const Seen&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    static const char* names[] = {"commit", "message", "viewer", "ask", "refresh"};
+    static const char* names[] = {"commit", "message", "viewer", "ask", "refresh", "question"};
     return os << names[s.kind] << "(" << s.text << ")";
 }
 
@@ -116,11 +116,26 @@ class ScriptedUi final : public ReportRunUi {
 public:
     std::function<void()> onCommit;
     std::optional<std::u16string> answer;  // the path chosen in the save dialog; none = cancel
+    bool goOn = true;                      // the answer to the run's questions
     std::vector<Seen> seen;
     std::u16string proposedName, extension, filter;
+    std::string account;                   // shown with the finished report
+    std::optional<RowProblems> problems;   // shown when faulty rows stop the run
 
     void ShowMessage(std::u16string_view text) override { seen.push_back({Seen::message, utf8(text)}); }
     void ShowReportText(std::u16string_view text) override { seen.push_back({Seen::viewer, utf8(text)}); }
+    void ShowProblems(const RowProblems& p) override {
+        problems = p;
+        ReportRunUi::ShowProblems(p);
+    }
+    void ShowFinishedReport(std::string_view bytes, std::u16string_view accountText) override {
+        account = utf8(accountText);
+        ReportRunUi::ShowFinishedReport(bytes, accountText);
+    }
+    bool AskToGoOn(RunQuestion, std::u16string_view text) override {
+        seen.push_back({Seen::question, utf8(text)});
+        return goOn;
+    }
     std::optional<std::u16string> AskReportPath(std::u16string_view name, std::u16string_view ext,
                                                 std::u16string_view f) override {
         seen.push_back({Seen::ask, {}});
@@ -135,11 +150,17 @@ public:
     void RefreshFields() override { seen.push_back({Seen::refresh, {}}); }
 };
 
+// Hospital information that passes the checks: both choices made, every count a number.
+HospitalInfo filledHospital() {
+    return HospitalInfo{1, 1, u"450", u"3000", u"0", u"2", u"4", u"1.5", u"1"};
+}
+
 // Public members: the scenarios of a table set the fixture up through a reference.
 class ReportRunTest : public ::testing::Test {
 public:
     ReportRunTest() {
         settings.resetToDefaults();
+        settings.hospital = filledHospital();
         settings.patientFilePath = fileio::fromPath(casesPath());
         settings.incidentFilePath = fileio::fromPath(incidentsPath());
         ui.answer = fileio::fromPath(outPath());
@@ -241,14 +262,15 @@ TEST_F(ReportRunTest, ReadsUtf16FilesToTheSameReport) {
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"+VF＿2回", "甲"}));
 }
 
-TEST_F(ReportRunTest, AnEmptyPatientFileGivesExactlyTheThreeFixedLines) {
+TEST_F(ReportRunTest, AnEmptyPatientFileGivesExactlyTheThreeFixedLinesWhenTheUserInsists) {
     writeBytes(casesPath(), "");
     settings.hospital.stoppedCases = u"3";
     ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(ui.seen.at(1).kind, Seen::question);
     std::string zeros;
     for (int i = 0; i < 93; ++i) zeros += "0_";
-    EXPECT_EQ(readBytes(outPath()), std::string(kSummaryKeyLine) + text::encodeCp932(u"0_未選択___3_3____0.0__0.0_") +
-                                        zeros + "Morvinsoft_PelkaBook_1.0_4.0\r\n" + std::string(kCaseKeyLine));
+    EXPECT_EQ(readBytes(outPath()), std::string(kSummaryKeyLine) + "1_a_450_3000_3_3_2_4_1.5_7.5_1_8.5_" + zeros +
+                                        "Morvinsoft_PelkaBook_1.0_4.0\r\n" + std::string(kCaseKeyLine));
 }
 
 // Each scenario holds several problems; the one the user is told about is the
@@ -331,6 +353,31 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
              t.settings.hospital.location = -1;
          },
          {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"hospital type left at 未選択",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{})});
+             t.settings.hospital.hospitalType = 0;
+         },
+         {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"location left at 未選択",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
+             t.settings.hospital.location = 0;
+         },
+         {Seen::message, "病院基本情報に未入力項目があります"}},
+        {"a count with its unit",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
+             t.settings.hospital.partTimeAnaesthetists = u"6人";
+             t.settings.hospital.rotators = u"";
+         },
+         {Seen::message, "「非常勤麻酔科医」に数を入力してください（数字と小数点1つまで。いない場合は 0）。"}},
+        {"an empty count",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(CaseLine{})});
+             t.settings.hospital.beds = u"";
+         },
+         {Seen::message, "「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。"}},
         {"location beyond its list",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(CaseLine{})});
@@ -364,7 +411,7 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
         SCOPED_TRACE(s.name);
         ReportRunTest& t = *this;
         t.settings.resetToDefaults();
-        t.settings.hospital = HospitalInfo{};
+        t.settings.hospital = filledHospital();
         t.settings.useIncidentFile = 0;
         t.settings.patientFilePath = fileio::fromPath(t.casesPath());
         t.settings.incidentFilePath = fileio::fromPath(t.incidentsPath());
@@ -394,7 +441,7 @@ TEST_F(ReportRunTest, KeepsOnlyTheSurveyYearWhateverTheOtherRowsHold) {
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"a", "b"}));
     const std::string report = utf8(text::decodeCp932(readBytes(outPath())));
-    EXPECT_NE(report.find("\r\n0_未選択___2_"), std::string::npos) << "ANESTHESIA counts the two cases of 2011";
+    EXPECT_NE(report.find("\r\n1_a_450_3000_2_"), std::string::npos) << "ANESTHESIA counts the two cases of 2011";
 }
 
 TEST_F(ReportRunTest, WritesIncidentCasesFirstInIncidentOrderThenTheOthersInFileOrder) {
@@ -595,6 +642,189 @@ TEST_F(ReportRunTest, SingleFileIncidentsKeepTheirCaseAcrossRowsOfOtherYears) {
                 singleFileLine(tagged(u"5", u"op 5"))});
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"op 4+i4", "op 1", "op 5"}));
+}
+
+// A case file with a line of item names, empty lines, other years and
+// unreadable dates, and an incident file whose incidents find their case,
+// find it of another year or without a date, find none, or come second.
+TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) {
+    writeCases({u"患者番号,手術日,年齢",
+                tagged(u"1", u"c1").csv(),
+                u"",
+                tagged(u"2", u"old", u"2010/05/05").csv(),
+                tagged(u"3", u"bad date", u"2011/13/01").csv(),
+                tagged(u"4", u"c4").csv(),
+                tagged(u"5", u"no date", u"").csv(),
+                tagged(u"6", u"new", u"2012/01/01").csv(),
+                u""});
+    writeIncidents({u"対応患者番号,偶発症種類１", incidentFileLine(u"1", noted(u"i1")), incidentFileLine(u"2", noted(u"i2")),
+                    incidentFileLine(u"3", noted(u"i3")), incidentFileLine(u"99", noted(u"i99")),
+                    incidentFileLine(u"1", noted(u"second")), incidentFileLine(u"4", noted(u"i4"))});
+    const std::string warning =
+        "次のデータは報告に入りません。\r\n・手術日を読めない行：2行\r\n・その患者番号の症例がない偶発症：1件\r\n"
+        "・同じ症例の2件目以降の偶発症：1件\r\n行番号と患者番号は読み込みの記録にあります。\r\n";
+
+    ui.goOn = false;
+    EXPECT_EQ(run(), ReportOutcome::declined);
+    EXPECT_FALSE(fs::exists(outPath()));
+    ASSERT_EQ(ui.seen.size(), 3u);
+    EXPECT_EQ(ui.seen[2], (Seen{Seen::question, warning}));
+
+    ui.goOn = true;
+    ui.seen.clear();
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"c1+i1", "c4+i4"}));
+    EXPECT_EQ(ui.account,
+              "読み込みの記録\r\n"
+              "患者リストファイル：9行を読み込みました\r\n"
+              "  除外：項目名の行 1行\r\n"
+              "  除外：空の行 2行\r\n"
+              "  除外：他の年の症例 2行（2010年 1行、2012年 1行）\r\n"
+              "  除外：手術日を読めない行 2行\r\n"
+              "    5行目　患者番号 3\r\n"
+              "    7行目　患者番号 5\r\n"
+              "2011年の症例：2件\r\n"
+              "偶発症：6件を読み込み、2件を報告に記入しました\r\n"
+              "  除外：症例が他の年か手術日を読めない偶発症 2件\r\n"
+              "    偶発症ファイル 3行目　患者番号 2\r\n"
+              "    偶発症ファイル 4行目　患者番号 3\r\n"
+              "  除外：その患者番号の症例がない偶発症 1件\r\n"
+              "    偶発症ファイル 5行目　患者番号 99\r\n"
+              "  除外：同じ症例の2件目以降の偶発症 1件\r\n"
+              "    偶発症ファイル 6行目　患者番号 1\r\n");
+}
+
+// In the case file's own columns, the incidents of left-out lines are
+// counted by the lines that carry them; no question is needed for them.
+TEST_F(ReportRunTest, SingleFileIncidentsOfLeftOutLinesAreCountedByTheirLine) {
+    writeCases({singleFileLine(tagged(u"1", u"c1"), noted(u"i1")),
+                singleFileLine(tagged(u"2", u"old", u"2010/05/05"), noted(u"i2")),
+                singleFileLine(tagged(u"3", u"c3"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(ui.account,
+              "読み込みの記録\r\n"
+              "患者リストファイル：3行を読み込みました\r\n"
+              "  除外：他の年の症例 1行（2010年 1行）\r\n"
+              "2011年の症例：2件\r\n"
+              "偶発症：2件を読み込み、1件を報告に記入しました\r\n"
+              "  除外：症例が他の年か手術日を読めない偶発症 1件\r\n"
+              "    2行目　患者番号 2\r\n");
+    EXPECT_EQ(std::count_if(ui.seen.begin(), ui.seen.end(), [](const Seen& s) { return s.kind == Seen::question; }), 0);
+}
+
+// A file the settings cannot read into cases of the year gives no report
+// unless the user insists, and the question names what the file suggests.
+TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
+    const std::vector<std::u16string> lines = {u"患者番号,手術日", singleFileLine(tagged(u"1", u"c1")),
+                                               singleFileLine(tagged(u"2", u"c2"))};
+    std::u16string tabbed = join(lines, u"\r\n") + u"\r\n";
+    std::replace(tabbed.begin(), tabbed.end(), u',', u'\t');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::int32_t encoding;
+        std::int32_t year;
+        std::string cause;
+    } cases[] = {
+        {"UTF-16 read as SJIS", utf16File(lines), 0, 2011, "ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。"},
+        {"SJIS read as UTF-16", cp932File(lines), 1, 2011, "ファイルはShift-JISのようですが、設定の文字コードは「Unicode」です。"},
+        {"LF only", text::encodeCp932(join(lines, u"\n") + u"\n"), 0, 2011, "行末がLFだけです。"},
+        {"TAB-separated", text::encodeCp932(tabbed), 0, 2011, "1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
+        {"another year", cp932File(lines), 0, 2012, "手術日がすべて他の年です（2011年 2行）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(casesPath(), c.bytes);
+        settings.dataEncoding = c.encoding;
+        surveyYear = c.year;
+        ui.seen.clear();
+        ui.goOn = false;
+        EXPECT_EQ(run(), ReportOutcome::declined);
+        ASSERT_EQ(ui.seen.size(), 2u);
+        EXPECT_EQ(ui.seen[1].kind, Seen::question);
+        EXPECT_TRUE(ui.seen[1].text.starts_with(std::to_string(c.year) + "年の症例が1件もありません")) << ui.seen[1].text;
+        EXPECT_NE(ui.seen[1].text.find("考えられる原因：\r\n・" + c.cause), std::string::npos) << ui.seen[1].text;
+        EXPECT_FALSE(fs::exists(outPath()));
+    }
+    ui.goOn = true;
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_TRUE(caseLines().empty());
+}
+
+// Each failing item of a faulty row with its line and the value found, and
+// the same problems grouped by item and value, largest group first.
+TEST_F(ReportRunTest, FaultyRowsShowTheirLineAndTheValueFoundGroupedByItemAndValue) {
+    const auto withSex = [](std::u16string_view number, std::u16string_view sex) {
+        CaseLine c = tagged(number, u"");
+        c.sex = sex;
+        return c.csv();
+    };
+    CaseLine badAsa = tagged(u"5", u"");
+    badAsa.asa = u"9";
+    badAsa.sex = u"女";
+    writeCases({u"患者番号,手術日", withSex(u"1", u"男"), withSex(u"2", u"女"), tagged(u"3", u"").csv(),
+                withSex(u"4", u"男"), badAsa.csv(), withSex(u"6", u"男")});
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    ASSERT_TRUE(ui.problems.has_value());
+    EXPECT_EQ(utf8(ui.problems->list), "エラーがあります\r\n1::性別\r\n2::性別\r\n4::性別\r\n5::性別:ASAPS\r\n6::性別\r\n");
+    std::vector<std::string> overview;
+    for (const ProblemGroup& g : ui.problems->overview) overview.push_back(utf8(overviewLine(g)));
+    EXPECT_EQ(overview, (std::vector<std::string>{
+                            "性別「男」: 3行 — 設定の「性別」のどの行の文字列とも一致しません",
+                            "性別「女」: 2行 — 設定の「性別」のどの行の文字列とも一致しません",
+                            "ASAPS「9」: 1行 — 設定の「ASAPS対応文字列」のどの行の文字列とも一致しません"}));
+    std::vector<std::string> details;
+    for (const RowProblem& p : ui.problems->details)
+        details.push_back(std::to_string(p.line) + " " + std::to_string(p.patientNumber) + " " + utf8(p.item) + "=" +
+                          utf8(p.value));
+    EXPECT_EQ(details, (std::vector<std::string>{"2 1 性別=男", "3 2 性別=女", "5 4 性別=男", "6 5 性別=女",
+                                                 "6 5 ASAPS=9", "7 6 性別=男"}));
+    EXPECT_EQ(ui.problems->details[0].table, CodeTableId::sex);
+
+    // Incomplete incidents: the values of their failing items, by incident file line.
+    writeCases({tagged(u"1", u"c1").csv()});
+    IncidentLine badOutcome = noted(u"i1");
+    badOutcome.outcome = u"悪化";
+    writeIncidents({u"対応患者番号,偶発症種類１", incidentFileLine(u"1", badOutcome)});
+    ui.problems.reset();
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    ASSERT_TRUE(ui.problems.has_value());
+    ASSERT_EQ(ui.problems->details.size(), 10u);  // the outcome and the nine empty factors
+    EXPECT_EQ(ui.problems->details[0].line, 2u);
+    EXPECT_EQ(utf8(ui.problems->details[0].item), "転帰");
+    EXPECT_EQ(utf8(ui.problems->details[0].value), "悪化");
+    EXPECT_EQ(ui.problems->details[0].table, CodeTableId::outcomeClass);
+}
+
+// The case file is read in pieces side by side: line numbers still count
+// from the start of the file, for faulty rows and left-out lines alike.
+TEST_F(ReportRunTest, LineNumbersCountFromTheStartOfTheFileAcrossPieces) {
+    std::vector<std::u16string> lines;
+    for (std::size_t bytes = 0; bytes < 2 * kDataFilePieceBytes + 4096;) {
+        lines.push_back(tagged(text::fromUtf8(std::to_string(lines.size() + 1)), u"t").csv());
+        bytes += lines.back().size() + 2;
+    }
+    const std::size_t undatedLine = lines.size() - 5;
+    const std::size_t faultyLine = lines.size() - 2;
+    lines[undatedLine - 1] = tagged(u"77777", u"u", u"2011/02/31/").csv();
+    CaseLine faulty = tagged(u"88888", u"f");
+    faulty.sex = u"男";
+    lines[faultyLine - 1] = faulty.csv();
+    writeCases(lines);
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    ASSERT_TRUE(ui.problems.has_value());
+    ASSERT_EQ(ui.problems->details.size(), 1u);
+    EXPECT_EQ(ui.problems->details[0].line, faultyLine);
+    EXPECT_EQ(ui.problems->details[0].patientNumber, 88888);
+
+    lines[faultyLine - 1] = tagged(u"88888", u"f").csv();
+    lines[undatedLine - 1] = tagged(u"77777", u"u", u"2011/99/31").csv();
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(ui.account.find("  除外：手術日を読めない行 1行\r\n    " + std::to_string(undatedLine) + "行目　患者番号 77777\r\n"),
+              std::string::npos)
+        << ui.account.substr(0, 400);
+    EXPECT_NE(ui.account.find("患者リストファイル：" + std::to_string(lines.size()) + "行を読み込みました"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "text/numbers.h"
 
+#include "text/cp932.h"
+
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
@@ -146,6 +148,17 @@ TEST(ScanInteger, Cases) {
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(scanInteger(text), expected) << testing::PrintToString(text);
     }
+}
+
+// What a Japanese input method types for a number becomes ASCII; anything
+// else stays as it was, so that the checks after it still see it.
+TEST(AsciiNumberText, TakesFullWidthDigitsSignsAndPointsAsAscii) {
+    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"２０２５", u"2025"}, {u"１．５", u"1.5"},  {u"－３", u"-3"}, {u"\u22123", u"-3"},
+        {u"12", u"12"},         {u"6人", u"6人"},     {u"３人", u"3人"}, {u"abc", u"abc"},
+        {u"", u""},             {u"٣", u"٣"},         {u"２ ０", u"2 0"},
+    };
+    for (const auto& [typed, ascii] : cases) EXPECT_EQ(asciiNumberText(typed), ascii) << text::toUtf8(typed);
 }
 
 }  // namespace

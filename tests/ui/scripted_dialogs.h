@@ -16,19 +16,25 @@ namespace pelka::test {
 
 class ScriptedDialogs final : public UserDialogs {
 public:
-    enum class Kind { message, openFile, saveFile, report, confirm, closeQuestion, openFolder };
+    enum class Kind { message, openFile, saveFile, report, question, problems, confirm, closeQuestion, openFolder };
     struct Call {
         Kind kind;
-        QString caption;   // message boxes
-        QString text;      // message and report texts
+        QString caption;   // message boxes and questions
+        QString text;      // message, question and report texts
         MessageIcon icon = MessageIcon::information;
         FileChoice choice;  // choosers
         bool underWaitCursor = false;
         bool overShownWindow = false;  // message boxes: the window they belong to was on screen
+        QString account;    // the report viewer's account pane; a question's two answers
+        std::optional<RowProblems> problems;
     };
 
     // Answers of the choosers, taken in order; std::nullopt is Cancel.
     QList<std::optional<QString>> fileAnswers;
+    // Answers of the questions, taken in order; true goes on. None left: the script did not expect one.
+    QList<bool> questionAnswers;
+    // The problems window's answer: the settings table to open, if any.
+    std::optional<SettingsRequest> problemsAnswer;
     // When set, stands in for the report viewer (a test may show the real one).
     std::function<void(QWidget*, const QString&)> reportViewer;
 
@@ -42,16 +48,29 @@ public:
         calls.append({Kind::message, caption, text, icon, {}, waitCursorUp(), parent != nullptr && parent->isVisible()});
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice& choice) override {
-        calls.append({Kind::openFile, {}, {}, {}, choice, waitCursorUp()});
+        calls.append({Kind::openFile, {}, {}, {}, choice, waitCursorUp(), {}, {}, {}});
         return nextAnswer();
     }
     std::optional<QString> chooseFileToSave(QWidget*, const FileChoice& choice) override {
-        calls.append({Kind::saveFile, {}, {}, {}, choice, waitCursorUp()});
+        calls.append({Kind::saveFile, {}, {}, {}, choice, waitCursorUp(), {}, {}, {}});
         return nextAnswer();
     }
-    void showReport(QWidget* parent, const QString& text) override {
-        calls.append({Kind::report, {}, text, {}, {}, waitCursorUp()});
+    bool ask(QWidget*, const QString& caption, const QString& text, const QString& goOnLabel,
+             const QString& backLabel) override {
+        calls.append({Kind::question, caption, text, {}, {}, waitCursorUp(), {}, goOnLabel + u'|' + backLabel, {}});
+        if (questionAnswers.isEmpty()) {
+            QTest::qFail("a question came that the script did not expect", __FILE__, __LINE__);
+            return false;
+        }
+        return questionAnswers.takeFirst();
+    }
+    void showReport(QWidget* parent, const QString& text, const QString& account) override {
+        calls.append({Kind::report, {}, text, {}, {}, waitCursorUp(), {}, account, {}});
         if (reportViewer) reportViewer(parent, text);
+    }
+    std::optional<SettingsRequest> showProblems(QWidget*, const RowProblems& problems) override {
+        calls.append({Kind::problems, {}, QString::fromStdU16String(problems.list), {}, {}, waitCursorUp(), {}, {}, problems});
+        return problemsAnswer;
     }
 
     bool confirm(QWidget*, const QString& caption, const QString& text) override {

@@ -18,6 +18,7 @@
 #include "ui/application.h"
 #include "ui/census_dialog.h"
 #include "ui/main_window.h"
+#include "ui/problems_window.h"
 #include "ui/report_viewer.h"
 #include "ui/settings_editor.h"
 #include "ui/user_questions.h"
@@ -35,7 +36,9 @@ public:
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice&) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(QWidget*, const FileChoice&) override { return std::nullopt; }
-    void showReport(QWidget*, const QString&) override {}
+    bool ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
+    void showReport(QWidget*, const QString&, const QString&) override {}
+    std::optional<SettingsRequest> showProblems(QWidget*, const RowProblems&) override { return std::nullopt; }
     bool confirm(QWidget*, const QString&, const QString&) override { return false; }
     CloseAnswer askBeforeClosing(QWidget*, const QString&, const QString&) override {
         return CloseAnswer::closeWithoutSaving;
@@ -43,10 +46,12 @@ public:
     void openFolder(const QString&) override {}
 };
 
-// Keeps the report text a run would show, and saves nothing.
+// Keeps the report text, account and problems a run would show, and saves nothing.
 class ReportCapture final : public ReportRunUi {
 public:
     std::u16string report;
+    std::u16string account;
+    std::optional<RowProblems> problems;
     // After the report only the note of the declined save can come.
     void ShowMessage(std::u16string_view text) override {
         if (!report.empty()) return;
@@ -54,6 +59,12 @@ public:
                      qPrintable(QString::fromStdU16String(std::u16string(text))));
     }
     void ShowReportText(std::u16string_view text) override { report = text; }
+    void ShowProblems(const RowProblems& found) override { problems = found; }
+    void ShowFinishedReport(std::string_view bytes, std::u16string_view text) override {
+        account = text;
+        ReportRunUi::ShowFinishedReport(bytes, text);
+    }
+    bool AskToGoOn(RunQuestion, std::u16string_view) override { return true; }
     std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
                                                 std::u16string_view) override {
         return std::nullopt;
@@ -163,6 +174,16 @@ int main(int argc, char** argv) {
     ReportRun(settings, year, capture);
     CReportDlg viewer(&window);
     viewer.setText(QString::fromStdU16String(capture.report));
+    viewer.setAccount(QString::fromStdU16String(capture.account));
     ok = save(viewer, folder, "report_viewer.png") && ok && !capture.report.empty();
+    viewer.hide();
+
+    // The sample with faulty rows, beside the sample case file.
+    settings.patientFilePath = QFileInfo(caseFile).dir().filePath(QStringLiteral("cases_with_faults_2025.csv")).toStdU16String();
+    ReportCapture faultyRun;
+    ReportRun(settings, year, faultyRun);
+    if (!faultyRun.problems) return 1;
+    CProblemsDlg problems(*faultyRun.problems, &window);
+    ok = save(problems, folder, "problems_window.png") && ok;
     return ok ? 0 : 1;
 }

@@ -270,6 +270,9 @@ void MainWindowTest::yearIsReadLikeScanfD_data() {
     QTest::newRow("leading blank") << QStringLiteral(" 2010") << 2010;
     QTest::newRow("minus sign") << QStringLiteral("-5") << -5;
     QTest::newRow("plus sign") << QStringLiteral("+2012") << 2012;
+    QTest::newRow("full-width digits") << QStringLiteral("２０２５") << 2025;
+    QTest::newRow("full-width minus") << QStringLiteral("－５") << -5;
+    QTest::newRow("full-width digits and letters") << QStringLiteral("２０１０年度") << 2010;
 }
 
 void MainWindowTest::yearIsReadLikeScanfD() {

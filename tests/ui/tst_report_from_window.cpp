@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,8 +69,14 @@ struct ReadyWindow {
         control<QLineEdit>(window, "surveyYear").setText(QStringLiteral("2011"));
         control<QComboBox>(window, "hospitalType").setCurrentIndex(1);
         control<QComboBox>(window, "location").setCurrentIndex(4);
-        control<QLineEdit>(window, "beds").setText(QStringLiteral("500"));
+        const std::pair<const char*, const char*> counts[] = {
+            {"beds", "500"},           {"annualOperations", "4000"},    {"stoppedCases", "0"},
+            {"fullTimeSpecialists", "3"}, {"fullTimeAnaesthetists", "5"}, {"partTimeAnaesthetists", "1.5"},
+            {"rotators", "2"}};
+        for (const auto& [name, value] : counts) control<QLineEdit>(window, name).setText(QString::fromLatin1(value));
     }
+
+    void writeCases(const QStringList& lines) { writeBytes(casesPath, cp932(lines.join(QStringLiteral("\r\n")) + "\r\n")); }
 
     void makeReport() { QTest::mouseClick(&control<QPushButton>(window, "makeReport"), Qt::LeftButton); }
 
@@ -87,36 +93,34 @@ class ReportFromWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void wholeRunWritesWhatTheViewerShowedWhateverWasEditedThere();
+    void wholeRunWritesWhatTheViewerShowedBesideTheAccount();
     void cancelledSaveShowsReportThenSaysSo();
     void stoppedRunTellsWithTheWindowsTitle();
     void savedReportIsNamedInTheWindowAndItsFolderRemembered();
     void tabChosenInTheEditorSplitsTheCaseFile();
+    void failedYearCommitEndsTheRunKeepingWhatWasTyped();
+    void fullWidthNumbersAreWrittenInAscii();
+    void hospitalValuesThatCannotBeReportedEndTheRun_data();
+    void hospitalValuesThatCannotBeReportedEndTheRun();
+    void leftOutDataLetsTheUserGoBackBeforeTheSave_data();
+    void leftOutDataLetsTheUserGoBackBeforeTheSave();
+    void aYearWithoutCasesAsksNamingTheLikelyCause();
+    void problemsWindowOpensTheSettingsAtTheTableConcerned();
 };
 
-void ReportFromWindowTest::wholeRunWritesWhatTheViewerShowedWhateverWasEditedThere() {
+void ReportFromWindowTest::wholeRunWritesWhatTheViewerShowedBesideTheAccount() {
     FreshDataHome home;
     ReadyWindow ready(home.path());
     ready.dialogs.fileAnswers = {ready.reportPath};
-    QString editedInViewer;
-    ready.dialogs.reportViewer = [&](QWidget* parent, const QString& text) {
-        CReportDlg viewer(parent);
-        viewer.setText(text);
-        whenModalShown<CReportDlg>([](CReportDlg& shown) {
-            auto& field = control<QPlainTextEdit>(shown, "reportText");
-            field.moveCursor(QTextCursor::Start);
-            QTest::keyClicks(&field, QStringLiteral("EDITED_"));
-            shown.accept();
-        });
-        viewer.exec();
-        editedInViewer = viewer.text();
-    };
 
     ready.makeReport();
 
     QCOMPARE(ready.kinds(), (QList<Kind>{Kind::report, Kind::saveFile}));
     const QString shown = ready.dialogs.calls[0].text;
-    QVERIFY(editedInViewer.startsWith(QStringLiteral("EDITED_")));
+    QCOMPARE(ready.dialogs.calls[0].account,
+             QStringLiteral("読み込みの記録\r\n患者リストファイル：4行を読み込みました\r\n  除外：項目名の行 1行\r\n"
+                            "  除外：他の年の症例 1行（2010年 1行）\r\n2011年の症例：2件\r\n"
+                            "偶発症：0件を読み込み、0件を報告に記入しました\r\n"));
     const FileChoice& choice = ready.dialogs.calls[1].choice;
     QCOMPARE(choice.initialName, QStringLiteral("RID2012.txt"));
     QCOMPARE(choice.defaultExtension, QStringLiteral("txt"));
@@ -124,7 +128,6 @@ void ReportFromWindowTest::wholeRunWritesWhatTheViewerShowedWhateverWasEditedThe
 
     const QByteArray written = readBytes(ready.reportPath);
     QCOMPARE(written, cp932(shown));
-    QVERIFY(!written.contains("EDITED"));
     QCOMPARE(written.count("\r\n"), 3 + 2);  // three fixed lines and the two cases of 2011
     QVERIFY(written.contains("_case11_\r\n") && written.contains("_case12_\r\n") && !written.contains("case10"));
 
@@ -223,6 +226,152 @@ void ReportFromWindowTest::tabChosenInTheEditorSplitsTheCaseFile() {
     QCOMPARE(ready.kinds(), (QList<Kind>{Kind::report, Kind::saveFile}));
     const QByteArray written = readBytes(ready.reportPath);
     QVERIFY(written.contains("_case11_\r\n") && written.contains("_case12_\r\n"));
+}
+
+// "abc" in the year: the message, and nothing else. No run on the values of
+// an earlier commit, and the fields keep what the user typed.
+void ReportFromWindowTest::failedYearCommitEndsTheRunKeepingWhatWasTyped() {
+    FreshDataHome home;
+    ReadyWindow ready(home.path());
+    ready.dialogs.fileAnswers = {std::nullopt};
+    ready.makeReport();  // a first run takes 500 beds and 2011 into the model
+    ready.dialogs.calls.clear();
+    control<QLineEdit>(ready.window, "surveyYear").setText(QStringLiteral("abc"));
+    control<QLineEdit>(ready.window, "beds").setText(QStringLiteral("999"));
+
+    ready.makeReport();
+
+    QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
+    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。"));
+    QCOMPARE(control<QLineEdit>(ready.window, "surveyYear").text(), QStringLiteral("abc"));
+    QCOMPARE(control<QLineEdit>(ready.window, "beds").text(), QStringLiteral("999"));
+    QCOMPARE(ready.window.settings().hospital.beds, u"500");
+    QVERIFY(!QFile::exists(ready.reportPath));
+}
+
+// As a Japanese input method types them: full-width digits, point and year.
+void ReportFromWindowTest::fullWidthNumbersAreWrittenInAscii() {
+    FreshDataHome home;
+    ReadyWindow ready(home.path());
+    control<QLineEdit>(ready.window, "surveyYear").setText(QStringLiteral("２０１１"));
+    control<QLineEdit>(ready.window, "beds").setText(QStringLiteral("４５０"));
+    control<QLineEdit>(ready.window, "fullTimeSpecialists").setText(QStringLiteral("３"));
+    control<QLineEdit>(ready.window, "partTimeAnaesthetists").setText(QStringLiteral("１．５"));
+    ready.dialogs.fileAnswers = {ready.reportPath};
+
+    ready.makeReport();
+
+    QCOMPARE(ready.kinds(), (QList<Kind>{Kind::report, Kind::saveFile}));
+    QCOMPARE(ready.window.surveyYear(), 2011);
+    const QList<QByteArray> lines = readBytes(ready.reportPath).split('\n');
+    QVERIFY(lines.size() > 1);
+    // Beds 450; specialists 3 + full-time 5 + part-time 1.5 = 9.5; with 2 rotators 11.5.
+    QVERIFY2(lines[1].startsWith("1_d_450_4000_2_0_3_5_1.5_9.5_2_11.5_"), lines[1].constData());
+    QCOMPARE(ready.window.settings().hospital.beds, u"450");
+}
+
+void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString notChosen = QStringLiteral("病院基本情報に未入力項目があります");
+    QTest::newRow("type left at 未選択") << "hospitalType" << "未選択" << notChosen;
+    QTest::newRow("location left at 未選択") << "location" << "未選択" << notChosen;
+    QTest::newRow("letters") << "beds" << "abc" << QStringLiteral("「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+    QTest::newRow("with its unit") << "partTimeAnaesthetists" << "6人"
+                                   << QStringLiteral("「非常勤麻酔科医」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+    QTest::newRow("left empty") << "rotators" << ""
+                                << QStringLiteral("「ローテーター」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+    QTest::newRow("two points") << "annualOperations" << "1.2.3"
+                                << QStringLiteral("「年間手術数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+}
+
+void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun() {
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    FreshDataHome home;
+    ReadyWindow ready(home.path());
+    if (auto* list = ready.window.findChild<QComboBox*>(control))
+        list->setCurrentIndex(list->findText(typed));
+    else
+        pelka::test::control<QLineEdit>(ready.window, control.toLatin1().constData()).setText(typed);
+
+    ready.makeReport();
+
+    QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
+    QCOMPARE(ready.dialogs.calls[0].text, message);
+    QVERIFY(!QFile::exists(ready.reportPath));
+}
+
+void ReportFromWindowTest::leftOutDataLetsTheUserGoBackBeforeTheSave_data() {
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("go back") << false;
+    QTest::newRow("go on") << true;
+}
+
+// A case line whose date cannot be read: the report is complete without it,
+// but the user is told before the save and may go back.
+void ReportFromWindowTest::leftOutDataLetsTheUserGoBackBeforeTheSave() {
+    QFETCH(bool, goOn);
+    FreshDataHome home;
+    ReadyWindow ready(home.path());
+    ready.writeCases({caseLine("11", "2011/04/01", "case11"), caseLine("13", "2011/13/01", "case13")});
+    ready.dialogs.questionAnswers = {goOn};
+    if (goOn) ready.dialogs.fileAnswers = {ready.reportPath};
+
+    ready.makeReport();
+
+    QCOMPARE(ready.kinds(), goOn ? (QList<Kind>{Kind::report, Kind::question, Kind::saveFile})
+                                 : (QList<Kind>{Kind::report, Kind::question}));
+    QVERIFY(ready.dialogs.calls[0].account.contains(QStringLiteral("  除外：手術日を読めない行 1行\r\n    2行目　患者番号 13\r\n")));
+    QCOMPARE(ready.dialogs.calls[1].text,
+             QStringLiteral("次のデータは報告に入りません。\r\n・手術日を読めない行：1行\r\n"
+                            "行番号と患者番号は読み込みの記録にあります。\r\n"));
+    QCOMPARE(QFile::exists(ready.reportPath), goOn);
+    QVERIFY(!ready.dialogs.calls[1].underWaitCursor);
+}
+
+void ReportFromWindowTest::aYearWithoutCasesAsksNamingTheLikelyCause() {
+    FreshDataHome home;
+    ReadyWindow ready(home.path());
+    control<QLineEdit>(ready.window, "surveyYear").setText(QStringLiteral("2013"));
+    ready.dialogs.questionAnswers = {false};
+
+    ready.makeReport();
+
+    QCOMPARE(ready.kinds(), QList<Kind>{Kind::question});
+    QCOMPARE(ready.dialogs.calls[0].text,
+             QStringLiteral("2013年の症例が1件もありません（患者リストファイル 4行）。\r\n考えられる原因：\r\n"
+                            "・手術日がすべて他の年です（2010年 1行、2011年 2行）。作成する報告ファイルの年を確かめてください。\r\n"));
+    QCOMPARE(ready.dialogs.calls[0].account, QStringLiteral("空の報告を作成|戻る（保存しない）"));
+    QVERIFY(!QFile::exists(ready.reportPath));
+}
+
+void ReportFromWindowTest::problemsWindowOpensTheSettingsAtTheTableConcerned() {
+    FreshDataHome home;
+    ReadyWindow ready(home.path());
+    QString line = caseLine("11", "2011/04/01", "case11");
+    line.replace(QStringLiteral("M: 男性"), QStringLiteral("男"));
+    ready.writeCases({QStringLiteral("患者番号,手術日"), line});
+    ready.dialogs.problemsAnswer = UserDialogs::SettingsRequest{CodeTableId::sex, u"男"};
+    QString itemShown;
+    const auto ran = whenModalShown<CSettingDlg>([&](CSettingDlg& editor) {
+        const QList<QListWidgetItem*> chosen = control<QListWidget>(editor, "items").selectedItems();
+        if (!chosen.isEmpty()) itemShown = chosen.first()->text();
+        editor.reject();
+    });
+
+    ready.makeReport();
+
+    QCOMPARE(ready.kinds(), QList<Kind>{Kind::problems});
+    const RowProblems& problems = *ready.dialogs.calls[0].problems;
+    QCOMPARE(problems.list, u"エラーがあります\r\n11::性別\r\n");
+    QCOMPARE(problems.details.size(), std::size_t{1});
+    QCOMPARE(problems.details[0].line, std::uint64_t{2});
+    QCOMPARE(problems.details[0].value, u"男");
+    QVERIFY(*ran);
+    QCOMPARE(itemShown, QStringLiteral("性別"));
 }
 
 QTEST_MAIN(ReportFromWindowTest)

@@ -1,6 +1,8 @@
-// The report viewer: CR LF lines shown one per line, edits taken by "OK" into
-// the viewer's own text only.
+// The report viewer: CR LF lines shown one per line, read-only, with the
+// run's account above the report.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -17,7 +19,8 @@ class ReportViewerTest : public QObject {
 private slots:
     void showsOneLinePerCrLfLine_data();
     void showsOneLinePerCrLfLine();
-    void okTakesTheEditsAndEscapeDoesNot();
+    void readOnlyCopyableAndEnterPressesOk();
+    void showsTheAccountAboveTheReportOnlyWhenThereIsOne();
 };
 
 void ReportViewerTest::showsOneLinePerCrLfLine_data() {
@@ -42,28 +45,41 @@ void ReportViewerTest::showsOneLinePerCrLfLine() {
     QCOMPARE(field.lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
-void ReportViewerTest::okTakesTheEditsAndEscapeDoesNot() {
+// What a user types in the viewer could never reach the file, so nothing
+// is taken: the field is read-only, copying works, and Enter presses OK.
+void ReportViewerTest::readOnlyCopyableAndEnterPressesOk() {
     const QString text = QStringLiteral("A_B\r\n1_2\r\n");
-    for (const bool ok : {true, false}) {
+    CReportDlg viewer;
+    viewer.setText(text);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    auto& field = control<QPlainTextEdit>(viewer, "reportText");
+    QVERIFY(field.hasFocus());
+    field.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&field, QStringLiteral("X"));
+    QTest::keyClick(&field, Qt::Key_Delete);
+    QCOMPARE(field.toPlainText(), QStringLiteral("A_B\n1_2\n"));
+
+    QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A_B\n1_2\n"));
+
+    QTest::keyClick(&field, Qt::Key_Return);
+    QVERIFY(!viewer.isVisible());
+    QCOMPARE(viewer.result(), int(QDialog::Accepted));
+    QCOMPARE(viewer.text(), text);
+}
+
+void ReportViewerTest::showsTheAccountAboveTheReportOnlyWhenThereIsOne() {
+    for (const QString& account : {QStringLiteral("読み込みの記録\r\n2025年の症例：3件\r\n"), QString()}) {
         CReportDlg viewer;
-        viewer.setText(text);
+        viewer.setText(QStringLiteral("A_B\r\n"));
+        viewer.setAccount(account);
         viewer.show();
-        QVERIFY(QTest::qWaitForWindowActive(&viewer));
-        auto& field = control<QPlainTextEdit>(viewer, "reportText");
-        QVERIFY(!field.isReadOnly());
-        field.moveCursor(QTextCursor::Start);
-        QTest::keyClicks(&field, QStringLiteral("X"));
-
-        if (ok) {
-            auto* button = viewer.findChild<QPushButton*>();
-            QVERIFY(button != nullptr && button->isDefault());
-            QTest::mouseClick(button, Qt::LeftButton);
-        } else {
-            QTest::keyClick(&viewer, Qt::Key_Escape);
-        }
-
-        QVERIFY(!viewer.isVisible());
-        QCOMPARE(viewer.text(), ok ? QStringLiteral("XA_B\r\n1_2\r\n") : text);
+        const auto& pane = control<QPlainTextEdit>(viewer, "runAccount");
+        QCOMPARE(pane.isVisible(), !account.isEmpty());
+        QVERIFY(pane.isReadOnly());
+        if (!account.isEmpty()) QCOMPARE(pane.toPlainText(), QStringLiteral("読み込みの記録\n2025年の症例：3件\n"));
     }
 }
 

@@ -301,6 +301,11 @@ void SettingsSetupTest::assigningAnUnmatchedValueFromTheMainWindowLetsTheReportP
     window.show();
     control<QLineEdit>(window, "patientFilePath").setText(cases);
     control<QLineEdit>(window, "surveyYear").setText(QStringLiteral("2025"));
+    control<QComboBox>(window, "hospitalType").setCurrentIndex(1);
+    control<QComboBox>(window, "location").setCurrentIndex(1);
+    for (const char* count : {"beds", "annualOperations", "stoppedCases", "fullTimeSpecialists",
+                              "fullTimeAnaesthetists", "partTimeAnaesthetists", "rotators"})
+        control<QLineEdit>(window, count).setText(QStringLiteral("0"));
 
     press(window, "makeReport");  // first run: the spelling is unknown
     QCOMPARE(dialogs.calls.size(), 1);

@@ -1,0 +1,26 @@
+#pragma once
+// Why a run found no case of its year, worked out from the case file's own
+// first bytes and from the run's account: the wrong encoding, Shift-JIS lines
+// ending in LF only, another delimiter, or dates that all lie in other years.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/run_account.h"
+
+namespace pelka {
+
+// How many bytes of the case file are looked at.
+inline constexpr std::size_t kLikelyCauseHeadBytes = std::size_t{64} << 10;
+
+// Each likely cause as one sentence the user can act on, most likely first;
+// empty when none is found. `head` is the start of the case file.
+std::vector<std::u16string> likelyCauses(std::string_view head, std::int32_t dataEncoding,
+                                         std::u16string_view delimiter, const RunAccount& account);
+
+// The question of a run without any case of its year, naming the causes.
+std::u16string emptyYearText(const RunAccount& account, const std::vector<std::u16string>& causes);
+
+}  // namespace pelka

@@ -1,0 +1,153 @@
+#include "report/run_account.h"
+
+#include <string_view>
+
+#include "report/decimal_text.h"
+
+namespace pelka {
+namespace {
+
+void appendCount(std::u16string& out, std::uint64_t count, std::u16string_view unit) {
+    appendDecimal(out, static_cast<std::int64_t>(count));
+    out.append(unit);
+}
+
+void appendEntries(std::u16string& out, const std::vector<AccountEntry>& entries, std::u16string_view fileName) {
+    const std::size_t shown = std::min(entries.size(), kListedEntries);
+    for (std::size_t k = 0; k < shown; ++k) {
+        out.append(u"    ");
+        out.append(fileName);
+        appendDecimal(out, static_cast<std::int64_t>(entries[k].line));
+        out.append(u"行目");
+        if (entries[k].patientNumber >= 0) {
+            out.append(u"　患者番号 ");
+            appendDecimal(out, entries[k].patientNumber);
+        }
+        out.append(u"\r\n");
+    }
+    if (entries.size() > shown) {
+        out.append(u"    ほか ");
+        appendCount(out, entries.size() - shown, u"件\r\n");
+    }
+}
+
+void appendLeftOut(std::u16string& out, std::u16string_view what, std::uint64_t count, std::u16string_view unit) {
+    out.append(u"  除外：");
+    out.append(what);
+    out.push_back(u' ');
+    appendCount(out, count, unit);
+    out.append(u"\r\n");
+}
+
+void appendListed(std::u16string& out, std::u16string_view what, const std::vector<AccountEntry>& entries,
+                  std::u16string_view unit, std::u16string_view fileName) {
+    if (entries.empty()) return;
+    appendLeftOut(out, what, entries.size(), unit);
+    appendEntries(out, entries, fileName);
+}
+
+std::u16string_view incidentFileName(const RunAccount& account) {
+    return account.separateIncidentFile ? u"偶発症ファイル " : u"";
+}
+
+std::vector<AccountEntry> movedBy(const std::vector<AccountEntry>& entries, std::uint64_t lineOffset) {
+    std::vector<AccountEntry> moved = entries;
+    for (AccountEntry& e : moved) e.line += lineOffset;
+    return moved;
+}
+
+template <class T>
+void append(std::vector<T>& to, const std::vector<T>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+void LeftOutLines::add(const LineVerdict& verdict, std::uint64_t line) {
+    using Kind = LineVerdict::Kind;
+    switch (verdict.kind) {
+        case Kind::kept: return;
+        case Kind::empty: ++emptyLines_; return;
+        case Kind::itemNames: ++itemNameLines_; return;
+        case Kind::otherYear:
+            ++otherYearLines_;
+            if (lastYearLines_ == nullptr || verdict.year != lastYear_) {
+                lastYear_ = verdict.year;
+                lastYearLines_ = &otherYears_[verdict.year];
+            }
+            ++*lastYearLines_;
+            break;
+        case Kind::noDate: undated_.push_back({line, verdict.patientNumber}); break;
+    }
+    if (verdict.carriesIncident) incidents_.push_back({line, verdict.patientNumber});
+    if (keepNumbers_) numbers_.push_back(verdict.patientNumber);
+}
+
+void LeftOutLines::addTo(RunAccount& account, std::uint64_t lineOffset, std::vector<std::int32_t>& numbers) const {
+    account.itemNameLines += itemNameLines_;
+    account.emptyLines += emptyLines_;
+    account.otherYearLines += otherYearLines_;
+    for (const auto& [year, lines] : otherYears_) account.otherYears[year] += lines;
+    append(account.undatedLines, movedBy(undated_, lineOffset));
+    append(account.incidentsOfOtherYears, movedBy(incidents_, lineOffset));
+    append(numbers, numbers_);
+}
+
+std::u16string otherYearsText(const RunAccount& account) {
+    std::u16string text;
+    for (const auto& [year, lines] : account.otherYears) {
+        if (!text.empty()) text.append(u"、");
+        appendDecimal(text, year);
+        text.append(u"年 ");
+        appendCount(text, lines, u"行");
+    }
+    return text;
+}
+
+std::u16string accountText(const RunAccount& account) {
+    std::u16string out = u"読み込みの記録\r\n";
+    out.append(u"患者リストファイル：");
+    appendCount(out, account.linesRead, u"行を読み込みました\r\n");
+    if (account.itemNameLines > 0) appendLeftOut(out, u"項目名の行", account.itemNameLines, u"行");
+    if (account.emptyLines > 0) appendLeftOut(out, u"空の行", account.emptyLines, u"行");
+    if (account.otherYearLines > 0) {
+        out.append(u"  除外：他の年の症例 ");
+        appendCount(out, account.otherYearLines, u"行（");
+        out.append(otherYearsText(account));
+        out.append(u"）\r\n");
+    }
+    appendListed(out, u"手術日を読めない行", account.undatedLines, u"行", u"");
+    appendDecimal(out, account.year);
+    out.append(u"年の症例：");
+    appendCount(out, account.casesOfYear, u"件\r\n");
+
+    out.append(u"偶発症：");
+    appendCount(out, account.incidentsRead, u"件を読み込み、");
+    appendCount(out, account.incidentsWritten, u"件を報告に記入しました\r\n");
+    const std::u16string_view fileName = incidentFileName(account);
+    appendListed(out, u"症例が他の年か手術日を読めない偶発症", account.incidentsOfOtherYears, u"件", fileName);
+    appendListed(out, u"その患者番号の症例がない偶発症", account.incidentsWithoutCase, u"件", fileName);
+    appendListed(out, u"同じ症例の2件目以降の偶発症", account.secondIncidents, u"件", fileName);
+    return out;
+}
+
+std::u16string warningText(const RunAccount& account) {
+    if (!account.needsDecision()) return {};
+    std::u16string out = u"次のデータは報告に入りません。\r\n";
+    if (!account.undatedLines.empty()) {
+        out.append(u"・手術日を読めない行：");
+        appendCount(out, account.undatedLines.size(), u"行\r\n");
+    }
+    if (!account.incidentsWithoutCase.empty()) {
+        out.append(u"・その患者番号の症例がない偶発症：");
+        appendCount(out, account.incidentsWithoutCase.size(), u"件\r\n");
+    }
+    if (!account.secondIncidents.empty()) {
+        out.append(u"・同じ症例の2件目以降の偶発症：");
+        appendCount(out, account.secondIncidents.size(), u"件\r\n");
+    }
+    out.append(u"行番号と患者番号は読み込みの記録にあります。\r\n");
+    return out;
+}
+
+}  // namespace pelka

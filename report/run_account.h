@@ -1,0 +1,86 @@
+#pragma once
+// The account of one report run: what it read, what it left out and why, and
+// what it wrote, with numbers a user can check against their own systems.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datafiles/row_interpreter.h"
+
+namespace pelka {
+
+// One left-out line or incident: where it stands and whose it is.
+struct AccountEntry {
+    std::uint64_t line = 0;           // 1-based line of its data file
+    std::int32_t patientNumber = -1;  // -1: the file has no patient number column
+};
+
+struct RunAccount {
+    std::int32_t year = 0;
+    bool separateIncidentFile = false;
+
+    // The case file.
+    std::uint64_t linesRead = 0;
+    std::uint64_t itemNameLines = 0;
+    std::uint64_t emptyLines = 0;
+    std::uint64_t otherYearLines = 0;
+    std::map<std::int32_t, std::uint64_t> otherYears;  // year of the date -> lines
+    std::vector<AccountEntry> undatedLines;
+    std::uint64_t casesOfYear = 0;
+
+    // The incidents, from the case file's own columns or the incident file.
+    std::uint64_t incidentsRead = 0;
+    std::uint64_t incidentsWritten = 0;
+    std::vector<AccountEntry> incidentsOfOtherYears;  // their case is of another year, or has no readable date
+    std::vector<AccountEntry> incidentsWithoutCase;   // no line of the case file holds their number
+    std::vector<AccountEntry> secondIncidents;        // their case already took an incident
+
+    // Lines without a readable date, incidents of no case and second
+    // incidents: a report may be complete without them, but the user decides.
+    bool needsDecision() const {
+        return !undatedLines.empty() || !incidentsWithoutCase.empty() || !secondIncidents.empty();
+    }
+};
+
+// What one piece of the case file left out, gathered while it is read (the
+// pieces are read side by side), with line numbers counted from the piece's
+// start until addTo moves them to the file's.
+class LeftOutLines {
+public:
+    // `keepNumbers`: keep the patient number of every left-out line, so that
+    // the incidents of a separate file can be told apart by them.
+    explicit LeftOutLines(bool keepNumbers) : keepNumbers_(keepNumbers) {}
+
+    void add(const LineVerdict& verdict, std::uint64_t line);
+    // Adds these to `account`, the piece starting after `lineOffset` lines of
+    // the file, and the kept patient numbers to `numbers`.
+    void addTo(RunAccount& account, std::uint64_t lineOffset, std::vector<std::int32_t>& numbers) const;
+
+private:
+    bool keepNumbers_;
+    std::uint64_t itemNameLines_ = 0;
+    std::uint64_t emptyLines_ = 0;
+    std::uint64_t otherYearLines_ = 0;
+    std::map<std::int32_t, std::uint64_t> otherYears_;
+    std::int32_t lastYear_ = 0;                // files run in date order: one look-up per change of year
+    std::uint64_t* lastYearLines_ = nullptr;
+    std::vector<AccountEntry> undated_;
+    std::vector<AccountEntry> incidents_;      // single file: the incidents on left-out lines
+    std::vector<std::int32_t> numbers_;
+};
+
+// The account for the user, lines ending in CR LF. Long lists show their
+// first kListedEntries entries and how many more there are.
+inline constexpr std::size_t kListedEntries = 100;
+std::u16string accountText(const RunAccount& account);
+
+// What in the account needs the user's decision, and the question, lines
+// ending in CR LF; empty when nothing does.
+std::u16string warningText(const RunAccount& account);
+
+// "2024年 12行、2026年 3行": the other years found, for messages.
+std::u16string otherYearsText(const RunAccount& account);
+
+}  // namespace pelka
