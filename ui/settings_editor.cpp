@@ -226,8 +226,11 @@ void CSettingDlg::buildControls() {
     connect(resetAll, &QPushButton::clicked, this, &CSettingDlg::resetAll);
 }
 
-void CSettingDlg::startAt(CodeTableId table, const std::u16string& /*value*/) {
+// A value that some row already spells (or labels) is chosen in the lists;
+// one that no row takes leaves the table open for the user to pick its row.
+void CSettingDlg::startAt(CodeTableId table, const std::u16string& value) {
     items_->setCurrentRow(kColumnMapLines + static_cast<int>(table));
+    selectMappingValue(value);
 }
 
 void CSettingDlg::accept() {

@@ -103,6 +103,7 @@ private slots:
     void everySpellingShownAndEditedInPlace();
     void emptyAndRepeatedSpellingsAreMarked();
     void aSpellingIsChosenByItsText();
+    void startAtOpensTheTableAtTheRowSpellingTheValue();
     void theFileStandsBesideTheColumnMap();
     void headerProposesTheColumnOrderAppliedOnlyOnYes();
     void oneTableBackToItsDefaultsAfterAYes();
@@ -164,6 +165,21 @@ void SettingsSetupTest::aSpellingIsChosenByItsText() {
     QVERIFY(e.editor->selectMappingValue(u"M: 男性"));  // by its label
     QCOMPARE(e.entries().currentRow(), 0);
     QVERIFY(!e.editor->selectMappingValue(u"X"));
+}
+
+// Opened from the problems window: the table concerned, and the row when one
+// already spells the value; an unknown value leaves the row to the user.
+void SettingsSetupTest::startAtOpensTheTableAtTheRowSpellingTheValue() {
+    Editor e;
+    e.settings.table(CodeTableId::sex).mappings[1] = u"女";
+    e.open();
+    e.editor->startAt(CodeTableId::sex, u"女");
+    QCOMPARE(control<QListWidget>(*e.editor, "items").currentRow(), kSex);
+    QCOMPARE(e.entries().currentRow(), 1);
+    QCOMPARE(e.editField().text(), QStringLiteral("女"));
+    e.editor->startAt(CodeTableId::sex, u"unknown");
+    QCOMPARE(control<QListWidget>(*e.editor, "items").currentRow(), kSex);
+    QCOMPARE(e.entries().currentRow(), 1);
 }
 
 void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
