@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,6 +117,10 @@ void fillSampleFields(Cpelka_bookDlg& window, const QString& caseFile) {
 
 constexpr std::int32_t kSampleYear = 2025;  // the year of the sample cases
 
+// The case file's path as the pictures show it: a user's own, not that of the
+// machine that takes them.
+const QString kShownCaseFile = QStringLiteral("/home/yamada/麻酔科/cases_2025.csv");
+
 EditorOptions optionsOf(const SurveySettings& settings) {
     return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
 }
@@ -137,6 +142,8 @@ int main(int argc, char** argv) {
     SilentDialogs dialogs;
     Cpelka_bookDlg window(dialogs);
     fillSampleFields(window, caseFile);
+    // The settings keep the real path for what follows.
+    control<QLineEdit>(window, "patientFilePath").setText(kShownCaseFile);
     bool ok = save(window, folder, "main_window.png");
 
     SurveySettings settings = window.settings();
@@ -150,6 +157,8 @@ int main(int argc, char** argv) {
     editor.setQuestions(questions);
     editor.setSurveyYear(kSampleYear);
     control<QListWidget>(editor, "items").setCurrentRow(0);  // "患者データ順"
+    QLabel& fileNote = control<QLabel>(editor, "overviewNote");
+    fileNote.setText(fileNote.text().replace(caseFile, kShownCaseFile));
     ok = save(editor, folder, "settings_columns.png") && ok;
     questions.name = "header_order.png";
     control<QPushButton>(editor, "headerOrder").click();
