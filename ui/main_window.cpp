@@ -523,10 +523,7 @@ void Cpelka_bookDlg::editSettings() {
 }
 
 void Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt) {
-    CSettingDlg editor(settings_,
-                       EditorOptions{settings_.dataEncoding, settings_.delimiter, settings_.formatVersion,
-                                     settings_.firstRowIsHeader},
-                       this);
+    CSettingDlg editor(settings_, EditorOptions::of(settings_), this);
     preferences_.restorePlace(editor, kEditorPlace);
     editor.setSurveyYear(surveyYear_);
     if (startAt) editor.startAt(startAt->table, startAt->value);
@@ -659,7 +656,8 @@ void Cpelka_bookDlg::dropSettingsFile(const QString& path) {
     commitFields();
     const QString question =
         QStringLiteral("現在のデータを破棄して、この設定ファイルを標準の設定として読み込みますか？\n") + path;
-    if (!dialogs_.confirm(this, QStringLiteral("注意"), question)) return;
+    if (!dialogs_.ask(this, QStringLiteral("注意"), question, QStringLiteral("読み込む(&I)"), QStringLiteral("キャンセル")))
+        return;
     importSettingsFrom(path);
 }
 

@@ -70,15 +70,6 @@ void QtUserDialogs::showReport(QWidget* parent, const QString& text, const QStri
     preferences.rememberPlace(viewer, QStringLiteral("reportViewer"));
 }
 
-bool QtUserDialogs::confirm(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.exec();
-    return box.clickedButton() == ok;
-}
-
 // The buttons say what they do, so the answer needs no reading of the text.
 CloseAnswer QtUserDialogs::askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);

@@ -14,7 +14,6 @@ public:
              const QString& backLabel) override;
     void showReport(QWidget* parent, const QString& text, const QString& account) override;
     std::optional<SettingsRequest> showProblems(QWidget* parent, const RowProblems& problems) override;
-    bool confirm(QWidget* parent, const QString& caption, const QString& text) override;
     CloseAnswer askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) override;
     void openFolder(const QString& folder) override;
 };

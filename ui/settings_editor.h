@@ -35,6 +35,11 @@ struct EditorOptions {
     std::u16string delimiter;
     std::u16string formatVersion;  // shown read-only, never handed back
     std::int32_t firstRowIsHeader = 0;
+
+    // The options as the settings hold them, for opening the editor.
+    static EditorOptions of(const SurveySettings& settings) {
+        return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
+    }
 };
 
 class CSettingDlg : public QDialog {

@@ -50,8 +50,6 @@ public:
         std::u16string value;
     };
     virtual std::optional<SettingsRequest> showProblems(QWidget* parent, const RowProblems& problems) = 0;
-    // A question with OK and Cancel; true for OK.
-    virtual bool confirm(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Whether to save the typed work before the window closes; Escape is stay.
     virtual CloseAnswer askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Shows a folder in the desktop's file manager.

@@ -16,7 +16,7 @@ namespace pelka::test {
 
 class ScriptedDialogs final : public UserDialogs {
 public:
-    enum class Kind { message, openFile, saveFile, report, question, problems, confirm, closeQuestion, openFolder };
+    enum class Kind { message, openFile, saveFile, report, question, problems, closeQuestion, openFolder };
     struct Call {
         Kind kind;
         QString caption;   // message boxes and questions
@@ -38,8 +38,7 @@ public:
     // When set, stands in for the report viewer (a test may show the real one).
     std::function<void(QWidget*, const QString&)> reportViewer;
 
-    // Answers of confirm() and askBeforeClosing(), taken in order.
-    QList<bool> confirmAnswers;
+    // Answers of askBeforeClosing(), taken in order.
     QList<CloseAnswer> closeAnswers;
 
     QList<Call> calls;
@@ -73,14 +72,6 @@ public:
         return problemsAnswer;
     }
 
-    bool confirm(QWidget*, const QString& caption, const QString& text) override {
-        calls.append({Kind::confirm, caption, text, {}, {}, waitCursorUp()});
-        if (confirmAnswers.isEmpty()) {
-            QTest::qFail("a question opened that the script did not expect", __FILE__, __LINE__);
-            return false;
-        }
-        return confirmAnswers.takeFirst();
-    }
     CloseAnswer askBeforeClosing(QWidget*, const QString& caption, const QString& text) override {
         calls.append({Kind::closeQuestion, caption, text, {}, {}, waitCursorUp()});
         if (closeAnswers.isEmpty()) {

@@ -40,7 +40,6 @@ public:
     bool ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
     void showReport(QWidget*, const QString&, const QString&) override {}
     std::optional<SettingsRequest> showProblems(QWidget*, const RowProblems&) override { return std::nullopt; }
-    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
     CloseAnswer askBeforeClosing(QWidget*, const QString&, const QString&) override {
         return CloseAnswer::closeWithoutSaving;
     }
@@ -121,10 +120,6 @@ constexpr std::int32_t kSampleYear = 2025;  // the year of the sample cases
 // machine that takes them.
 const QString kShownCaseFile = QStringLiteral("/home/yamada/麻酔科/cases_2025.csv");
 
-EditorOptions optionsOf(const SurveySettings& settings) {
-    return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +142,7 @@ int main(int argc, char** argv) {
     bool ok = save(window, folder, "main_window.png");
 
     SurveySettings settings = window.settings();
-    CSettingDlg editor(settings, optionsOf(settings), &window);
+    CSettingDlg editor(settings, EditorOptions::of(settings), &window);
     control<QListWidget>(editor, "items").setCurrentRow(5);  // "手術部位"
     control<QListWidget>(editor, "entries").setCurrentRow(2);
     ok = save(editor, folder, "settings_editor.png") && ok;

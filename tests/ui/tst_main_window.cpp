@@ -701,14 +701,14 @@ void MainWindowTest::droppedSettingsFileAsksThenImports() {
     Cpelka_bookDlg window(dialogs);
     window.show();
 
-    dialogs.confirmAnswers = {false, true};
+    dialogs.questionAnswers = {false, true};
     dropFile(window, dropped, nullptr);
     QCOMPARE(window.settings(), defaults());
     QVERIFY(!QFile::exists(home.standardFile()));
 
     dropFile(window, dropped, nullptr);
-    QCOMPARE(dialogs.callsOf(Kind::confirm).size(), 2);
-    QVERIFY(dialogs.callsOf(Kind::confirm).at(1).text.contains(dropped));
+    QCOMPARE(dialogs.callsOf(Kind::question).size(), 2);
+    QVERIFY(dialogs.callsOf(Kind::question).at(1).text.contains(dropped));
     QCOMPARE(window.settings(), other);
     QCOMPARE(fieldText(window, "beds"), QStringLiteral("300"));
     QCOMPARE(readBack(home.standardFile()), other);

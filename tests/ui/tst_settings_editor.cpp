@@ -26,14 +26,10 @@ SurveySettings defaults() {
     return settings;
 }
 
-EditorOptions optionsOf(const SurveySettings& settings) {
-    return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
-}
-
 // An editor on its own settings, shown, as the main window opens it.
 struct OpenEditor {
     SurveySettings settings = defaults();
-    CSettingDlg editor{settings, optionsOf(settings)};
+    CSettingDlg editor{settings, EditorOptions::of(settings)};
 
     OpenEditor() {
         editor.show();
@@ -304,7 +300,7 @@ void SettingsEditorTest::delimiterOffersTheUsualChoicesBesideFreeText() {
     QFETCH(QString, committed);
     SurveySettings settings = defaults();
     settings.delimiter = stored.toStdU16String();
-    CSettingDlg editor(settings, optionsOf(settings));
+    CSettingDlg editor(settings, EditorOptions::of(settings));
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     QComboBox& delimiter = control<QComboBox>(editor, "delimiter");

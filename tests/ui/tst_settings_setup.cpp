@@ -53,10 +53,6 @@ SurveySettings defaults() {
     return settings;
 }
 
-EditorOptions optionsOf(const SurveySettings& settings) {
-    return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
-}
-
 void chooseLine(QListWidget& list, int row) {
     list.scrollToItem(list.item(row));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
@@ -74,7 +70,7 @@ struct Editor {
     std::unique_ptr<CSettingDlg> editor;
 
     void open() {
-        editor = std::make_unique<CSettingDlg>(settings, optionsOf(settings));
+        editor = std::make_unique<CSettingDlg>(settings, EditorOptions::of(settings));
         editor->setQuestions(questions);
         editor->setSurveyYear(2025);
         editor->show();
