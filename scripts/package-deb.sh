@@ -41,7 +41,9 @@ dpkg-deb -f "dist/$deb" Depends | grep -q libqt6widgets6 \
   || { echo "The package's dependencies were not found: $(dpkg-deb -f "dist/$deb" Depends)" >&2; exit 1; }
 
 # The sample is spelled for the built-in settings: an empty settings folder.
-sample=(--year 2025 --single-file --patient-file examples/cases_with_incidents_2025.csv)
+sample=(--year 2025 --single-file --patient-file examples/cases_with_incidents_2025.csv
+  --hospital-type 1 --location 4 --beds 612 --operations 5840 --stopped-cases 3
+  --specialists 9 --full-time 14 --part-time 4 --rotators 6)
 mkdir "$work/settings"
 XDG_DATA_HOME="$work/settings" build-deb/app/pelka_book_cli "${sample[@]}" --out "$work/built.txt"
 XDG_DATA_HOME="$work/settings" "$work/root/usr/bin/pelka_book_cli" "${sample[@]}" --out "$work/packaged.txt"

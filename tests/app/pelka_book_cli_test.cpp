@@ -456,6 +456,11 @@ TEST_F(CliTest, AFifoAsSettingsFileDoesNotHang) {
 // for millions of rows; under a memory limit the run must still finish, and
 // where memory truly runs out it says so and writes nothing.
 TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer maps terabytes of shadow memory at start, which no
+    // address-space limit lets through; the normal build runs this test.
+    GTEST_SKIP() << "an address-space limit stops a program built with AddressSanitizer at its start";
+#endif
     const fs::path blankTop = folder.path() / "blank top.csv";
     std::string bytes = std::string(2'000'000, '\r');
     for (std::size_t k = 1; k < bytes.size(); k += 2) bytes[k] = '\n';
