@@ -209,7 +209,7 @@ void applyFileOptions(const Options& options, SurveySettings& settings) {
 // follows a written report.
 class CommandLineUi final : public ReportRunUi {
 public:
-    CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t& year)
+    CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t year)
         : options_(options), settings_(settings), year_(year), outPath_(fileio::fromPath(options.out)) {}
 
     void ShowMessage(std::u16string_view text) override { printToStderr(text); }
@@ -235,7 +235,7 @@ public:
         return outPath_;
     }
     // Counts in the settings or on the command line are taken in ASCII, as the window takes them.
-    bool CommitFields() override {
+    std::optional<std::int32_t> CommitFields() override {
         for (const auto& [option, value] : options_.hospital) {
             if (option->text != nullptr)
                 settings_.hospital.*option->text = text::fromUtf8(value);
@@ -249,7 +249,7 @@ public:
         }
         if (options_.year) year_ = *options_.year;
         applyFileOptions(options_, settings_);
-        return true;
+        return year_;
     }
     void RefreshFields() override {}
     fileio::WriteResult WriteReport(std::u16string_view path, std::string_view reportBytes) override {
@@ -265,7 +265,7 @@ public:
 private:
     const Options& options_;
     SurveySettings& settings_;
-    std::int32_t& year_;
+    std::int32_t year_;  // the year the run reports
     std::u16string outPath_;
     std::u16string heldText_;
     std::u16string account_;
@@ -319,9 +319,7 @@ int run(const Options& options) {
     if (options.census) return runCensus(options);
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
-    std::int32_t year = previousCalendarYear();
-
-    CommandLineUi ui(options, settings, year);
+    CommandLineUi ui(options, settings, previousCalendarYear());
     ui.CommitFields();  // the run commits again; the check needs the files it will read
     if (!toStandardOutput(options)) {
         if (const auto clash = outputClash(options.out, inputsOf(options, settings))) {
@@ -329,7 +327,7 @@ int run(const Options& options) {
             return kExitUsage;
         }
     }
-    const ReportOutcome outcome = ReportRun(settings, year, ui);
+    const ReportOutcome outcome = ReportRun(settings, ui);
     if (outcome != ReportOutcome::written) {
         ui.printHeldList();
         return kExitNotWritten;

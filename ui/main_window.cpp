@@ -196,7 +196,10 @@ public:
         chosenPath = *path;
         return path->toStdU16String();
     }
-    bool CommitFields() override { return window_.commitFields(); }
+    std::optional<std::int32_t> CommitFields() override {
+        if (!window_.commitFields()) return std::nullopt;
+        return window_.surveyYear_;
+    }
     void RefreshFields() override { window_.refreshFields(); }
 
     QString chosenPath;
@@ -593,7 +596,7 @@ void Cpelka_bookDlg::makeReport() {
     ReportOutcome outcome = ReportOutcome::stopped;
     {
         const BusyCursor busy;
-        outcome = ReportRun(settings_, surveyYear_, ui);
+        outcome = ReportRun(settings_, ui);
     }
     if (ui.settingsRequest()) {
         runSettingsEditor(ui.settingsRequest());

@@ -79,6 +79,7 @@ struct Seen {
 class ScriptedUi final : public ReportRunUi {
 public:
     std::optional<std::u16string> answer;
+    std::int32_t surveyYear = 2025;  // the year field as the commit takes it
     Seen seen;
 
     void ShowMessage(std::u16string_view text) override { seen.messages.push_back(text::toUtf8(text)); }
@@ -89,7 +90,7 @@ public:
         return answer;
     }
     bool AskToGoOn(RunQuestion, std::u16string_view) override { return true; }
-    bool CommitFields() override { return true; }
+    std::optional<std::int32_t> CommitFields() override { return surveyYear; }
     void RefreshFields() override { ++seen.refreshes; }
 };
 
@@ -110,7 +111,7 @@ protected:
 
     ReportOutcome run() {
         ui.seen = {};
-        return ReportRun(settings, year, ui);
+        return ReportRun(settings, ui);
     }
 
     std::set<fs::path> listing() const {
@@ -121,7 +122,6 @@ protected:
 
     test_support::TempFolder folder{"pelka_report_faults"};
     SurveySettings settings;
-    std::int32_t year = 2025;
     ScriptedUi ui;
 };
 
