@@ -199,7 +199,9 @@ bool isStream(const std::filesystem::path& target) {
 
 }  // namespace
 
-void setWriteFaultHookForTesting(WriteFaultHook hook) { faultHook() = std::move(hook); }
+WriteFaultForTesting::WriteFaultForTesting(WriteFaultHook hook) : previous_(std::exchange(faultHook(), std::move(hook))) {}
+
+WriteFaultForTesting::~WriteFaultForTesting() { faultHook() = std::move(previous_); }
 
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
     if (target.empty() || !target.has_filename()) return failure("ファイル名が指定されていません");

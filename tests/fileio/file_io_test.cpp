@@ -26,10 +26,7 @@ protected:
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
-    void TearDown() override {
-        setWriteFaultHookForTesting(nullptr);
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { fs::remove_all(folder_); }
     std::string contents(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -52,12 +49,27 @@ TEST_F(FileIoTest, WriteCreatesAndReplacesWithoutLeavingTemporaries) {
 TEST_F(FileIoTest, FailedWriteKeepsTheOldFile) {
     const fs::path target = folder_ / "settings.dat";
     put(target, "old content");
-    setWriteFaultHookForTesting([](std::size_t written) { return written < (1u << 20); });
+    const WriteFaultForTesting fullAfterOneBlock([](std::size_t written) { return written < (1u << 20); });
     const WriteResult result = writeFileAtomically(target, std::string(3u << 20, 'x'));
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
     EXPECT_EQ(contents(target), "old content");
     EXPECT_EQ(entries(), 1u);
+}
+
+// A fault lasts as long as its guard, and an inner one gives way to the outer again.
+TEST_F(FileIoTest, AWriteFaultEndsWithItsGuard) {
+    const fs::path target = folder_ / "report.txt";
+    {
+        const WriteFaultForTesting diskFull([](std::size_t) { return false; });
+        {
+            const WriteFaultForTesting roomy([](std::size_t) { return true; });
+            EXPECT_TRUE(writeFileAtomically(target, "inner"));
+        }
+        EXPECT_FALSE(writeFileAtomically(target, "outer"));
+    }
+    EXPECT_TRUE(writeFileAtomically(target, "after"));
+    EXPECT_EQ(contents(target), "after");
 }
 
 TEST_F(FileIoTest, UnwritableTargetsFailAndChangeNothing) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -247,7 +248,8 @@ TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByTheNext) {
 TEST_F(WriteTargets, TheTemporaryFileIsClosedOnExec) {
     bool seen = false;
     bool closeOnExec = false;
-    setWriteFaultHookForTesting([&](std::size_t) {
+    std::optional<WriteFaultForTesting> watch;
+    watch.emplace([&](std::size_t) {
         for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
             std::error_code ec;
             const fs::path opened = fs::read_symlink(entry.path(), ec);
@@ -258,7 +260,7 @@ TEST_F(WriteTargets, TheTemporaryFileIsClosedOnExec) {
         return true;
     });
     const WriteResult result = writeFileAtomically(at("report.txt"), "new");
-    setWriteFaultHookForTesting(nullptr);
+    watch.reset();
     ASSERT_TRUE(result.ok);
     ASSERT_TRUE(seen) << "the temporary file was not found open during the write";
     EXPECT_TRUE(closeOnExec);

@@ -103,7 +103,6 @@ protected:
         settings.incidentFilePath = fileio::fromPath(incidentsPath());
         ui.answer = fileio::fromPath(outPath());
     }
-    void TearDown() override { fileio::setWriteFaultHookForTesting(nullptr); }
 
     fs::path casesPath() const { return folder.path() / "cases.csv"; }
     fs::path incidentsPath() const { return folder.path() / "incidents.csv"; }
@@ -239,8 +238,9 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
     // A remark of 3 MB makes a report of several of the file layer's 1 MiB blocks.
     writeBytes(casesPath(), text::encodeCp932(caseLine(std::u16string(3'000'000, u'r'))));
     std::size_t writtenBeforeTheFault = 0;
+    std::optional<fileio::WriteFaultForTesting> fault;
     const auto partWay = [&](const fs::path& f) {
-        fileio::setWriteFaultHookForTesting([&](std::size_t soFar) {
+        fault.emplace([&](std::size_t soFar) {
             writtenBeforeTheFault = soFar;
             return soFar < (std::size_t{2} << 20);
         });
@@ -275,7 +275,7 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
 
         const ReportOutcome outcome = run();
         limit.reset();
-        fileio::setWriteFaultHookForTesting(nullptr);
+        fault.reset();
 
         EXPECT_EQ(outcome, ReportOutcome::writeFailed);
         EXPECT_EQ(ui.seen.viewer.size(), 1u) << "the report is shown before the save";

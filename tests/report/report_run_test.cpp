@@ -513,9 +513,10 @@ TEST_F(ReportRunTest, ACancelledSaveShowsTheReportFirstAndWritesNothing) {
 TEST_F(ReportRunTest, AFailedWriteIsAnErrorAndKeepsTheOldFile) {
     writeCases({singleFileLine(CaseLine{})});
     writeBytes(outPath(), "old report");
-    fileio::setWriteFaultHookForTesting([](std::size_t) { return false; });
-    const ReportOutcome outcome = run();
-    fileio::setWriteFaultHookForTesting(nullptr);
+    const ReportOutcome outcome = [&] {
+        const fileio::WriteFaultForTesting diskFull([](std::size_t) { return false; });
+        return run();
+    }();
 
     EXPECT_EQ(outcome, ReportOutcome::writeFailed);
     EXPECT_EQ(readBytes(outPath()), "old report");
