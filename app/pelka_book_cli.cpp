@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -24,6 +23,7 @@
 
 #include "datafiles/value_census.h"
 #include "fileio/file_io.h"
+#include "fileio/local_calendar.h"
 #include "fileio/standard_output.h"
 #include "report/output_clash.h"
 #include "report/report_run.h"
@@ -170,13 +170,6 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
     return {o, {}};
 }
 
-std::int32_t previousCalendarYear() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900 - 1;
-}
-
 // Prints a message or list of the run, one terminal line per CR LF line.
 void printToStderr(std::u16string_view text) {
     std::string lines;
@@ -300,7 +293,7 @@ int runCensus(const Options& options) {
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
     applyFileOptions(options, settings);
-    const CensusResult result = takeValueCensus(settings, options.year.value_or(previousCalendarYear()));
+    const CensusResult result = takeValueCensus(settings, options.year.value_or(fileio::previousCalendarYear()));
     switch (result.status) {
         case CensusStatus::patientFileUnreadable:
             std::fputs("患者データファイルを開くことができませんでした。\n", stderr);
@@ -319,7 +312,7 @@ int run(const Options& options) {
     if (options.census) return runCensus(options);
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
-    CommandLineUi ui(options, settings, previousCalendarYear());
+    CommandLineUi ui(options, settings, fileio::previousCalendarYear());
     ui.CommitFields();  // the run commits again; the check needs the files it will read
     if (!toStandardOutput(options)) {
         if (const auto clash = outputClash(options.out, inputsOf(options, settings))) {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +21,7 @@
 #include <utility>
 
 #include "fileio/file_io.h"
+#include "fileio/local_calendar.h"
 #include "report/report_run.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
@@ -133,11 +133,6 @@ QString droppedFile(const QMimeData& data) {
     return urls.first().toLocalFile();
 }
 
-std::int32_t previousCalendarYear() {
-    const QDate today = QDate::currentDate();
-    return today.isValid() ? today.year() - 1 : -1;
-}
-
 QString settingsFailureText(const SettingsFileResult& result) {
     QString text;
     switch (result.status) {
@@ -221,7 +216,7 @@ Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(
     lastSaved_ = settings_;
     updateIncidentPathEnabled();
     // After the load: the settings file holds no year, every start proposes last year.
-    surveyYear_ = previousCalendarYear();
+    surveyYear_ = fileio::previousCalendarYear();
     refreshFields();
     preferences_.restorePlace(*this, kMainWindowPlace);
 }

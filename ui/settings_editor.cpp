@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +17,7 @@
 
 #include "ui/access_key.h"
 #include "datafiles/value_census.h"
+#include "fileio/local_calendar.h"
 #include "settings/mapping_marks.h"
 #include "settings/partial_reset.h"
 #include "ui/census_dialog.h"
@@ -101,7 +101,7 @@ CSettingDlg::CSettingDlg(SurveySettings& settings, EditorOptions options, QWidge
     : QDialog(parent),
       settings_(settings),
       options_(std::move(options)),
-      surveyYear_(QDate::currentDate().year() - 1) {
+      surveyYear_(fileio::previousCalendarYear()) {
     setWindowTitle(QStringLiteral("設定"));
     buildControls();
     refreshFields();
