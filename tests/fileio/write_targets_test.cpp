@@ -42,10 +42,7 @@ std::size_t entriesIn(const fs::path& folder) {
 
 // Reads a FIFO on a thread of its own until the writer closes it.
 std::future<std::string> readerOf(const fs::path& fifo) {
-    return std::async(std::launch::async, [fifo] {
-        std::ifstream in(fifo, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    });
+    return std::async(std::launch::async, [fifo] { return readBytes(fifo); });
 }
 
 class WriteTargets : public ::testing::Test {
