@@ -4,6 +4,7 @@
 #include <span>
 
 #include "report/decimal_text.h"
+#include "settings/label_indent.h"
 
 namespace pelka {
 namespace {
@@ -68,7 +69,7 @@ void appendTallyValues(const CaseTallies& tallies, const CodeTable& surgicalSite
     std::int64_t siteSum = 0;
     const std::size_t siteRows = std::min(surgicalSite.labels.size(), tallies.site.size());
     for (std::size_t row = 0; row < siteRows; ++row) {
-        if (surgicalSite.labels[row].find(u'\u3000') == std::u16string::npos) continue;
+        if (!isIndentedLabel(surgicalSite.labels[row])) continue;
         appendCount(out, tallies.site[row]);
         siteSum += tallies.site[row];
     }
