@@ -30,6 +30,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
+#include "ui/qt_text.h"
 #include "ui/settings_backup.h"
 #include "ui/settings_editor.h"
 
@@ -61,10 +62,6 @@ const QStringList kLocations = {
     QStringLiteral("ｅ：東海・北陸"), QStringLiteral("ｆ：関西"), QStringLiteral("ｇ：中国・四国"),
     QStringLiteral("ｈ：九州"),
 };
-
-QString toQString(std::u16string_view text) {
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 QString pathText(const std::filesystem::path& path) {
     return toQString(fileio::fromPath(path));

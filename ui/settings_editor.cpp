@@ -16,6 +16,7 @@
 #include <array>
 
 #include "ui/access_key.h"
+#include "ui/qt_text.h"
 #include "datafiles/value_census.h"
 #include "fileio/local_calendar.h"
 #include "settings/mapping_marks.h"
@@ -59,10 +60,6 @@ std::u16string delimiterOf(const QString& shown) {
     for (const NamedDelimiter& named : kNamedDelimiters)
         if (named.shown == shown) return std::u16string(named.delimiter);
     return shown.toStdU16String();
-}
-
-QString toQString(const std::u16string& text) {
-    return QString::fromStdU16String(text);
 }
 
 // The chosen line: selection, not the current item, since a list that gains
