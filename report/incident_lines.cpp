@@ -34,10 +34,7 @@ public:
         }
         out_.push_back(u'_');
     }
-    void amount(std::int32_t value) {
-        appendDecimal(out_, value);
-        out_.push_back(u'_');
-    }
+    void amount(std::int32_t value) { appendNumberField(out_, value); }
     void literal(std::u16string_view text) {
         out_.append(text);
         out_.push_back(u'_');
