@@ -14,6 +14,11 @@ constexpr bool isIndentedLabel(std::u16string_view label) {
     return label.find(kIdeographicSpace) != std::u16string_view::npos;
 }
 
+// A row two levels down: its label holds U+3000 U+3000.
+constexpr bool isDoublyIndentedLabel(std::u16string_view label) {
+    return label.find(u"\u3000\u3000") != std::u16string_view::npos;
+}
+
 // The label without the U+3000 at either end.
 constexpr std::u16string_view trimIdeographicSpaces(std::u16string_view label) {
     while (!label.empty() && label.front() == kIdeographicSpace) label.remove_prefix(1);
