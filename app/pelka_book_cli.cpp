@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -24,6 +23,7 @@
 
 #include "datafiles/value_census.h"
 #include "fileio/file_io.h"
+#include "fileio/local_calendar.h"
 #include "fileio/standard_output.h"
 #include "report/output_clash.h"
 #include "report/report_run.h"
@@ -170,13 +170,6 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
     return {o, {}};
 }
 
-std::int32_t previousCalendarYear() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900 - 1;
-}
-
 // Prints a message or list of the run, one terminal line per CR LF line.
 void printToStderr(std::u16string_view text) {
     std::string lines;
@@ -209,7 +202,7 @@ void applyFileOptions(const Options& options, SurveySettings& settings) {
 // follows a written report.
 class CommandLineUi final : public ReportRunUi {
 public:
-    CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t& year)
+    CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t year)
         : options_(options), settings_(settings), year_(year), outPath_(fileio::fromPath(options.out)) {}
 
     void ShowMessage(std::u16string_view text) override { printToStderr(text); }
@@ -235,7 +228,7 @@ public:
         return outPath_;
     }
     // Counts in the settings or on the command line are taken in ASCII, as the window takes them.
-    bool CommitFields() override {
+    std::optional<std::int32_t> CommitFields() override {
         for (const auto& [option, value] : options_.hospital) {
             if (option->text != nullptr)
                 settings_.hospital.*option->text = text::fromUtf8(value);
@@ -249,7 +242,7 @@ public:
         }
         if (options_.year) year_ = *options_.year;
         applyFileOptions(options_, settings_);
-        return true;
+        return year_;
     }
     void RefreshFields() override {}
     fileio::WriteResult WriteReport(std::u16string_view path, std::string_view reportBytes) override {
@@ -265,7 +258,7 @@ public:
 private:
     const Options& options_;
     SurveySettings& settings_;
-    std::int32_t& year_;
+    std::int32_t year_;  // the year the run reports
     std::u16string outPath_;
     std::u16string heldText_;
     std::u16string account_;
@@ -300,7 +293,7 @@ int runCensus(const Options& options) {
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
     applyFileOptions(options, settings);
-    const CensusResult result = takeValueCensus(settings, options.year.value_or(previousCalendarYear()));
+    const CensusResult result = takeValueCensus(settings, options.year.value_or(fileio::previousCalendarYear()));
     switch (result.status) {
         case CensusStatus::patientFileUnreadable:
             std::fputs("患者データファイルを開くことができませんでした。\n", stderr);
@@ -319,9 +312,7 @@ int run(const Options& options) {
     if (options.census) return runCensus(options);
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
-    std::int32_t year = previousCalendarYear();
-
-    CommandLineUi ui(options, settings, year);
+    CommandLineUi ui(options, settings, fileio::previousCalendarYear());
     ui.CommitFields();  // the run commits again; the check needs the files it will read
     if (!toStandardOutput(options)) {
         if (const auto clash = outputClash(options.out, inputsOf(options, settings))) {
@@ -329,7 +320,7 @@ int run(const Options& options) {
             return kExitUsage;
         }
     }
-    const ReportOutcome outcome = ReportRun(settings, year, ui);
+    const ReportOutcome outcome = ReportRun(settings, ui);
     if (outcome != ReportOutcome::written) {
         ui.printHeldList();
         return kExitNotWritten;

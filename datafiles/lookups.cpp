@@ -5,15 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "settings/label_indent.h"
+
 namespace pelka {
 namespace {
-
-constexpr std::u16string_view kIndent = u"\u3000";
-constexpr std::u16string_view kDoubleIndent = u"\u3000\u3000";
-
-bool labelHas(const CodeTable& table, std::size_t row, std::u16string_view mark) {
-    return row < table.rowCount() && table.labels[row].find(mark) != std::u16string::npos;
-}
 
 bool matches(const CodeTable& table, std::size_t row, std::u16string_view value) {
     return table.mappings[row] == value;
@@ -89,12 +84,16 @@ std::size_t slotCountFor(std::size_t rows) { return std::bit_ceil(rows * 2 + 1);
 }  // namespace
 
 bool isTopLevelRow(const CodeTable& table, std::size_t row) {
-    return row < table.rowCount() && !labelHas(table, row, kIndent);
+    return row < table.rowCount() && !isIndentedLabel(table.labels[row]);
 }
 
-bool isIndentedRow(const CodeTable& table, std::size_t row) { return labelHas(table, row, kIndent); }
+bool isIndentedRow(const CodeTable& table, std::size_t row) {
+    return row < table.rowCount() && isIndentedLabel(table.labels[row]);
+}
 
-bool isDoublyIndentedRow(const CodeTable& table, std::size_t row) { return labelHas(table, row, kDoubleIndent); }
+bool isDoublyIndentedRow(const CodeTable& table, std::size_t row) {
+    return row < table.rowCount() && isDoublyIndentedLabel(table.labels[row]);
+}
 
 int topLevelLookup(const CodeTable& table, std::u16string_view value) {
     int found = -1;

@@ -199,7 +199,9 @@ bool isStream(const std::filesystem::path& target) {
 
 }  // namespace
 
-void setWriteFaultHookForTesting(WriteFaultHook hook) { faultHook() = std::move(hook); }
+WriteFaultForTesting::WriteFaultForTesting(WriteFaultHook hook) : previous_(std::exchange(faultHook(), std::move(hook))) {}
+
+WriteFaultForTesting::~WriteFaultForTesting() { faultHook() = std::move(previous_); }
 
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
     if (target.empty() || !target.has_filename()) return failure("ファイル名が指定されていません");
@@ -231,15 +233,10 @@ ReadResult readWholeFile(const std::filesystem::path& path, std::uint64_t mostBy
     };
     if (file.size() > mostBytes) return fail(systemError("読み込めません", EFBIG));
     result.bytes.resize(static_cast<std::size_t>(file.size()));
-    std::size_t done = 0;
-    while (done < result.bytes.size()) {
-        const long long n = file.readAt(done, result.bytes.data() + done, result.bytes.size() - done);
-        if (n < 0) return fail(systemError("読み込みに失敗しました", errno));
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    const InputFile::Filled read = file.readFully(0, result.bytes.data(), result.bytes.size());
+    if (read.error != 0) return fail(systemError("読み込みに失敗しました", read.error));
     // A file that grew or shrank meanwhile is caught here as well.
-    if (done != result.bytes.size() || !file.unchangedSinceOpen()) return fail(std::string(kChangedWhileReading));
+    if (read.bytes != result.bytes.size() || !file.unchangedSinceOpen()) return fail(std::string(kChangedWhileReading));
     result.status = ReadStatus::ok;
     return result;
 }

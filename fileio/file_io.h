@@ -32,11 +32,22 @@ struct WriteResult {
 //   device, a socket: refused, nothing written.
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
-// Test seam: when set, called before each block of the temporary file is
-// written with the number of bytes written so far; returning false makes that
-// write fail as a full disk would. Production code never sets it.
+// Test seam: while a WriteFaultForTesting lives, its hook is called before
+// each block of the temporary file is written with the number of bytes
+// written so far; returning false makes that write fail as a full disk would.
+// Its end puts back the hook before it, so a failing test cannot leave a fault
+// behind for the next. Production code never makes one.
 using WriteFaultHook = std::function<bool(std::size_t bytesSoFar)>;
-void setWriteFaultHookForTesting(WriteFaultHook hook);
+class WriteFaultForTesting {
+public:
+    explicit WriteFaultForTesting(WriteFaultHook hook);
+    ~WriteFaultForTesting();
+    WriteFaultForTesting(const WriteFaultForTesting&) = delete;
+    WriteFaultForTesting& operator=(const WriteFaultForTesting&) = delete;
+
+private:
+    WriteFaultHook previous_;
+};
 
 enum class ReadStatus { ok, cannotOpen, readError };
 

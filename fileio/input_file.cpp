@@ -55,6 +55,17 @@ long long InputFile::readAt(std::uint64_t offset, char* block, std::size_t size)
     }
 }
 
+InputFile::Filled InputFile::readFully(std::uint64_t offset, char* block, std::size_t size) const {
+    Filled filled;
+    while (filled.bytes < size) {
+        const long long n = readAt(offset + filled.bytes, block + filled.bytes, size - filled.bytes);
+        if (n < 0) filled.error = errno;
+        if (n <= 0) break;
+        filled.bytes += static_cast<std::size_t>(n);
+    }
+    return filled;
+}
+
 bool InputFile::unchangedSinceOpen() const {
     struct stat info {};
     return ::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_ &&

@@ -32,6 +32,14 @@ public:
     // on a read error.
     long long readAt(std::uint64_t offset, char* block, std::size_t size) const;
 
+    // Reads from `offset` until `size` bytes are in `block`, the file ends or
+    // a read fails: the count read, and the errno of a failed read (0 when none).
+    struct Filled {
+        std::size_t bytes = 0;
+        int error = 0;
+    };
+    Filled readFully(std::uint64_t offset, char* block, std::size_t size) const;
+
     // False when the file's size or modification time differ from those at
     // the open: what was read may mix an old and a new state of the file.
     bool unchangedSinceOpen() const;

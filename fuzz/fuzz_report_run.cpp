@@ -89,6 +89,7 @@ public:
     bool goOn = true;
     int messages = 0, viewers = 0, asks = 0, commits = 0, refreshes = 0, questions = 0;
     std::u16string lastViewerText;
+    std::int32_t surveyYear = 0;  // the year field as the commit takes it
 
     void ShowMessage(std::u16string_view) override { ++messages; }
     void ShowReportText(std::u16string_view text) override {
@@ -104,9 +105,9 @@ public:
         ++questions;
         return goOn;
     }
-    bool CommitFields() override {
+    std::optional<std::int32_t> CommitFields() override {
         ++commits;
-        return true;
+        return surveyYear;
     }
     void RefreshFields() override { ++refreshes; }
 };
@@ -180,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedUi ui;
     if (!(flags & 0x40)) ui.answer = fileio::fromPath(report);
     ui.goOn = !(flags & 0x40);
-    const ReportOutcome outcome = ReportRun(settings, surveyYear, ui);
+    ui.surveyYear = surveyYear;
+    const ReportOutcome outcome = ReportRun(settings, ui);
 
     if (ui.commits != 1) fail("the fields were not committed exactly once");
     const bool written = fs::exists(report);

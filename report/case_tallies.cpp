@@ -4,6 +4,7 @@
 #include <span>
 
 #include "report/decimal_text.h"
+#include "settings/label_indent.h"
 
 namespace pelka {
 namespace {
@@ -18,19 +19,14 @@ bool fits(std::int32_t index, std::size_t groupSize) {
     return index >= 0 && static_cast<std::size_t>(index) < groupSize;
 }
 
-void appendCount(std::u16string& out, std::int64_t count) {
-    appendDecimal(out, count);
-    out.push_back(u'_');
-}
-
 // Every counter of the group, then their sum.
 void appendGroupWithSum(std::u16string& out, std::span<const std::int64_t> counters) {
     std::int64_t sum = 0;
     for (const std::int64_t count : counters) {
-        appendCount(out, count);
+        appendNumberField(out, count);
         sum += count;
     }
-    appendCount(out, sum);
+    appendNumberField(out, sum);
 }
 
 }  // namespace
@@ -56,23 +52,23 @@ std::optional<std::u16string_view> tallyCases(const PatientTable& t, CaseTallies
 void appendTallyValues(const CaseTallies& tallies, const CodeTable& surgicalSite, std::u16string& out) {
     std::int64_t male = 0, female = 0;
     for (std::size_t i = 0; i < tallies.ageBySex.size(); ++i) {
-        appendCount(out, tallies.ageBySex[i]);
+        appendNumberField(out, tallies.ageBySex[i]);
         (i % 2 == 0 ? male : female) += tallies.ageBySex[i];
     }
-    appendCount(out, male);
-    appendCount(out, female);
-    appendCount(out, male + female);
+    appendNumberField(out, male);
+    appendNumberField(out, female);
+    appendNumberField(out, male + female);
 
     appendGroupWithSum(out, tallies.asaPs);
 
     std::int64_t siteSum = 0;
     const std::size_t siteRows = std::min(surgicalSite.labels.size(), tallies.site.size());
     for (std::size_t row = 0; row < siteRows; ++row) {
-        if (surgicalSite.labels[row].find(u'\u3000') == std::u16string::npos) continue;
-        appendCount(out, tallies.site[row]);
+        if (!isIndentedLabel(surgicalSite.labels[row])) continue;
+        appendNumberField(out, tallies.site[row]);
         siteSum += tallies.site[row];
     }
-    appendCount(out, siteSum);
+    appendNumberField(out, siteSum);
 
     appendGroupWithSum(out, tallies.position);
     appendGroupWithSum(out, tallies.method);

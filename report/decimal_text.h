@@ -19,4 +19,10 @@ inline void appendDecimal(std::u16string& out, std::int64_t value) {
     appendAscii(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
+// A number field of a report line: the value, then the "_" that ends every field.
+inline void appendNumberField(std::u16string& out, std::int64_t value) {
+    appendDecimal(out, value);
+    out.push_back(u'_');
+}
+
 }  // namespace pelka

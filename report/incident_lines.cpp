@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "report/decimal_text.h"
+#include "settings/label_indent.h"
 
 namespace pelka {
 namespace {
 
-constexpr char16_t kIdeographicSpace = u'\u3000';
 constexpr char16_t kFullWidthLowLine = u'\uFF3F';
 
 // Appends fields one by one, each followed by "_", and remembers the first
@@ -34,10 +34,7 @@ public:
         }
         out_.push_back(u'_');
     }
-    void amount(std::int32_t value) {
-        appendDecimal(out_, value);
-        out_.push_back(u'_');
-    }
+    void amount(std::int32_t value) { appendNumberField(out_, value); }
     void literal(std::u16string_view text) {
         out_.append(text);
         out_.push_back(u'_');
@@ -65,8 +62,7 @@ private:
 }  // namespace
 
 std::u16string_view LabelCode(std::u16string_view label) {
-    while (!label.empty() && label.front() == kIdeographicSpace) label.remove_prefix(1);
-    while (!label.empty() && label.back() == kIdeographicSpace) label.remove_suffix(1);
+    label = trimIdeographicSpaces(label);
     const std::size_t colon = label.find(u':');
     if (colon == std::u16string_view::npos) return {};
     return label.substr(0, colon);

@@ -40,11 +40,6 @@ void appendValue(std::u16string& out, std::u16string_view text) {
     out.push_back(u'_');
 }
 
-void appendNumber(std::u16string& out, std::int64_t value) {
-    appendDecimal(out, value);
-    out.push_back(u'_');
-}
-
 // "%.1f" of the single-precision value, independent of the process locale.
 void appendOneDecimal(std::u16string& out, float value) {
     char digits[64];
@@ -71,11 +66,11 @@ StaffSums staffSums(const HospitalInfo& hospital) {
 void appendSummaryValueLine(const HospitalInfo& hospital, std::size_t caseCount, const CaseTallies& tallies,
                             const CodeTable& surgicalSite, std::u16string& out) {
     const StaffSums sums = staffSums(hospital);
-    appendNumber(out, hospital.hospitalType);
+    appendNumberField(out, hospital.hospitalType);
     appendValue(out, LocationCodes[static_cast<std::size_t>(hospital.location)]);
     appendValue(out, hospital.beds);
     appendValue(out, hospital.annualOperations);
-    appendNumber(out, static_cast<std::int64_t>(caseCount) + text::readInteger(hospital.stoppedCases));
+    appendNumberField(out, static_cast<std::int64_t>(caseCount) + text::readInteger(hospital.stoppedCases));
     appendValue(out, hospital.stoppedCases);
     appendValue(out, hospital.fullTimeSpecialists);
     appendValue(out, hospital.fullTimeAnaesthetists);

@@ -1,6 +1,7 @@
 #include "report/report_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -500,11 +501,12 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
 
 }  // namespace
 
-ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surveyYear, ReportRunUi& ui) {
-    if (!ui.CommitFields()) return ReportOutcome::stopped;  // the commit has told the user what to mend
+ReportOutcome ReportRun(const SurveySettings& settings, ReportRunUi& ui) {
+    const std::optional<std::int32_t> surveyYear = ui.CommitFields();
+    if (!surveyYear) return ReportOutcome::stopped;  // the commit has told the user what to mend
     ReportOutcome outcome = ReportOutcome::stopped;
     try {
-        outcome = runReport(settings, surveyYear, ui);
+        outcome = runReport(settings, *surveyYear, ui);
     } catch (const std::bad_alloc&) {
         // Everything the run held is freed by now; nothing was written.
         ui.ShowMessage(kNotEnoughMemory);

@@ -1,8 +1,6 @@
 #pragma once
 // The one path from the data files to the report file.
 
-#include <cstdint>
-
 #include "report/report_run_ui.h"
 #include "settings/survey_settings.h"
 
@@ -18,10 +16,10 @@ enum class ReportOutcome {
 
 // Runs the report: commits the window's fields (through `ui`), reads and
 // interprets the data files, filters the survey year, checks, tallies, builds
-// the report, shows it, asks for the output path and writes it. `settings` and
-// `surveyYear` are read after the commit, so the caller passes the very
-// objects that CommitFields updates. Nothing is written unless the run
-// reaches the save and the user chooses a path.
-ReportOutcome ReportRun(const SurveySettings& settings, const std::int32_t& surveyYear, ReportRunUi& ui);
+// the report, shows it, asks for the output path and writes it. The survey
+// year is the one the commit hands back; `settings` is read after the commit,
+// so the caller passes the very object that CommitFields updates. Nothing is
+// written unless the run reaches the save and the user chooses a path.
+ReportOutcome ReportRun(const SurveySettings& settings, ReportRunUi& ui);
 
 }  // namespace pelka

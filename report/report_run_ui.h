@@ -2,6 +2,7 @@
 // What a report run needs of its user interface. The main window, the command
 // line and the tests each supply one. Every call blocks until answered.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,11 @@ public:
     // crash-safe replace of fileio::writeFileAtomically; the command line
     // sends "-" to its standard output instead.
     virtual fileio::WriteResult WriteReport(std::u16string_view path, std::string_view reportBytes);
-    // The main window's field transfers. Commit returns false when a field
-    // could not be taken; it has told the user why, and the run ends.
-    virtual bool CommitFields() = 0;
+    // The main window's field transfers. Commit takes the fields into the
+    // settings the run reads and hands back the survey year it reports;
+    // nullopt when a field could not be taken: it has told the user why, and
+    // the run ends.
+    virtual std::optional<std::int32_t> CommitFields() = 0;
     virtual void RefreshFields() = 0;
 };
 

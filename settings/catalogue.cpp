@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "settings/label_indent.h"
+
 namespace pelka {
 namespace {
 
@@ -417,14 +419,6 @@ constexpr std::array<std::span<const Label>, kCodeTableCount> kTables = {
     k_bloodUnit, k_incidentCategory, k_onsetTime, k_preventability, k_outcomeClass, k_cause, k_contributionLevel,
 };
 
-constexpr char16_t kIdeographicSpace = u'\u3000';
-
-std::u16string_view trimIdeographicSpaces(std::u16string_view label) {
-    while (!label.empty() && label.front() == kIdeographicSpace) label.remove_prefix(1);
-    while (!label.empty() && label.back() == kIdeographicSpace) label.remove_suffix(1);
-    return label;
-}
-
 void fillPlainTable(CodeTable& table, std::span<const Label> labels) {
     for (Label label : labels) {
         table.labels.emplace_back(label);
@@ -439,7 +433,7 @@ void fillComplicationTable(CodeTable& table, std::vector<std::u16string>& codes,
     for (Label label : labels) {
         table.labels.emplace_back(label);
         std::u16string mapping;
-        if (label.find(kIdeographicSpace) == Label::npos) {
+        if (!isIndentedLabel(label)) {
             mapping = u"---";
             ++group;
         } else {

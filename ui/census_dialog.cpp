@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/busy_cursor.h"
+#include "ui/qt_text.h"
 #include "ui/user_questions.h"
 
 namespace pelka {
@@ -22,18 +23,14 @@ constexpr int kValueRole = Qt::UserRole + 1;
 const QColor kUnmatched(255, 224, 224);
 const QColor kUnmatchedNoFault(240, 240, 240);
 
-QString qs(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // An empty cell is a value too: it finds a row only through an empty spelling.
 QString shownValue(const std::u16string& value) {
-    return value.empty() ? QStringLiteral("（空欄）") : qs(value);
+    return value.empty() ? QStringLiteral("（空欄）") : toQString(value);
 }
 
 QString labelOf(const CodeTable& table, int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= table.labels.size()) return {};
-    return qs(table.labels[static_cast<std::size_t>(row)]);
+    return toQString(table.labels[static_cast<std::size_t>(row)]);
 }
 
 bool isLowerLevel(LookupKind lookup) {
@@ -157,7 +154,7 @@ void CCensusDlg::fillList() {
             if (onlyUnmatched && value.row >= 0) continue;
             const int row = list_->rowCount();
             list_->insertRow(row);
-            QString itemText = qs(item.name);
+            QString itemText = toQString(item.name);
             if (isLowerLevel(item.lookup) && value.parentRow >= 0)
                 itemText += QStringLiteral("（%1）").arg(labelOf(table, value.parentRow).trimmed());
             list_->setItem(row, 0, cell(itemText));
@@ -211,7 +208,7 @@ void CCensusDlg::showChoice() {
     }
     for (const int row : rowsOpenTo(table, item->lookup, value->parentRow)) {
         const auto r = static_cast<std::size_t>(row);
-        const QString spelling = r < table.mappings.size() ? qs(table.mappings[r]) : QString();
+        const QString spelling = r < table.mappings.size() ? toQString(table.mappings[r]) : QString();
         rows_->addItem(QStringLiteral("%1　［%2］").arg(labelOf(table, row).trimmed(), spelling), row);
     }
     if (value->row >= 0) rows_->setCurrentIndex(rows_->findData(value->row));
@@ -240,7 +237,7 @@ void CCensusDlg::assignChosen() {
             QStringLiteral("「%1」の対応文字列「%2」は、ファイルの %3 行で使われています。\n"
                            "1つの行に対応文字列は1つだけです。「%4」に置き換えると、それらの %3 行は一致しなくなります。\n"
                            "置き換えますか？")
-                .arg(labelOf(table, row).trimmed(), qs(present))
+                .arg(labelOf(table, row).trimmed(), toQString(present))
                 .arg(usedBy)
                 .arg(shownValue(value->value));
         if (!questions_.ask(this, QStringLiteral("対応文字列の置き換え"), text)) return;

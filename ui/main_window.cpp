@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +21,7 @@
 #include <utility>
 
 #include "fileio/file_io.h"
+#include "fileio/local_calendar.h"
 #include "report/report_run.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
@@ -30,6 +30,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
+#include "ui/qt_text.h"
 #include "ui/settings_backup.h"
 #include "ui/settings_editor.h"
 
@@ -61,10 +62,6 @@ const QStringList kLocations = {
     QStringLiteral("ｅ：東海・北陸"), QStringLiteral("ｆ：関西"), QStringLiteral("ｇ：中国・四国"),
     QStringLiteral("ｈ：九州"),
 };
-
-QString toQString(std::u16string_view text) {
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 QString pathText(const std::filesystem::path& path) {
     return toQString(fileio::fromPath(path));
@@ -133,11 +130,6 @@ QString droppedFile(const QMimeData& data) {
     return urls.first().toLocalFile();
 }
 
-std::int32_t previousCalendarYear() {
-    const QDate today = QDate::currentDate();
-    return today.isValid() ? today.year() - 1 : -1;
-}
-
 QString settingsFailureText(const SettingsFileResult& result) {
     QString text;
     switch (result.status) {
@@ -196,7 +188,10 @@ public:
         chosenPath = *path;
         return path->toStdU16String();
     }
-    bool CommitFields() override { return window_.commitFields(); }
+    std::optional<std::int32_t> CommitFields() override {
+        if (!window_.commitFields()) return std::nullopt;
+        return window_.surveyYear_;
+    }
     void RefreshFields() override { window_.refreshFields(); }
 
     QString chosenPath;
@@ -218,7 +213,7 @@ Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(
     lastSaved_ = settings_;
     updateIncidentPathEnabled();
     // After the load: the settings file holds no year, every start proposes last year.
-    surveyYear_ = previousCalendarYear();
+    surveyYear_ = fileio::previousCalendarYear();
     refreshFields();
     preferences_.restorePlace(*this, kMainWindowPlace);
 }
@@ -593,7 +588,7 @@ void Cpelka_bookDlg::makeReport() {
     ReportOutcome outcome = ReportOutcome::stopped;
     {
         const BusyCursor busy;
-        outcome = ReportRun(settings_, surveyYear_, ui);
+        outcome = ReportRun(settings_, ui);
     }
     if (ui.settingsRequest()) {
         runSettingsEditor(ui.settingsRequest());

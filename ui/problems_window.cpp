@@ -10,12 +10,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/qt_text.h"
+
 namespace pelka {
 namespace {
-
-QString toQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QTableWidgetItem* cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);

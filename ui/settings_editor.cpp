@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +16,9 @@
 #include <array>
 
 #include "ui/access_key.h"
+#include "ui/qt_text.h"
 #include "datafiles/value_census.h"
+#include "fileio/local_calendar.h"
 #include "settings/mapping_marks.h"
 #include "settings/partial_reset.h"
 #include "ui/census_dialog.h"
@@ -61,10 +62,6 @@ std::u16string delimiterOf(const QString& shown) {
     return shown.toStdU16String();
 }
 
-QString toQString(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
-
 // The chosen line: selection, not the current item, since a list that gains
 // focus makes its first line current without choosing it.
 int selectedRow(const QListWidget& list) {
@@ -101,7 +98,7 @@ CSettingDlg::CSettingDlg(SurveySettings& settings, EditorOptions options, QWidge
     : QDialog(parent),
       settings_(settings),
       options_(std::move(options)),
-      surveyYear_(QDate::currentDate().year() - 1) {
+      surveyYear_(fileio::previousCalendarYear()) {
     setWindowTitle(QStringLiteral("設定"));
     buildControls();
     refreshFields();

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -13,51 +12,56 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 using namespace pelka::fileio;
+using pelka::test_support::readBytes;
+using pelka::test_support::writeBytes;
 
 namespace {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("pelka_fileio_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        setWriteFaultHookForTesting(nullptr);
-        fs::remove_all(folder_);
-    }
-    std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
     std::size_t entries() { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {})); }
 
-    fs::path folder_;
+    pelka::test_support::TempFolder temp_{"pelka_fileio"};
+    const fs::path folder_ = temp_.path();
 };
 
 TEST_F(FileIoTest, WriteCreatesAndReplacesWithoutLeavingTemporaries) {
     const fs::path target = folder_ / "report.txt";
     ASSERT_TRUE(writeFileAtomically(target, std::string("first\0bytes", 11)));
-    EXPECT_EQ(contents(target), std::string("first\0bytes", 11));
+    EXPECT_EQ(readBytes(target), std::string("first\0bytes", 11));
     ASSERT_TRUE(writeFileAtomically(target, "second"));
-    EXPECT_EQ(contents(target), "second");
+    EXPECT_EQ(readBytes(target), "second");
     EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(FileIoTest, FailedWriteKeepsTheOldFile) {
     const fs::path target = folder_ / "settings.dat";
-    put(target, "old content");
-    setWriteFaultHookForTesting([](std::size_t written) { return written < (1u << 20); });
+    writeBytes(target, "old content");
+    const WriteFaultForTesting fullAfterOneBlock([](std::size_t written) { return written < (1u << 20); });
     const WriteResult result = writeFileAtomically(target, std::string(3u << 20, 'x'));
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
-    EXPECT_EQ(contents(target), "old content");
+    EXPECT_EQ(readBytes(target), "old content");
     EXPECT_EQ(entries(), 1u);
+}
+
+// A fault lasts as long as its guard, and an inner one gives way to the outer again.
+TEST_F(FileIoTest, AWriteFaultEndsWithItsGuard) {
+    const fs::path target = folder_ / "report.txt";
+    {
+        const WriteFaultForTesting diskFull([](std::size_t) { return false; });
+        {
+            const WriteFaultForTesting roomy([](std::size_t) { return true; });
+            EXPECT_TRUE(writeFileAtomically(target, "inner"));
+        }
+        EXPECT_FALSE(writeFileAtomically(target, "outer"));
+    }
+    EXPECT_TRUE(writeFileAtomically(target, "after"));
+    EXPECT_EQ(readBytes(target), "after");
 }
 
 TEST_F(FileIoTest, UnwritableTargetsFailAndChangeNothing) {
@@ -74,7 +78,7 @@ TEST_F(FileIoTest, UnwritableTargetsFailAndChangeNothing) {
 }
 
 TEST_F(FileIoTest, ReadWholeFileTellsOpenFailuresApart) {
-    put(folder_ / "data.csv", "a,b\r\n");
+    writeBytes(folder_ / "data.csv", "a,b\r\n");
     const ReadResult ok = readWholeFile(folder_ / "data.csv");
     EXPECT_EQ(ok.status, ReadStatus::ok);
     EXPECT_EQ(ok.bytes, "a,b\r\n");
@@ -107,7 +111,7 @@ TEST_F(FileIoTest, KillDuringSaveLeavesOldOrNewFile) {
     const std::string newBytes(4000000, 'n');
     std::mt19937 random(12345);
     for (int round = 0; round < 20; ++round) {
-        put(target, oldBytes);
+        writeBytes(target, oldBytes);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -120,7 +124,7 @@ TEST_F(FileIoTest, KillDuringSaveLeavesOldOrNewFile) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        const std::string now = contents(target);
+        const std::string now = readBytes(target);
         EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
         for (const auto& entry : fs::directory_iterator(folder_))
             if (entry.path() != target) fs::remove(entry.path());  // a killed writer may leave its temporary

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -41,10 +42,7 @@ std::size_t entriesIn(const fs::path& folder) {
 
 // Reads a FIFO on a thread of its own until the writer closes it.
 std::future<std::string> readerOf(const fs::path& fifo) {
-    return std::async(std::launch::async, [fifo] {
-        std::ifstream in(fifo, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    });
+    return std::async(std::launch::async, [fifo] { return readBytes(fifo); });
 }
 
 class WriteTargets : public ::testing::Test {
@@ -247,7 +245,8 @@ TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByTheNext) {
 TEST_F(WriteTargets, TheTemporaryFileIsClosedOnExec) {
     bool seen = false;
     bool closeOnExec = false;
-    setWriteFaultHookForTesting([&](std::size_t) {
+    std::optional<WriteFaultForTesting> watch;
+    watch.emplace([&](std::size_t) {
         for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
             std::error_code ec;
             const fs::path opened = fs::read_symlink(entry.path(), ec);
@@ -258,7 +257,7 @@ TEST_F(WriteTargets, TheTemporaryFileIsClosedOnExec) {
         return true;
     });
     const WriteResult result = writeFileAtomically(at("report.txt"), "new");
-    setWriteFaultHookForTesting(nullptr);
+    watch.reset();
     ASSERT_TRUE(result.ok);
     ASSERT_TRUE(seen) << "the temporary file was not found open during the write";
     EXPECT_TRUE(closeOnExec);

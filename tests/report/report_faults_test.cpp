@@ -79,6 +79,7 @@ struct Seen {
 class ScriptedUi final : public ReportRunUi {
 public:
     std::optional<std::u16string> answer;
+    std::int32_t surveyYear = 2025;  // the year field as the commit takes it
     Seen seen;
 
     void ShowMessage(std::u16string_view text) override { seen.messages.push_back(text::toUtf8(text)); }
@@ -89,7 +90,7 @@ public:
         return answer;
     }
     bool AskToGoOn(RunQuestion, std::u16string_view) override { return true; }
-    bool CommitFields() override { return true; }
+    std::optional<std::int32_t> CommitFields() override { return surveyYear; }
     void RefreshFields() override { ++seen.refreshes; }
 };
 
@@ -102,7 +103,6 @@ protected:
         settings.incidentFilePath = fileio::fromPath(incidentsPath());
         ui.answer = fileio::fromPath(outPath());
     }
-    void TearDown() override { fileio::setWriteFaultHookForTesting(nullptr); }
 
     fs::path casesPath() const { return folder.path() / "cases.csv"; }
     fs::path incidentsPath() const { return folder.path() / "incidents.csv"; }
@@ -110,7 +110,7 @@ protected:
 
     ReportOutcome run() {
         ui.seen = {};
-        return ReportRun(settings, year, ui);
+        return ReportRun(settings, ui);
     }
 
     std::set<fs::path> listing() const {
@@ -121,7 +121,6 @@ protected:
 
     test_support::TempFolder folder{"pelka_report_faults"};
     SurveySettings settings;
-    std::int32_t year = 2025;
     ScriptedUi ui;
 };
 
@@ -239,8 +238,9 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
     // A remark of 3 MB makes a report of several of the file layer's 1 MiB blocks.
     writeBytes(casesPath(), text::encodeCp932(caseLine(std::u16string(3'000'000, u'r'))));
     std::size_t writtenBeforeTheFault = 0;
+    std::optional<fileio::WriteFaultForTesting> fault;
     const auto partWay = [&](const fs::path& f) {
-        fileio::setWriteFaultHookForTesting([&](std::size_t soFar) {
+        fault.emplace([&](std::size_t soFar) {
             writtenBeforeTheFault = soFar;
             return soFar < (std::size_t{2} << 20);
         });
@@ -275,7 +275,7 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
 
         const ReportOutcome outcome = run();
         limit.reset();
-        fileio::setWriteFaultHookForTesting(nullptr);
+        fault.reset();
 
         EXPECT_EQ(outcome, ReportOutcome::writeFailed);
         EXPECT_EQ(ui.seen.viewer.size(), 1u) << "the report is shown before the save";

@@ -114,7 +114,7 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
 
 class ScriptedUi final : public ReportRunUi {
 public:
-    std::function<void()> onCommit;
+    std::int32_t surveyYear = 2011;        // the year field as the commit takes it
     std::optional<std::u16string> answer;  // the path chosen in the save dialog; none = cancel
     bool goOn = true;                      // the answer to the run's questions
     std::vector<Seen> seen;
@@ -142,10 +142,9 @@ public:
         proposedName = name, extension = ext, filter = f;
         return answer;
     }
-    bool CommitFields() override {
+    std::optional<std::int32_t> CommitFields() override {
         seen.push_back({Seen::commit, {}});
-        if (onCommit) onCommit();
-        return true;
+        return surveyYear;
     }
     void RefreshFields() override { seen.push_back({Seen::refresh, {}}); }
 };
@@ -164,8 +163,6 @@ public:
         settings.patientFilePath = fileio::fromPath(casesPath());
         settings.incidentFilePath = fileio::fromPath(incidentsPath());
         ui.answer = fileio::fromPath(outPath());
-        // The run must take the year as the window's fields leave it after the commit.
-        ui.onCommit = [this] { year = surveyYear; };
     }
 
     fs::path casesPath() const { return folder.path() / "cases.csv"; }
@@ -178,7 +175,7 @@ public:
         writeBytes(incidentsPath(), cp932File(lines));
     }
 
-    ReportOutcome run() { return ReportRun(settings, year, ui); }
+    ReportOutcome run() { return ReportRun(settings, ui); }
 
     // The case lines of the written report, decoded.
     std::vector<std::string> caseLines() const {
@@ -214,8 +211,6 @@ public:
 
     test_support::TempFolder folder{"pelka_report_test"};
     SurveySettings settings;
-    std::int32_t surveyYear = 2011;
-    std::int32_t year = 0;
     ScriptedUi ui;
 };
 
@@ -499,7 +494,7 @@ TEST_F(ReportRunTest, CauseAWritesItsFactorsAndNeedsAllNine) {
 }
 
 TEST_F(ReportRunTest, ACancelledSaveShowsTheReportFirstAndWritesNothing) {
-    surveyYear = 2010;
+    ui.surveyYear = 2010;
     writeCases({singleFileLine(tagged(u"1", u"c1", u"2010/07/07"))});
     ui.answer.reset();
     EXPECT_EQ(run(), ReportOutcome::cancelled);
@@ -518,9 +513,10 @@ TEST_F(ReportRunTest, ACancelledSaveShowsTheReportFirstAndWritesNothing) {
 TEST_F(ReportRunTest, AFailedWriteIsAnErrorAndKeepsTheOldFile) {
     writeCases({singleFileLine(CaseLine{})});
     writeBytes(outPath(), "old report");
-    fileio::setWriteFaultHookForTesting([](std::size_t) { return false; });
-    const ReportOutcome outcome = run();
-    fileio::setWriteFaultHookForTesting(nullptr);
+    const ReportOutcome outcome = [&] {
+        const fileio::WriteFaultForTesting diskFull([](std::size_t) { return false; });
+        return run();
+    }();
 
     EXPECT_EQ(outcome, ReportOutcome::writeFailed);
     EXPECT_EQ(readBytes(outPath()), "old report");
@@ -736,7 +732,7 @@ TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
         SCOPED_TRACE(c.name);
         writeBytes(casesPath(), c.bytes);
         settings.dataEncoding = c.encoding;
-        surveyYear = c.year;
+        ui.surveyYear = c.year;
         ui.seen.clear();
         ui.goOn = false;
         EXPECT_EQ(run(), ReportOutcome::declined);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -53,7 +54,6 @@ using pelka::test_support::FileSizeLimit;
 
 class SettingsFaults : public testing::Test {
 protected:
-    void TearDown() override { fileio::setWriteFaultHookForTesting(nullptr); }
 
     // Every path in the folder: a failed save must leave no temporary file
     // behind, so the listing after it equals the one before.
@@ -75,6 +75,7 @@ struct FailedSave {
 
 TEST_F(SettingsFaults, AFailedSaveNamesTheFileAndKeepsTheOldOne) {
     std::size_t writtenBeforeTheFault = 0;
+    std::optional<fileio::WriteFaultForTesting> fault;
     const FailedSave cases[] = {
         {"missing folder", [](const fs::path& f) { return f / "missing" / "pelka_book.dat"; }, nullptr, false},
         {"path that is a folder",
@@ -91,7 +92,7 @@ TEST_F(SettingsFaults, AFailedSaveNamesTheFileAndKeepsTheOldOne) {
          nullptr, false},
         {"write that fails part way", [](const fs::path& f) { return f / "pelka_book.dat"; },
          [&] {
-             fileio::setWriteFaultHookForTesting([&](std::size_t soFar) {
+             fault.emplace([&](std::size_t soFar) {
                  writtenBeforeTheFault = soFar;
                  return soFar < (std::size_t{1} << 20);
              });
@@ -109,7 +110,7 @@ TEST_F(SettingsFaults, AFailedSaveNamesTheFileAndKeepsTheOldOne) {
 
         if (c.fault) c.fault();
         const SettingsFileResult r = saveSettings(largeSettings(u'n'), target);
-        fileio::setWriteFaultHookForTesting(nullptr);
+        fault.reset();
 
         EXPECT_EQ(r.status, Status::writeError);
         EXPECT_EQ(r.path, target) << "the message names the file";

@@ -566,9 +566,10 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
 
     SurveySettings changed = sampleSettings();
     changed.hospital.beds = u"999";
-    fileio::setWriteFaultHookForTesting([](std::size_t) { return false; });
-    const SettingsFileResult full = saveSettings(changed, target);
-    fileio::setWriteFaultHookForTesting(nullptr);
+    const SettingsFileResult full = [&] {
+        const fileio::WriteFaultForTesting diskFull([](std::size_t) { return false; });
+        return saveSettings(changed, target);
+    }();
     EXPECT_EQ(full.status, Status::writeError);
     EXPECT_FALSE(full.detail.empty());
     EXPECT_EQ(readBytes(target), old);

@@ -46,6 +46,8 @@ public:
     void openFolder(const QString&) override {}
 };
 
+constexpr std::int32_t kSampleYear = 2025;  // the year of the sample cases
+
 // Keeps the report text, account and problems a run would show, and saves nothing.
 class ReportCapture final : public ReportRunUi {
 public:
@@ -69,7 +71,7 @@ public:
                                                 std::u16string_view) override {
         return std::nullopt;
     }
-    bool CommitFields() override { return true; }
+    std::optional<std::int32_t> CommitFields() override { return kSampleYear; }
     void RefreshFields() override {}
 };
 
@@ -113,8 +115,6 @@ void fillSampleFields(Cpelka_bookDlg& window, const QString& caseFile) {
     control<QLineEdit>(window, "patientFilePath").setText(caseFile);
     window.commitFields();
 }
-
-constexpr std::int32_t kSampleYear = 2025;  // the year of the sample cases
 
 // The case file's path as the pictures show it: a user's own, not that of the
 // machine that takes them.
@@ -174,8 +174,7 @@ int main(int argc, char** argv) {
     census.hide();
 
     ReportCapture capture;
-    const std::int32_t year = 2025;
-    ReportRun(settings, year, capture);
+    ReportRun(settings, capture);
     CReportDlg viewer(&window);
     viewer.setText(QString::fromStdU16String(capture.report));
     viewer.setAccount(QString::fromStdU16String(capture.account));
@@ -185,7 +184,7 @@ int main(int argc, char** argv) {
     // The sample with faulty rows, beside the sample case file.
     settings.patientFilePath = QFileInfo(caseFile).dir().filePath(QStringLiteral("cases_with_faults_2025.csv")).toStdU16String();
     ReportCapture faultyRun;
-    ReportRun(settings, year, faultyRun);
+    ReportRun(settings, faultyRun);
     if (!faultyRun.problems) return 1;
     CProblemsDlg problems(*faultyRun.problems, &window);
     ok = save(problems, folder, "problems_window.png") && ok;

@@ -10,11 +10,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/ui/file_bytes.h"
 #include "ui/file_choice.h"
 #include "ui/settings_backup.h"
 #include "ui/user_dialogs.h"
 
 using namespace pelka;
+using pelka::test::readBytes;
 
 namespace {
 
@@ -27,11 +29,6 @@ QStringList shownEntries(const QFileDialog& dialog) {
     QStringList entries;
     for (int i = 0; i < types->count(); ++i) entries.append(types->itemText(i));
     return entries;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace

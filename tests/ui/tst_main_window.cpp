@@ -17,6 +17,7 @@
 
 #include "fileio/file_io.h"
 #include "settings/settings_file.h"
+#include "tests/ui/file_bytes.h"
 #include "tests/ui/modal_steps.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/widget_lookup.h"
@@ -47,17 +48,6 @@ SurveySettings readBack(const QString& path) {
     const SettingsFileResult read = loadSettings(settings, fsPath(path));
     if (!read.ok()) qFatal("settings file %s did not read back", qPrintable(path));
     return settings;
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void setText(QWidget& window, const char* name, const QString& text) {

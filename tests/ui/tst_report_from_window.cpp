@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/ui/file_bytes.h"
 #include "tests/ui/modal_steps.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/widget_lookup.h"
-#include "text/cp932.h"
 #include "ui/main_window.h"
 #include "ui/report_viewer.h"
 #include "ui/settings_editor.h"
@@ -34,21 +34,6 @@ QString caseLine(const QString& number, const QString& date, const QString& rema
            QStringLiteral(",E: ～65歳,M: 男性,2E,a: 脳神経・脳血管,2: 開頭,1: 仰臥位,A: 全身麻酔（吸入）,,,,"
                           "0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,,0,1:g(ml),") +
            remark + kNoIncident;
-}
-
-QByteArray cp932(const QString& text) {
-    const std::string bytes = text::encodeCp932(text.toStdU16String());
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A window with its fields filled in for the cases of 2011 in `folder`.

@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/ui/file_bytes.h"
 #include "tests/ui/modal_steps.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/scripted_questions.h"
 #include "tests/ui/widget_lookup.h"
-#include "text/cp932.h"
 #include "ui/census_dialog.h"
 #include "ui/main_window.h"
 #include "ui/settings_editor.h"
@@ -38,13 +38,6 @@ QString caseLine(const QString& number, const QString& date, const QString& sex)
            QStringLiteral(",2E,a: 脳神経・脳血管,2: 開頭,1: 仰臥位,A: 全身麻酔（吸入）,,,,"
                           "0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,,0,1:g(ml),") +
            kNoIncident + QStringLiteral("\r\n");
-}
-
-void writeCp932(const QString& path, const QString& text) {
-    const std::string bytes = text::encodeCp932(text.toStdU16String());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 SurveySettings defaults() {
@@ -180,7 +173,7 @@ void SettingsSetupTest::startAtOpensTheTableAtTheRowSpellingTheValue() {
 
 void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
     Editor e;
-    writeCp932(e.file("cases.csv"), QStringLiteral("番号,日付,メモ\r\n7,2025/4/1,x\r\n"));
+    writeBytes(e.file("cases.csv"), cp932(QStringLiteral("番号,日付,メモ\r\n7,2025/4/1,x\r\n")));
     e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
     e.settings.patientColumns.insertBlank(2);
     e.open();
@@ -203,12 +196,8 @@ void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
 
 void SettingsSetupTest::headerProposesTheColumnOrderAppliedOnlyOnYes() {
     Editor e;
-    writeCp932(e.file("cases.csv"), QStringLiteral("手術日,患者番号,備考,性別\r\n2025/4/1,7,x,M: 男性\r\n"));
-    const QByteArray before = [&] {
-        QFile f(e.file("cases.csv"));
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    writeBytes(e.file("cases.csv"), cp932(QStringLiteral("手術日,患者番号,備考,性別\r\n2025/4/1,7,x,M: 男性\r\n")));
+    const QByteArray before = readBytes(e.file("cases.csv"));
     e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
     e.open();
     e.chooseItem(kPatientOrder);
@@ -230,9 +219,7 @@ void SettingsSetupTest::headerProposesTheColumnOrderAppliedOnlyOnYes() {
     QCOMPARE(e.entries().item(0)->text(), QStringLiteral("手術日"));
     QCOMPARE(e.cell(2, 1), QStringLiteral("（対象外項目）"));
     QCOMPARE(e.cell(3, 3), QStringLiteral("M: 男性"));
-    QFile after(e.file("cases.csv"));
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), before);  // reading never changes the file
+    QCOMPARE(readBytes(e.file("cases.csv")), before);  // reading never changes the file
 }
 
 void SettingsSetupTest::oneTableBackToItsDefaultsAfterAYes() {
@@ -276,9 +263,9 @@ void SettingsSetupTest::everythingBackToTheDefaultsKeepsFilesAndHospital() {
 
 void SettingsSetupTest::replacingASpellingTheFileUsesIsAskedFirst() {
     Editor e;
-    writeCp932(e.file("cases.csv"), caseLine("1", "2025/4/1", QStringLiteral("M: 男性")) +
-                                        caseLine("2", "2025/5/1", QStringLiteral("男")) +
-                                        caseLine("3", "2025/6/1", QStringLiteral("男")));
+    writeBytes(e.file("cases.csv"), cp932(caseLine("1", "2025/4/1", QStringLiteral("M: 男性")) +
+                                              caseLine("2", "2025/5/1", QStringLiteral("男")) +
+                                              caseLine("3", "2025/6/1", QStringLiteral("男"))));
     e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
     SurveySettings& s = e.settings;
     CCensusDlg census(s, [&] { return takeValueCensus(s, 2025); }, e.questions);
@@ -306,8 +293,8 @@ void SettingsSetupTest::assigningAnUnmatchedValueFromTheMainWindowLetsTheReportP
     FreshDataHome home;
     const QString cases = home.path() + QStringLiteral("/cases.csv");
     const QString report = home.path() + QStringLiteral("/RID2026.txt");
-    writeCp932(cases, caseLine("1", "2025/4/1", QStringLiteral("男")) + caseLine("2", "2025/5/1", QStringLiteral("男")) +
-                          caseLine("3", "2024/6/1", QStringLiteral("?")));
+    writeBytes(cases, cp932(caseLine("1", "2025/4/1", QStringLiteral("男")) + caseLine("2", "2025/5/1", QStringLiteral("男")) +
+                                caseLine("3", "2024/6/1", QStringLiteral("?"))));
     ScriptedDialogs dialogs;
     Cpelka_bookDlg window{dialogs};
     window.show();
