@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/synthetic_cases.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
+#include "tests/support/sha256.h"
 #include "tests/support/temp_folder.h"
 #include "text/cp932.h"
 
@@ -601,6 +603,77 @@ TEST_F(CliTest, HospitalValuesMustBeReportable) {
             EXPECT_FALSE(fs::exists(out()));
         }
     }
+}
+
+// ---- Pinned bytes ------------------------------------------------------------
+// The report and settings bytes of known inputs, pinned by their SHA-256: a
+// change of the code that is meant to keep every byte must keep these values.
+// A change meant to alter the bytes updates them and says so.
+
+TEST(PinnedBytesHash, MatchesTheStandardTestVectors) {
+    EXPECT_EQ(test_support::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(test_support::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(test_support::sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+// Built-in settings with a filled-in hospital and spellings of a system of
+// its own: every part of the settings file differs from its default somewhere.
+SurveySettings editedSettings() {
+    SurveySettings s;
+    s.resetToDefaults();
+    s.hospital = HospitalInfo{3, 6, u"450", u"3200", u"7", u"5", u"8", u"2.5", u"3"};
+    s.patientFilePath = u"C:\\手術記録\\症例2025.csv";
+    s.incidentFilePath = u"C:\\手術記録\\偶発症2025.csv";
+    s.firstRowIsHeader = 1;
+    s.table(CodeTableId::sex).setMapping(0, u"男");
+    s.table(CodeTableId::sex).setMapping(1, u"女");
+    s.table(CodeTableId::bloodUnit).setMapping(0, u"mL");
+    s.table(CodeTableId::position).setMapping(3, u"砕石位");
+    s.incidentColumns.moveDown(18);
+    s.patientColumns.insertBlank();
+    return s;
+}
+
+TEST(PinnedBytes, SettingsFileOfTheDefaultsAndOfEditedSettings) {
+    SurveySettings defaults;
+    defaults.resetToDefaults();
+    EXPECT_EQ(test_support::sha256Hex(serializeSettings(defaults)), "06a86a4c28738a44d5a4ca033d9934670964c2f0c946a7d9fd8abd2f04391853");
+    EXPECT_EQ(test_support::sha256Hex(serializeSettings(editedSettings())), "bb3331cb8de4b1fa4fe9160dc2fb8ff181822fdff8925644dc3eaf8afc64bd5c");
+}
+
+TEST_F(CliTest, PinnedBytesOfTheSampleReport) {
+    const CliResult r = run(withHospital({"--year", "2025", "--patient-file",
+                                          example("cases_with_incidents_2025.csv"), "--single-file", "--out", "-"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(test_support::sha256Hex(r.out), "730ca4771262afcc4e8961bce72f0c9653a457ce404a81aa720da8411237d9d1");
+}
+
+// 20,000 synthetic cases in the edited spellings, read from CP932 and from
+// UTF-16: the same report either way.
+TEST_F(CliTest, PinnedBytesOfTheReportOfSyntheticCases) {
+    SurveySettings settings = editedSettings();
+    settings.incidentColumns.moveUp(19);  // the synthetic lines keep the built-in column order
+    settings.patientColumns.columnItems.pop_back();
+    const std::u16string lines = bench::CaseWriter(settings, 2025).header() + u"\r\n" +
+                                 bench::caseLines(settings, 20000, 2025);
+    const fs::path sjisFile = folder.path() / "cases.sjis.csv", utf16File = folder.path() / "cases.utf16.csv";
+    writeBytes(sjisFile, text::encodeCp932(lines));
+    writeBytes(utf16File, std::string_view(reinterpret_cast<const char*>(lines.data()), lines.size() * 2));
+
+    const fs::path settingsFile = folder.path() / "synthetic.dat";
+    ASSERT_TRUE(saveSettings(settings, settingsFile).ok());
+    const CliResult sjis = run({"--settings", settingsFile.string(), "--year", "2025", "--single-file",
+                                "--patient-file", sjisFile.string(), "--out", "-"});
+    ASSERT_EQ(sjis.exitCode, 0) << sjis.err;
+    EXPECT_EQ(test_support::sha256Hex(sjis.out), "8a06aaa182372939e7af01bef3035f888139279267441804540856fa40a8fd7e");
+
+    settings.dataEncoding = 1;
+    ASSERT_TRUE(saveSettings(settings, settingsFile).ok());
+    const CliResult utf16 = run({"--settings", settingsFile.string(), "--year", "2025", "--single-file",
+                                 "--patient-file", utf16File.string(), "--out", "-"});
+    ASSERT_EQ(utf16.exitCode, 0) << utf16.err;
+    EXPECT_EQ(utf16.out, sjis.out);
 }
 
 }  // namespace
