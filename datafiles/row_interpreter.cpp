@@ -8,6 +8,7 @@
 
 #include "datafiles/data_file_reader.h"
 #include "datafiles/lookups.h"
+#include "datafiles/operation_date.h"
 #include "settings/catalogue.h"
 #include "text/numbers.h"
 
@@ -16,155 +17,32 @@ namespace {
 
 using Fields = std::span<const std::u16string_view>;
 
-// ---- Dates -----------------------------------------------------------------
-
-constexpr std::int32_t kFirstYear = 1970;
-constexpr std::int32_t kLastYear = 3000;
-
-bool isLeapYear(std::int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-std::int32_t daysInMonth(std::int32_t year, std::int32_t month) {
-    constexpr std::array<std::int32_t, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
-// Every date separator becomes "/" and every "日" goes, as one pass.
-void normaliseDateText(std::u16string_view field, std::u16string& out) {
-    out.clear();
-    for (const char16_t c : field) {
-        switch (c) {
-            case u'.':
-            case u'／':
-            case u'．':
-            case u'年':
-            case u'月': out.push_back(u'/'); break;
-            case u'日': break;
-            default: out.push_back(c); break;
-        }
-    }
-}
-
-// `scratch` is the caller's reusable buffer, so a run reads its dates without
-// allocating per row.
-CalendarDate readDateWith(std::u16string_view field, std::u16string& scratch) {
-    normaliseDateText(field, scratch);
-    const std::u16string_view text(scratch);
-    const std::size_t first = text.find(u'/');
-    if (first == std::u16string_view::npos) return {};
-    const std::size_t second = text.find(u'/', first + 1);
-    if (second == std::u16string_view::npos) return {};
-
-    const std::int32_t year = text::readInteger(text.substr(0, first));
-    std::int32_t month = text::readInteger(text.substr(first + 1, second - first - 1));
-    std::int32_t day = text::readInteger(text.substr(second + 1));
-    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) return {};
-    // A day past the month's end counts on into the next month; December has
-    // 31 days, so the year never changes.
-    if (const std::int32_t length = daysInMonth(year, month); day > length) {
-        day -= length;
-        ++month;
-    }
-    return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
-                        static_cast<std::uint8_t>(day)};
-}
-
 // ---- What each column item means ---------------------------------------------
 
-enum class PatientKind : std::uint8_t { integer, text, date, code, site1, site2, incidentBlock };
-
-struct PatientItem {
-    PatientKind kind;
-    std::int32_t PatientRecord::*number;  // integer and code items
-    std::u16string PatientRecord::*text;  // text items
+// A column item as the interpretation uses it: the rule, table and mark of
+// its description and the member of the record it fills.
+template <typename Record>
+struct Item {
+    FieldRule rule;
+    std::int32_t Record::*number;  // number and code items
+    std::u16string Record::*text;  // text items
     CodeTableId table;
     std::u16string_view mark;  // empty: a failed lookup is not a fault
 };
 
-using P = PatientRecord;
-using PK = PatientKind;
-using T = CodeTableId;
-
-constexpr PatientItem patientInteger(std::int32_t P::*field) { return {PK::integer, field, nullptr, T::asaPs, {}}; }
-constexpr PatientItem patientText(std::u16string P::*field) { return {PK::text, nullptr, field, T::asaPs, {}}; }
-constexpr PatientItem patientCode(PK kind, std::int32_t P::*field, T table, std::u16string_view mark) {
-    return {kind, field, nullptr, table, mark};
+template <typename Record, typename Table, std::size_t N>
+constexpr std::array<Item<Record>, N> interpretedItems(const std::array<FieldDescription, N>& fields,
+                                                        const std::array<FieldStore<Record, Table>, N>& stores) {
+    std::array<Item<Record>, N> items{};
+    for (std::size_t id = 0; id < N; ++id)
+        items[id] = {fields[id].rule, stores[id].number, stores[id].text, fields[id].table, fields[id].mark};
+    return items;
 }
 
-const std::array<PatientItem, patient_item::count> kPatientItems = {{
-    patientInteger(&P::patientNumber),
-    {PK::date, nullptr, nullptr, T::asaPs, u":手術日"},
-    patientCode(PK::code, &P::AGE, T::ageClass, u":年齢区分"),
-    patientCode(PK::code, &P::SEX, T::sex, u":性別"),
-    patientCode(PK::code, &P::ASAPS, T::asaPs, u":ASAPS"),
-    patientCode(PK::site1, &P::PART1, T::surgicalSite, u":手術部位1"),
-    patientCode(PK::site2, &P::PART2, T::surgicalSite, u":手術部位2"),
-    patientCode(PK::code, &P::POSITION, T::position, u":体位"),
-    patientCode(PK::code, &P::ANESTHESIA, T::anaesthesiaMethod, u":麻酔法"),
-    patientCode(PK::code, &P::COMPLICATION1, T::complication, {}),
-    patientCode(PK::code, &P::COMPLICATION2, T::complication, {}),
-    patientCode(PK::code, &P::COMPLICATION3, T::complication, {}),
-    patientInteger(&P::CRC),
-    patientCode(PK::code, &P::CRCUNIT, T::bloodUnit, u":CRC単位"),
-    patientInteger(&P::WB),
-    patientCode(PK::code, &P::WBUNIT, T::bloodUnit, u":WB単位"),
-    patientInteger(&P::FFP),
-    patientCode(PK::code, &P::FFPUNIT, T::bloodUnit, u":FFP単位"),
-    patientInteger(&P::PC),
-    patientCode(PK::code, &P::PCUNIT, T::bloodUnit, u":PC単位"),
-    patientInteger(&P::ABT),
-    patientCode(PK::code, &P::ABTUNIT, T::bloodUnit, u":自己血単位"),
-    patientInteger(&P::ALB5),
-    patientText(&P::OTHER),
-    patientInteger(&P::OTHERAMOUNT),
-    patientCode(PK::code, &P::OTHERUNIT, T::bloodUnit, u":その他血液単位"),
-    patientText(&P::POSTSCRIPT),
-    {PK::incidentBlock, nullptr, nullptr, T::asaPs, {}},
-}};
-
-enum class IncidentKind : std::uint8_t { linkedPatient, code, text, category1, category2, cause1, cause2, cause3 };
-
-struct IncidentItem {
-    IncidentKind kind;
-    std::int32_t IncidentRecord::*number;
-    std::u16string IncidentRecord::*text;
-    CodeTableId table;
-    std::u16string_view mark;
-};
-
-using I = IncidentRecord;
-using IK = IncidentKind;
-
-constexpr IncidentItem incidentText(std::u16string I::*field) { return {IK::text, nullptr, field, T::asaPs, {}}; }
-constexpr IncidentItem incidentCode(IK kind, std::int32_t I::*field, T table, std::u16string_view mark) {
-    return {kind, field, nullptr, table, mark};
-}
-constexpr IncidentItem contribution(std::int32_t I::*field, std::u16string_view mark) {
-    return incidentCode(IK::code, field, T::contributionLevel, mark);
-}
-
-const std::array<IncidentItem, incident_item::count> kIncidentItems = {{
-    {IK::linkedPatient, &I::patientNumber, nullptr, T::asaPs, {}},
-    incidentCode(IK::category1, &I::category1, T::incidentCategory, u":種類1"),
-    incidentCode(IK::category2, &I::category2, T::incidentCategory, u":種類2"),
-    incidentCode(IK::code, &I::period, T::onsetTime, u":発症時期"),
-    incidentCode(IK::code, &I::prevention, T::preventability, u":防止の可能性"),
-    incidentCode(IK::code, &I::outcome, T::outcomeClass, u":転帰"),
-    incidentCode(IK::cause1, &I::cause1, T::cause, u":原因1"),
-    incidentCode(IK::cause2, &I::cause2, T::cause, u":原因2"),
-    incidentCode(IK::cause3, &I::cause3, T::cause, u":原因３"),
-    contribution(&I::a, u":術前評価不十分"),
-    contribution(&I::b, u":知識不足"),
-    contribution(&I::c, u":技術不足"),
-    contribution(&I::d, u":状況判断の遅れ"),
-    contribution(&I::e, u":コミュニケーション不足"),
-    contribution(&I::f, u":看視不十分"),
-    contribution(&I::g, u":過重労働"),
-    contribution(&I::h, u":マンパワー不足"),
-    contribution(&I::x, u":sub項目その他"),
-    incidentText(&I::postscript1),
-    incidentText(&I::postscript2),
-    incidentText(&I::postscript3),
-}};
+using PatientItem = Item<PatientRecord>;
+using IncidentItem = Item<IncidentRecord>;
+constexpr auto kPatientItems = interpretedItems(kCaseFields, kCaseFieldStores);
+constexpr auto kIncidentItems = interpretedItems(kIncidentFields, kIncidentFieldStores);
 
 template <typename Table>
 const auto* itemFor(const Table& items, std::int32_t id) {
@@ -221,8 +99,8 @@ struct RowInterpreter::Impl {
         std::size_t p = 0;
         for (const std::int32_t id : settings.patientColumns.columnItems) {
             const PatientItem* item = itemFor(kPatientItems, id);
-            if (item == nullptr || item->kind != PatientKind::incidentBlock) {
-                if (item != nullptr && item->kind == PatientKind::date) dateField = p;
+            if (item == nullptr || item->rule != FieldRule::incidentBlock) {
+                if (item != nullptr && item->rule == FieldRule::date) dateField = p;
                 if (id == patient_item::patientNumber) numberField = p;
                 ++p;
             } else if (singleFile) {
@@ -364,7 +242,7 @@ LineVerdict RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTa
                                              bool firstLine) {
     splitFieldsInto(line, delimiter, fields, patientFieldCount);
     if (onlyYear) {
-        const CalendarDate date = dateField ? readDateWith(fieldOrEmpty(fields, *dateField), dateScratch) : CalendarDate{};
+        const CalendarDate date = dateField ? readOperationDate(fieldOrEmpty(fields, *dateField), dateScratch) : CalendarDate{};
         if (!date.isDate() || date.year != *onlyYear) return leftOut(line, firstLine, date);
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
@@ -375,7 +253,7 @@ LineVerdict RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTa
         const PatientItem* item = itemFor(kPatientItems, id);
         if (item == nullptr) {
             ++p;  // a skipped column, or an id that means nothing
-        } else if (item->kind != PatientKind::incidentBlock) {
+        } else if (item->rule != FieldRule::incidentBlock) {
             applyPatientItem(*item, fieldOrEmpty(fields, p), state);
             ++p;
         } else if (singleFile) {
@@ -418,31 +296,37 @@ void RowInterpreter::Impl::collectIncidentBlock(std::size_t start, std::size_t c
 
 void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line) {
     PatientRecord& record = line.record;
-    switch (item.kind) {
-        case PatientKind::integer: record.*item.number = text::readInteger(value); break;
-        case PatientKind::text: (record.*item.text).assign(value); break;  // an empty text allocates nothing
-        case PatientKind::date:
-            record.operationDate = readDateWith(value, dateScratch);
+    switch (item.rule) {
+        case FieldRule::number: record.*item.number = text::readInteger(value); break;
+        case FieldRule::text: (record.*item.text).assign(value); break;  // an empty text allocates nothing
+        case FieldRule::date:
+            record.operationDate = readOperationDate(value, dateScratch);
             if (!record.operationDate.isDate()) {
                 record.errorText.append(item.mark);
                 noteFound(FoundValue::Of::caseRow, item.mark, std::nullopt, value);
             }
             break;
-        case PatientKind::code: {
+        case FieldRule::code: {
             const int row = table(item.table).findRow(value);
             tell(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
             storePatientCode(item, record, value, row);
             break;
         }
-        case PatientKind::site1: {
+        case FieldRule::site1: {
             const int row = table(item.table).topLevelLookup(value);
             tell(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storePatientCode(item, record, value, row);
             if (!line.pendingPart2.empty()) surgicalSite2(line.pendingPart2, line);
             break;
         }
-        case PatientKind::site2: surgicalSite2(value, line); break;
-        case PatientKind::incidentBlock: break;
+        case FieldRule::site2: surgicalSite2(value, line); break;
+        case FieldRule::incidentBlock:  // read by patientRow as a whole
+        case FieldRule::linkedPatient:  // the rules of incident items
+        case FieldRule::category1:
+        case FieldRule::category2:
+        case FieldRule::cause1:
+        case FieldRule::cause2:
+        case FieldRule::cause3: break;
     }
 }
 
@@ -483,34 +367,39 @@ std::int32_t RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t caseP
 void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16string_view value,
                                              std::int32_t casePatientNumber, IncidentLine& line) {
     IncidentRecord& record = line.record;
-    switch (item.kind) {
-        case IncidentKind::linkedPatient:
+    switch (item.rule) {
+        case FieldRule::linkedPatient:
             record.patientNumber = singleFile ? casePatientNumber : text::readInteger(value);
             break;
-        case IncidentKind::code: {
+        case FieldRule::code: {
             const int row = table(item.table).findRow(value);
             tell(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
             storeIncidentCode(item, record, value, row);
             break;
         }
-        case IncidentKind::text: (record.*item.text).assign(value); break;
-        case IncidentKind::category1: {
+        case FieldRule::text: (record.*item.text).assign(value); break;
+        case FieldRule::category1: {
             const int row = table(item.table).topLevelLookup(value);
             tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
             if (!line.pendingCategory2.empty()) category2(line.pendingCategory2, line);
             break;
         }
-        case IncidentKind::category2: category2(value, line); break;
-        case IncidentKind::cause1: {
+        case FieldRule::category2: category2(value, line); break;
+        case FieldRule::cause1: {
             const int row = table(item.table).topLevelLookup(value);
             tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
             if (!line.pendingCause2.empty()) cause2(line.pendingCause2, line);
             break;
         }
-        case IncidentKind::cause2: cause2(value, line); break;
-        case IncidentKind::cause3: cause3(value, line); break;
+        case FieldRule::cause2: cause2(value, line); break;
+        case FieldRule::cause3: cause3(value, line); break;
+        case FieldRule::number:  // the rules of case items
+        case FieldRule::date:
+        case FieldRule::site1:
+        case FieldRule::site2:
+        case FieldRule::incidentBlock: break;
     }
 }
 
@@ -594,21 +483,6 @@ void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTab
 
 void RowInterpreter::interpretIncidentRow(Fields fields, IncidentTable& incidents, std::int32_t casePatientNumber) {
     impl_->incidentRow(fields, casePatientNumber, -1, &incidents);
-}
-
-void interpretPatientRow(const SurveySettings& settings, std::u16string_view line, PatientTable& patients,
-                         IncidentTable& incidents) {
-    RowInterpreter(settings).interpretPatientRow(line, patients, incidents);
-}
-
-void interpretIncidentRow(const SurveySettings& settings, Fields fields, IncidentTable& incidents,
-                          std::int32_t casePatientNumber) {
-    RowInterpreter(settings).interpretIncidentRow(fields, incidents, casePatientNumber);
-}
-
-CalendarDate readDate(std::u16string_view field) {
-    std::u16string scratch;
-    return readDateWith(field, scratch);
 }
 
 }  // namespace pelka

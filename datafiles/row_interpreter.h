@@ -102,13 +102,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Convenience forms of the above for a single call.
-void interpretPatientRow(const SurveySettings& settings, std::u16string_view line, PatientTable& patients,
-                         IncidentTable& incidents);
-void interpretIncidentRow(const SurveySettings& settings, std::span<const std::u16string_view> fields,
-                          IncidentTable& incidents, std::int32_t casePatientNumber);
-
-// The date rule of the operation-date column; year 0 when it gives no date.
-CalendarDate readDate(std::u16string_view field);
-
 }  // namespace pelka

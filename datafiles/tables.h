@@ -2,10 +2,14 @@
 // The interpreted rows of one report run, kept as one array per field.
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "settings/case_fields.h"
 
 namespace pelka {
 
@@ -64,9 +68,6 @@ public:
         ends_.push_back(units_.size());
     }
     void reserve(std::size_t rows) { ends_.reserve(rows); }
-    void eraseRow(std::size_t k);
-    // Keeps exactly the rows k below `rows` whose keep[k] is true, in order.
-    void keepRows(const std::vector<bool>& keep, std::size_t rows);
     // Moves the rows of `other` behind these and leaves it empty.
     void appendRows(TextColumn&& other);
 
@@ -78,8 +79,8 @@ private:
 };
 
 // One array per field of PatientRecord; row k is position k of every array.
-// The arrays are read directly; rows are added and removed only through the
-// member functions, which keep all arrays the same length.
+// The arrays are read directly; rows are added only through the member
+// functions, which keep all arrays the same length.
 class PatientTable {
 public:
     std::vector<std::int32_t> patientNumber;
@@ -94,11 +95,6 @@ public:
 
     std::size_t rowCount() const { return patientNumber.size(); }
     void append(PatientRecord record);
-    PatientRecord row(std::size_t k) const;
-    // Deletes row k from every array; k outside the table changes nothing and returns false.
-    bool removeRow(std::size_t k);
-    // Keeps exactly the rows whose keep[k] is true, in order, in one pass.
-    void keepRows(const std::vector<bool>& keep);
     // Moves every row of `other` behind the rows of this table, in order,
     // and leaves `other` empty.
     void appendRows(PatientTable&& other);
@@ -117,10 +113,123 @@ public:
 
     std::size_t rowCount() const { return patientNumber.size(); }
     void append(IncidentRecord record);
-    IncidentRecord row(std::size_t k) const;
     // Moves every row of `other` behind the rows of this table, in order,
     // and leaves `other` empty.
     void appendRows(IncidentTable&& other);
 };
+
+// Where a field of kCaseFields or kIncidentFields is kept: its member of the
+// record and its array of the table, in the item order of the description
+// (checked below key by key). An entry without members is kept in a way of
+// its own (the operation date) or not at all (the incident block).
+template <typename Record, typename Table>
+struct FieldStore {
+    std::string_view key;
+    std::int32_t Record::*number = nullptr;
+    std::vector<std::int32_t> Table::*numbers = nullptr;
+    std::u16string Record::*text = nullptr;
+    TextColumn Table::*texts = nullptr;
+};
+
+namespace field_store_detail {
+template <typename Record, typename Table>
+constexpr FieldStore<Record, Table> number(std::string_view key, std::int32_t Record::*field,
+                                           std::vector<std::int32_t> Table::*column) {
+    return {key, field, column, nullptr, nullptr};
+}
+template <typename Record, typename Table>
+constexpr FieldStore<Record, Table> text(std::string_view key, std::u16string Record::*field,
+                                         TextColumn Table::*column) {
+    return {key, nullptr, nullptr, field, column};
+}
+template <typename Store, std::size_t N>
+constexpr bool keysMatch(const std::array<Store, N>& stores, const std::array<FieldDescription, N>& fields) {
+    for (std::size_t id = 0; id < N; ++id)
+        if (stores[id].key != fields[id].key) return false;
+    return true;
+}
+}  // namespace field_store_detail
+
+inline constexpr std::array<FieldStore<PatientRecord, PatientTable>, kCaseFields.size()> kCaseFieldStores = [] {
+    using P = PatientRecord;
+    using T = PatientTable;
+    constexpr auto number = field_store_detail::number<P, T>;
+    constexpr auto text = field_store_detail::text<P, T>;
+    return std::array<FieldStore<P, T>, kCaseFields.size()>{{
+        number("patientNumber", &P::patientNumber, &T::patientNumber),
+        {"operationDate"},
+        number("AGE", &P::AGE, &T::AGE),
+        number("SEX", &P::SEX, &T::SEX),
+        number("ASAPS", &P::ASAPS, &T::ASAPS),
+        number("PART1", &P::PART1, &T::PART1),
+        number("PART2", &P::PART2, &T::PART2),
+        number("POSITION", &P::POSITION, &T::POSITION),
+        number("ANESTHESIA", &P::ANESTHESIA, &T::ANESTHESIA),
+        number("COMPLICATION1", &P::COMPLICATION1, &T::COMPLICATION1),
+        number("COMPLICATION2", &P::COMPLICATION2, &T::COMPLICATION2),
+        number("COMPLICATION3", &P::COMPLICATION3, &T::COMPLICATION3),
+        number("CRC", &P::CRC, &T::CRC),
+        number("CRCUNIT", &P::CRCUNIT, &T::CRCUNIT),
+        number("WB", &P::WB, &T::WB),
+        number("WBUNIT", &P::WBUNIT, &T::WBUNIT),
+        number("FFP", &P::FFP, &T::FFP),
+        number("FFPUNIT", &P::FFPUNIT, &T::FFPUNIT),
+        number("PC", &P::PC, &T::PC),
+        number("PCUNIT", &P::PCUNIT, &T::PCUNIT),
+        number("ABT", &P::ABT, &T::ABT),
+        number("ABTUNIT", &P::ABTUNIT, &T::ABTUNIT),
+        number("ALB5", &P::ALB5, &T::ALB5),
+        text("OTHER", &P::OTHER, &T::OTHER),
+        number("OTHERAMOUNT", &P::OTHERAMOUNT, &T::OTHERAMOUNT),
+        number("OTHERUNIT", &P::OTHERUNIT, &T::OTHERUNIT),
+        text("POSTSCRIPT", &P::POSTSCRIPT, &T::POSTSCRIPT),
+        {"incidentBlock"},
+    }};
+}();
+static_assert(field_store_detail::keysMatch(kCaseFieldStores, kCaseFields),
+              "kCaseFieldStores must keep the fields of kCaseFields in the same order");
+
+inline constexpr std::array<FieldStore<IncidentRecord, IncidentTable>, kIncidentFields.size()> kIncidentFieldStores =
+    [] {
+        using I = IncidentRecord;
+        using T = IncidentTable;
+        constexpr auto number = field_store_detail::number<I, T>;
+        constexpr auto text = field_store_detail::text<I, T>;
+        return std::array<FieldStore<I, T>, kIncidentFields.size()>{{
+            number("patientNumber", &I::patientNumber, &T::patientNumber),
+            number("category1", &I::category1, &T::category1),
+            number("category2", &I::category2, &T::category2),
+            number("period", &I::period, &T::period),
+            number("prevention", &I::prevention, &T::prevention),
+            number("outcome", &I::outcome, &T::outcome),
+            number("cause1", &I::cause1, &T::cause1),
+            number("cause2", &I::cause2, &T::cause2),
+            number("cause3", &I::cause3, &T::cause3),
+            number("a", &I::a, &T::a),
+            number("b", &I::b, &T::b),
+            number("c", &I::c, &T::c),
+            number("d", &I::d, &T::d),
+            number("e", &I::e, &T::e),
+            number("f", &I::f, &T::f),
+            number("g", &I::g, &T::g),
+            number("h", &I::h, &T::h),
+            number("x", &I::x, &T::x),
+            text("postscript1", &I::postscript1, &T::postscript1),
+            text("postscript2", &I::postscript2, &T::postscript2),
+            text("postscript3", &I::postscript3, &T::postscript3),
+        }};
+    }();
+static_assert(field_store_detail::keysMatch(kIncidentFieldStores, kIncidentFields),
+              "kIncidentFieldStores must keep the fields of kIncidentFields in the same order");
+
+// Calls fn(store) for every entry of `Stores` as a constant expression, so
+// that a loop over the fields compiles to the same straight code as a
+// hand-written one.
+template <const auto& Stores, typename Fn>
+void forEachFieldStore(Fn&& fn) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (fn(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<Stores.size()>{});
+}
 
 }  // namespace pelka

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "datafiles/tables.h"
+#include "settings/catalogue.h"
 #include "settings/survey_settings.h"
 
 namespace pelka {
@@ -26,6 +27,14 @@ struct CaseTallies {
     std::array<std::int64_t, kPositions> position{};
     std::array<std::int64_t, kMethods> method{};
 };
+
+static_assert(CaseTallies::kAgeClasses == catalogueRowCount(CodeTableId::ageClass) &&
+                  CaseTallies::kSexes == catalogueRowCount(CodeTableId::sex) &&
+                  CaseTallies::kAsaClasses == catalogueRowCount(CodeTableId::asaPs) &&
+                  CaseTallies::kSiteRows == catalogueRowCount(CodeTableId::surgicalSite) &&
+                  CaseTallies::kPositions == catalogueRowCount(CodeTableId::position) &&
+                  CaseTallies::kMethods == catalogueRowCount(CodeTableId::anaesthesiaMethod),
+              "a counter group for every row of its built-in code table");
 
 // Counts every case row into `tallies`. A row whose index is missing (-1) or
 // beyond its counter group ends the count: the message for the first such

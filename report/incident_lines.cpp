@@ -43,7 +43,6 @@ public:
         EscapeFreeText(text, out_);
         out_.push_back(u'_');
     }
-    void lastFreeText(std::u16string_view text) { EscapeFreeText(text, out_); }
 
     FieldsResult result() const { return FieldsResult{fault_}; }
 
@@ -72,16 +71,20 @@ void EscapeFreeText(std::u16string_view text, std::u16string& out) {
     for (const char16_t c : text) out.push_back(c == u'_' ? kFullWidthLowLine : c < 0x20 ? u' ' : c);
 }
 
+// Row 0 of the cause table, "A: 麻酔管理が原因": only for it does the survey
+// ask the contributing factors.
+bool causedByAnaesthesiaManagement(const IncidentTable& t, std::size_t k) { return t.cause1[k] == 0; }
+
 bool IsIncidentComplete(const IncidentTable& t, std::size_t k) {
-    for (const auto* field :
-         {&t.category1, &t.category2, &t.cause1, &t.cause2, &t.cause3, &t.outcome, &t.period, &t.prevention}) {
-        if ((*field)[k] == -1) return false;
-    }
-    if (t.cause1[k] != 0) return true;
-    for (const auto* factor : {&t.a, &t.b, &t.c, &t.d, &t.e, &t.f, &t.g, &t.h, &t.x}) {
-        if ((*factor)[k] == -1) return false;
-    }
-    return true;
+    const bool factorsAsked = causedByAnaesthesiaManagement(t, k);
+    bool complete = true;
+    forEachFieldStore<kIncidentFieldStores>([&](auto id) {
+        constexpr ReportForm form = kIncidentFields[id].form;
+        if constexpr (form == ReportForm::code || form == ReportForm::factor) {
+            if (form == ReportForm::code || factorsAsked) complete = complete && (t.*kIncidentFieldStores[id].numbers)[k] != -1;
+        }
+    });
+    return complete;
 }
 
 ReportCodes::ReportCodes(const SurveySettings& settings) : settings_(settings) {
@@ -91,76 +94,52 @@ ReportCodes::ReportCodes(const SurveySettings& settings) : settings_(settings) {
     for (const std::u16string& entry : settings.complicationCodes) complicationCodes_.push_back(LabelCode(entry));
 }
 
-FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const SurveySettings& s, std::u16string& out) {
-    return BuildCaseFields(t, k, ReportCodes(s), out);
-}
-
-FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const SurveySettings& s, std::u16string& out) {
-    return BuildIncidentFields(t, k, ReportCodes(s), out);
-}
-
 FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, std::u16string& out) {
-    constexpr CodeTableId site = CodeTableId::surgicalSite;
-    constexpr CodeTableId unit = CodeTableId::bloodUnit;
     FieldWriter w(codes, out);
-    w.code(CodeTableId::ageClass, t.AGE[k], "AGE");
-    w.code(CodeTableId::sex, t.SEX[k], "SEX");
-    w.label(CodeTableId::asaPs, t.ASAPS[k], "ASAPS");
-    w.code(site, t.PART1[k], "PART1");
-    w.code(site, t.PART2[k], "PART2");
-    w.code(CodeTableId::position, t.POSITION[k], "POSITION");
-    w.code(CodeTableId::anaesthesiaMethod, t.ANESTHESIA[k], "ANESTHESIA");
-    w.optionalCode(t.COMPLICATION1[k], "COMPLICATION1");
-    w.optionalCode(t.COMPLICATION2[k], "COMPLICATION2");
-    w.optionalCode(t.COMPLICATION3[k], "COMPLICATION3");
-    w.amount(t.CRC[k]);
-    w.code(unit, t.CRCUNIT[k], "CRCUNIT");
-    w.amount(t.WB[k]);
-    w.code(unit, t.WBUNIT[k], "WBUNIT");
-    w.amount(t.FFP[k]);
-    w.code(unit, t.FFPUNIT[k], "FFPUNIT");
-    w.amount(t.PC[k]);
-    w.code(unit, t.PCUNIT[k], "PCUNIT");
-    w.amount(t.ABT[k]);
-    w.code(unit, t.ABTUNIT[k], "ABTUNIT");
-    w.amount(t.ALB5[k]);
-    w.literal(u"1");  // albumin has no unit column; the survey fixes it
-    w.freeText(t.OTHER[k]);
-    w.amount(t.OTHERAMOUNT[k]);
-    w.code(unit, t.OTHERUNIT[k], "OTHERUNIT");
-    w.freeText(t.POSTSCRIPT[k]);
+    forEachFieldStore<kCaseFieldStores>([&](auto id) {
+        constexpr FieldDescription field = kCaseFields[id];
+        constexpr auto& store = kCaseFieldStores[id];
+        if constexpr (field.form == ReportForm::code) {
+            w.code(field.table, (t.*store.numbers)[k], field.key);
+        } else if constexpr (field.form == ReportForm::label) {
+            w.label(field.table, (t.*store.numbers)[k], field.key);
+        } else if constexpr (field.form == ReportForm::complicationCode) {
+            w.optionalCode((t.*store.numbers)[k], field.key);
+        } else if constexpr (field.form == ReportForm::amount) {
+            w.amount((t.*store.numbers)[k]);
+        } else if constexpr (field.form == ReportForm::amountOfAlbumin) {
+            w.amount((t.*store.numbers)[k]);
+            w.literal(u"1");  // albumin has no unit column; the survey fixes it
+        } else if constexpr (field.form == ReportForm::freeText) {
+            w.freeText((t.*store.texts)[k]);
+        } else {
+            static_assert(field.form == ReportForm::none, "a case field in a form the case line does not know");
+        }
+    });
     return w.result();
 }
 
 FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, std::u16string& out) {
-    constexpr CodeTableId category = CodeTableId::incidentCategory;
-    constexpr CodeTableId cause = CodeTableId::cause;
-    constexpr CodeTableId level = CodeTableId::contributionLevel;
+    const bool factorsAsked = causedByAnaesthesiaManagement(t, k);
     FieldWriter w(codes, out);
-    w.code(category, t.category1[k], "category1");
-    w.code(category, t.category2[k], "category2");
-    w.code(CodeTableId::onsetTime, t.period[k], "period");
-    w.code(CodeTableId::preventability, t.prevention[k], "prevention");
-    w.code(CodeTableId::outcomeClass, t.outcome[k], "outcome");
-    w.code(cause, t.cause1[k], "cause1");
-    w.code(cause, t.cause2[k], "cause2");
-    w.code(cause, t.cause3[k], "cause3");
-    if (t.cause1[k] == 0) {
-        w.code(level, t.a[k], "a");
-        w.code(level, t.b[k], "b");
-        w.code(level, t.c[k], "c");
-        w.code(level, t.d[k], "d");
-        w.code(level, t.e[k], "e");
-        w.code(level, t.f[k], "f");
-        w.code(level, t.g[k], "g");
-        w.code(level, t.h[k], "h");
-        w.code(level, t.x[k], "x");
-    } else {
-        out.append(u"_________");  // factors are asked only for causes of anaesthesia management
-    }
-    w.freeText(t.postscript1[k]);
-    w.freeText(t.postscript2[k]);
-    w.lastFreeText(t.postscript3[k]);
+    forEachFieldStore<kIncidentFieldStores>([&](auto id) {
+        constexpr FieldDescription field = kIncidentFields[id];
+        constexpr auto& store = kIncidentFieldStores[id];
+        if constexpr (field.form == ReportForm::code) {
+            w.code(field.table, (t.*store.numbers)[k], field.key);
+        } else if constexpr (field.form == ReportForm::factor) {
+            if (factorsAsked) {
+                w.code(field.table, (t.*store.numbers)[k], field.key);
+            } else {
+                w.literal({});
+            }
+        } else if constexpr (field.form == ReportForm::freeText) {
+            w.freeText((t.*store.texts)[k]);
+        } else {
+            static_assert(field.form == ReportForm::none, "an incident field in a form the case line does not know");
+        }
+    });
+    out.pop_back();  // the incident fields end the line: no "_" after the last
     return w.result();
 }
 

@@ -64,13 +64,9 @@ private:
 
 // Appends the 26 case fields of `row`, each followed by "_".
 FieldsResult BuildCaseFields(const PatientTable& cases, std::size_t row, const ReportCodes& codes, std::u16string& out);
-FieldsResult BuildCaseFields(const PatientTable& cases, std::size_t row, const SurveySettings& settings,
-                             std::u16string& out);
 
 // Appends the 20 incident fields of `row`, separated by "_", nothing after the last.
 FieldsResult BuildIncidentFields(const IncidentTable& incidents, std::size_t row, const ReportCodes& codes,
-                                 std::u16string& out);
-FieldsResult BuildIncidentFields(const IncidentTable& incidents, std::size_t row, const SurveySettings& settings,
                                  std::u16string& out);
 
 }  // namespace pelka

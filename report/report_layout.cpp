@@ -25,12 +25,6 @@ const std::string_view kSummaryKeyLine =
     "Inhalation_TIVA_InhalationB_TIVAB_CSEA_Epidural_Spinal_Conduction_OTHERSa_aTOTAL_"
     "maker_product_ver_FileFormatVersion\r\n";
 
-const std::string_view kCaseKeyLine =
-    "AGE_SEX_ASAPS_PART1_PART2_POSITION_ANESTHESIA_COMPLICATION1_COMPLICATION2_COMPLICATION3_"
-    "CRC_CRCUNIT_WB_WBUNIT_FFP_FFPUNIT_PC_PCUNIT_ABT_ABTUNIT_ALB5_ALB5UNIT_OTHER_OTHERAMOUNT_OTHERUNIT_POSTSCRIPT_"
-    "category1_category2_period_prevention_outcome_cause1_cause2_cause3_a_b_c_d_e_f_g_h_x_"
-    "postscript1_postscript2_postscript3\r\n";
-
 namespace {
 
 constexpr std::u16string_view kMakerProductVersion = u"Morvinsoft_PelkaBook_1.0_4.0";

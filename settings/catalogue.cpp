@@ -13,7 +13,7 @@ namespace pelka {
 namespace {
 
 using Label = std::u16string_view;
-constexpr std::array<Label, 12> k_asaPs = {
+constexpr std::array<Label, 12> kAsaPsLabels = {
     u"1",
     u"2",
     u"3",
@@ -28,7 +28,7 @@ constexpr std::array<Label, 12> k_asaPs = {
     u"6E",
 };
 
-constexpr std::array<Label, 7> k_ageClass = {
+constexpr std::array<Label, 7> kAgeClassLabels = {
     u"A: ～1カ月",
     u"B: ～12カ月",
     u"C: ～5歳",
@@ -38,12 +38,12 @@ constexpr std::array<Label, 7> k_ageClass = {
     u"G: 86歳～",
 };
 
-constexpr std::array<Label, 2> k_sex = {
+constexpr std::array<Label, 2> kSexLabels = {
     u"M: 男性",
     u"F: 女性",
 };
 
-constexpr std::array<Label, 58> k_surgicalSite = {
+constexpr std::array<Label, 58> kSurgicalSiteLabels = {
     u"a: 脳神経・脳血管",
     u"　1: 全例（旧分類）",
     u"　2: 開頭",
@@ -104,7 +104,7 @@ constexpr std::array<Label, 58> k_surgicalSite = {
     u"　1: 全例",
 };
 
-constexpr std::array<Label, 6> k_position = {
+constexpr std::array<Label, 6> kPositionLabels = {
     u"1: 仰臥位",
     u"2: 腹臥位",
     u"3: 側臥位",
@@ -113,7 +113,7 @@ constexpr std::array<Label, 6> k_position = {
     u"6: その他",
 };
 
-constexpr std::array<Label, 9> k_anaesthesiaMethod = {
+constexpr std::array<Label, 9> kAnaesthesiaMethodLabels = {
     u"A: 全身麻酔（吸入）",
     u"B: 全身麻酔（TIVA）",
     u"C: 全身麻酔（吸入）＋硬・脊．伝麻",
@@ -125,7 +125,7 @@ constexpr std::array<Label, 9> k_anaesthesiaMethod = {
     u"X: その他",
 };
 
-constexpr std::array<Label, 41> k_complication = {
+constexpr std::array<Label, 41> kComplicationLabels = {
     u"1: 出血性ショック",
     u"　a: 大動脈瘤破裂",
     u"　b: 外傷",
@@ -169,12 +169,12 @@ constexpr std::array<Label, 41> k_complication = {
     u"　y: 全例",
 };
 
-constexpr std::array<Label, 2> k_bloodUnit = {
+constexpr std::array<Label, 2> kBloodUnitLabels = {
     u"1:g(ml)",
     u"2:単位",
 };
 
-constexpr std::array<Label, 37> k_incidentCategory = {
+constexpr std::array<Label, 37> kIncidentCategoryLabels = {
     u"A: 危機的偶発症",
     u"　a: 心停止",
     u"　b: 高度低血圧",
@@ -214,18 +214,18 @@ constexpr std::array<Label, 37> k_incidentCategory = {
     u"　x: その他",
 };
 
-constexpr std::array<Label, 3> k_onsetTime = {
+constexpr std::array<Label, 3> kOnsetTimeLabels = {
     u"1: 手術開始前",
     u"2: 手術中",
     u"3: 手術終了後",
 };
 
-constexpr std::array<Label, 2> k_preventability = {
+constexpr std::array<Label, 2> kPreventabilityLabels = {
     u"Y: yes",
     u"N: no",
 };
 
-constexpr std::array<Label, 9> k_outcomeClass = {
+constexpr std::array<Label, 9> kOutcomeClassLabels = {
     u"a: 後遺症無し",
     u"b: 術中死亡",
     u"c: 術後7日以内死亡",
@@ -237,7 +237,7 @@ constexpr std::array<Label, 9> k_outcomeClass = {
     u"x: 記録不明",
 };
 
-constexpr std::array<Label, 111> k_cause = {
+constexpr std::array<Label, 111> kCauseLabels = {
     u"A: 麻酔管理が原因",
     u"　1: ヒューマンファクター",
     u"　　a: 主麻酔薬過量投与",
@@ -351,7 +351,7 @@ constexpr std::array<Label, 111> k_cause = {
     u"　　y: 全例",
 };
 
-constexpr std::array<Label, 5> k_contributionLevel = {
+constexpr std::array<Label, 5> kContributionLevelLabels = {
     u"0: 関与無し",
     u"1: わずかに関与",
     u"2: ある程度関与",
@@ -359,65 +359,26 @@ constexpr std::array<Label, 5> k_contributionLevel = {
     u"4: 高度に関与",
 };
 
-constexpr std::array<Label, 28> kPatientItemNames = {
-    u"患者番号",
-    u"手術日",
-    u"年齢",
-    u"性別",
-    u"ＡＳＡＰＳ",
-    u"手術部位1",
-    u"手術部位2",
-    u"手術体位",
-    u"麻酔法",
-    u"術前合併症1",
-    u"術前合併症2",
-    u"術前合併症3",
-    u"ＣＲＣ",
-    u"単位（ＣＲＣ）",
-    u"ＷＢ",
-    u"単位（ＷＢ）",
-    u"ＦＦＰ",
-    u"単位(ＦＦＰ)",
-    u"ＰＣ",
-    u"単位（ＰＣ）",
-    u"自己血",
-    u"単位（自己血）",
-    u"5%アルブミン製剤",
-    u"その他の製剤（名称）",
-    u"その他の製剤（量）",
-    u"その他の製剤（単位）",
-    u"輸血備考",
-    u"一連の偶発症項目（単一ファイル時）",
-};
-
-constexpr std::array<Label, 21> kIncidentItemNames = {
-    u"対応患者番号(単一ファイル時は無視）",
-    u"偶発症種類１",
-    u"偶発症種類２",
-    u"発症時期",
-    u"防止の可能性",
-    u"転帰",
-    u"主原因１",
-    u"主原因２",
-    u"主原因３",
-    u"術前評価不十分",
-    u"知識不足",
-    u"技術不足",
-    u"状況判断の遅れ",
-    u"コミュニケーション不足",
-    u"看視不十分",
-    u"過重労働",
-    u"マンパワー不足",
-    u"その他",
-    u"偶発症種類追記事項",
-    u"転帰の追記事項",
-    u"主原因・成因の追記事項",
-};
+template <std::size_t N>
+constexpr std::array<Label, N> itemNames(const std::array<FieldDescription, N>& fields) {
+    std::array<Label, N> names{};
+    for (std::size_t id = 0; id < N; ++id) names[id] = fields[id].name;
+    return names;
+}
+constexpr auto kPatientItemNames = itemNames(kCaseFields);
+constexpr auto kIncidentItemNames = itemNames(kIncidentFields);
 
 constexpr std::array<std::span<const Label>, kCodeTableCount> kTables = {
-    k_asaPs, k_ageClass, k_sex, k_surgicalSite, k_position, k_anaesthesiaMethod, k_complication,
-    k_bloodUnit, k_incidentCategory, k_onsetTime, k_preventability, k_outcomeClass, k_cause, k_contributionLevel,
+    kAsaPsLabels, kAgeClassLabels, kSexLabels, kSurgicalSiteLabels, kPositionLabels, kAnaesthesiaMethodLabels, kComplicationLabels,
+    kBloodUnitLabels, kIncidentCategoryLabels, kOnsetTimeLabels, kPreventabilityLabels, kOutcomeClassLabels, kCauseLabels, kContributionLevelLabels,
 };
+
+constexpr bool rowCountsMatchLabels() {
+    for (std::size_t t = 0; t < kTables.size(); ++t)
+        if (kTables[t].size() != kCatalogueRowCounts[t]) return false;
+    return true;
+}
+static_assert(rowCountsMatchLabels(), "kCatalogueRowCounts must give the number of labels of each table");
 
 void fillPlainTable(CodeTable& table, std::span<const Label> labels) {
     for (Label label : labels) {
@@ -449,7 +410,6 @@ void fillComplicationTable(CodeTable& table, std::vector<std::u16string>& codes,
 
 std::span<const std::u16string_view> patientItemNames() { return kPatientItemNames; }
 std::span<const std::u16string_view> incidentItemNames() { return kIncidentItemNames; }
-std::span<const std::u16string_view> catalogueLabels(CodeTableId id) { return kTables[static_cast<std::size_t>(id)]; }
 
 void buildCatalogue(SurveySettings& settings) {
     settings.complicationCodes.clear();

@@ -18,10 +18,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <array>
 #include <utility>
 
 #include "fileio/file_io.h"
 #include "fileio/local_calendar.h"
+#include "report/report_layout.h"
 #include "report/report_run.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
@@ -47,7 +49,7 @@ const QString kYearNotInteger = QStringLiteral("「作成する報告ファイ�
 const QString kUnsavedQuestion =
     QStringLiteral("入力した内容または設定が保存されていません。\n保存してから終了しますか？");
 
-const QStringList kHospitalTypes = {
+const std::array kHospitalTypes = {
     QStringLiteral("未選択"),
     QStringLiteral("１：大学病院"),
     QStringLiteral("２：国立病院・国立医療センター"),
@@ -56,12 +58,16 @@ const QStringList kHospitalTypes = {
     QStringLiteral("５：その他の病院"),
     QStringLiteral("６：小児病院・医療センター（国立を含む）"),
 };
-const QStringList kLocations = {
+const std::array kLocations = {
     QStringLiteral("未選択"),   QStringLiteral("ａ：北海道"),   QStringLiteral("ｂ：東北"),
     QStringLiteral("ｃ：関東・甲信越（東京を除く）"),         QStringLiteral("ｄ：東京"),
     QStringLiteral("ｅ：東海・北陸"), QStringLiteral("ｆ：関西"), QStringLiteral("ｇ：中国・四国"),
     QStringLiteral("ｈ：九州"),
 };
+
+// The report writes an entry's index (hospital type) or its code (location).
+static_assert(kHospitalTypes.size() == kHospitalTypeCount, "one hospital type entry per report value");
+static_assert(kLocations.size() == LocationCodes.size(), "one location entry per report code");
 
 QString pathText(const std::filesystem::path& path) {
     return toQString(fileio::fromPath(path));
@@ -86,12 +92,13 @@ std::u16string numberText(const QLineEdit& field) {
     return text::asciiNumberText(field.text().toStdU16String());
 }
 
-QComboBox* choiceList(const QStringList& entries, const char* name, QWidget* parent) {
+template <std::size_t N>
+QComboBox* choiceList(const std::array<QString, N>& entries, const char* name, QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
-    list->addItems(entries);
+    for (const QString& entry : entries) list->addItem(entry);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return list;
 }

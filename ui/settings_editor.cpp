@@ -28,7 +28,7 @@ namespace pelka {
 namespace {
 
 constexpr int kColumnMapLines = 2;  // the item list starts with the two column maps
-const std::array<QString, 16> kItemLines = {
+const std::array kItemLines = {
     QStringLiteral("患者データ順"),     QStringLiteral("偶発症データ順"), QStringLiteral("ASAPS対応文字列"),
     QStringLiteral("年齢区分"),         QStringLiteral("性別"),           QStringLiteral("手術部位"),
     QStringLiteral("体位"),             QStringLiteral("麻酔法"),         QStringLiteral("術前合併症"),
@@ -36,6 +36,7 @@ const std::array<QString, 16> kItemLines = {
     QStringLiteral("防止の可能性"),     QStringLiteral("転帰"),           QStringLiteral("原因"),
     QStringLiteral("偶発症、小項目の選択肢"),
 };
+static_assert(kItemLines.size() == kColumnMapLines + kCodeTableCount, "a line for every code table, in CodeTableId order");
 const QString kBlankEntry = QStringLiteral("（対象外項目）");
 
 // The delimiters offered by name; a TAB cannot be typed into a field, and

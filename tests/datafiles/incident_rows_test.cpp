@@ -5,9 +5,12 @@
 #include <functional>
 
 #include "fixtures.h"
+#include "table_rows.h"
 
 namespace pelka {
 namespace {
+
+using fixtures::rowOf;
 
 using fixtures::kCp932;
 using fixtures::kUtf16;
@@ -40,7 +43,7 @@ protected:
             ASSERT_EQ(incidents.rowCount(), 1u);
             IncidentRecord expected;
             c.expected(expected);
-            EXPECT_EQ(incidents.row(0), expected) << text::toUtf8(incidents.errorText[0]);
+            EXPECT_EQ(rowOf(incidents, 0), expected) << text::toUtf8(incidents.errorText[0]);
         }
     }
 };
@@ -147,12 +150,12 @@ TEST_P(SingleFileIncidents, BlockOfTheDefaultMapBelongsToItsCaseLine) {
     IncidentRecord first;
     setCompleteIncident(first);
     first.patientNumber = 7, first.caseRow = 0;
-    EXPECT_EQ(incidents_.row(0), first);
+    EXPECT_EQ(rowOf(incidents_, 0), first);
 
     IncidentRecord last;
     last.patientNumber = 10, last.caseRow = 3, last.postscript3 = u"メモ";
     last.errorText = u":種類1:発症時期:防止の可能性:転帰:原因1" + std::u16string(kAllFactorMarks);
-    EXPECT_EQ(incidents_.row(1), last);
+    EXPECT_EQ(rowOf(incidents_, 1), last);
 }
 
 TEST_P(SingleFileIncidents, EmptyFieldGoesWhereTheLinkedNumberStands) {
@@ -202,9 +205,9 @@ TEST(IncidentRowsDirect, SingleFileTakesTheCaseNumberAndSeparateFileTheColumn) {
     const std::vector<std::u16string_view> fields = {u"42", u"術前"};
     IncidentTable incidents;
     settings.useIncidentFile = 0;
-    interpretIncidentRow(settings, fields, incidents, 7);
+    RowInterpreter(settings).interpretIncidentRow(fields, incidents, 7);
     settings.useIncidentFile = 1;
-    interpretIncidentRow(settings, fields, incidents, 7);
+    RowInterpreter(settings).interpretIncidentRow(fields, incidents, 7);
     EXPECT_EQ(incidents.patientNumber, (std::vector<std::int32_t>{7, 42}));
     EXPECT_EQ(incidents.period, (std::vector<std::int32_t>{0, 0}));
     EXPECT_EQ(incidents.caseRow, (std::vector<std::int64_t>{-1, -1}));

@@ -5,11 +5,15 @@
 #include <functional>
 #include <limits>
 
+#include "datafiles/operation_date.h"
 #include "fixtures.h"
+#include "table_rows.h"
 #include "settings/catalogue.h"
 
 namespace pelka {
 namespace {
+
+using fixtures::rowOf;
 
 using fixtures::kCp932;
 using fixtures::kUtf16;
@@ -47,7 +51,7 @@ protected:
             ASSERT_EQ(patients.rowCount(), 1u);
             PatientRecord expected;
             c.expected(expected);
-            EXPECT_EQ(patients.row(0), expected) << text::toUtf8(patients.errorText[0]);
+            EXPECT_EQ(rowOf(patients, 0), expected) << text::toUtf8(patients.errorText[0]);
             EXPECT_EQ(incidents.rowCount(), 0u);
         }
     }
@@ -174,7 +178,7 @@ TEST(PatientRowsCatalogue, DefaultSpellingsResolveWithTheirTieBreaks) {
     // Two groups share "1: 全例（旧分類）"; the row under the case's own group wins.
     PatientTable patients;
     IncidentTable incidents;
-    interpretPatientRow(settings, u"b: 胸腔・縦隔,1: 全例（旧分類）,M: 男性", patients, incidents);
+    RowInterpreter(settings).interpretPatientRow(u"b: 胸腔・縦隔,1: 全例（旧分類）,M: 男性", patients, incidents);
     const CodeTable& sites = settings.table(CodeTableId::surgicalSite);
     ASSERT_EQ(patients.rowCount(), 1u);
     EXPECT_EQ(sites.labels[static_cast<std::size_t>(patients.PART1[0])], u"b: 胸腔・縦隔");
@@ -184,7 +188,7 @@ TEST(PatientRowsCatalogue, DefaultSpellingsResolveWithTheirTieBreaks) {
 
     // Two top-level rows with one spelling: the later row wins.
     settings.table(CodeTableId::surgicalSite).setMapping(0, u"b: 胸腔・縦隔");
-    interpretPatientRow(settings, u"b: 胸腔・縦隔", patients, incidents);
+    RowInterpreter(settings).interpretPatientRow(u"b: 胸腔・縦隔", patients, incidents);
     EXPECT_EQ(patients.PART1[1], patients.PART1[0]);
 }
 
@@ -208,14 +212,14 @@ TEST(PatientRowsOfYear, KeepOnlyLinesOfTheYearReadAsAlways) {
     }
     EXPECT_EQ(keptLines, (std::vector<bool>{true, false, false, true}));
     ASSERT_EQ(kept.rowCount(), 2u);
-    EXPECT_EQ(kept.row(0), all.row(0));
-    EXPECT_EQ(kept.row(1), all.row(3));
+    EXPECT_EQ(rowOf(kept, 0), rowOf(all, 0));
+    EXPECT_EQ(rowOf(kept, 1), rowOf(all, 3));
     ASSERT_EQ(allIncidents.rowCount(), 3u);
     ASSERT_EQ(keptIncidents.rowCount(), 2u);
-    EXPECT_EQ(keptIncidents.row(0), allIncidents.row(0));
-    IncidentRecord fourth = allIncidents.row(2);
+    EXPECT_EQ(rowOf(keptIncidents, 0), rowOf(allIncidents, 0));
+    IncidentRecord fourth = rowOf(allIncidents, 2);
     fourth.caseRow = 1;
-    EXPECT_EQ(keptIncidents.row(1), fourth);
+    EXPECT_EQ(rowOf(keptIncidents, 1), fourth);
 
     // With two date columns the last one decides, as it does for the record.
     settings.patientColumns.columnItems = {0, 1, 1};
@@ -324,9 +328,10 @@ TEST(DateRule, SeparatorsRangesAndRollOver) {
         {u"2011/4", {}},
         {u"", {}},
     };
+    std::u16string scratch;
     for (const DateCase& c : cases) {
         SCOPED_TRACE(text::toUtf8(c.field));
-        EXPECT_EQ(readDate(c.field), c.date);
+        EXPECT_EQ(readOperationDate(c.field, scratch), c.date);
     }
 }
 

@@ -4,11 +4,16 @@
 
 #include <string>
 
+#include "table_rows.h"
+
 namespace pelka {
 namespace {
 
-// Every field differs from row to row, so a row read back through row(k)
-// shows at once any array that was not shifted with the others.
+using fixtures::rowOf;
+
+// Every field differs from field to field and from row to row, so a row
+// read back shows at once any array that was not moved with the others or
+// that keeps another field.
 PatientRecord distinctRecord(int k) {
     PatientRecord r;
     std::int32_t next = k * 100;
@@ -47,7 +52,7 @@ void expectRows(const PatientTable& table, const std::vector<int>& originalRows)
     ASSERT_EQ(table.rowCount(), originalRows.size());
     for (std::size_t k = 0; k < originalRows.size(); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(table.row(k), distinctRecord(originalRows[k]));
+        EXPECT_EQ(rowOf(table, k), distinctRecord(originalRows[k]));
     }
 }
 
@@ -55,43 +60,7 @@ TEST(PatientTable, AppendedRowsReadBackWhole) {
     expectRows(tableOf(3), {0, 1, 2});
     PatientTable table;
     table.append(PatientRecord{});
-    EXPECT_EQ(table.row(0), PatientRecord{});
-}
-
-TEST(PatientTable, RemoveRowShiftsEveryArrayAndRefusesRowsOutside) {
-    PatientTable table = tableOf(5);
-    EXPECT_TRUE(table.removeRow(0));
-    expectRows(table, {1, 2, 3, 4});
-    EXPECT_TRUE(table.removeRow(3));
-    expectRows(table, {1, 2, 3});
-    EXPECT_TRUE(table.removeRow(1));
-    expectRows(table, {1, 3});
-    EXPECT_FALSE(table.removeRow(2));
-    EXPECT_FALSE(table.removeRow(static_cast<std::size_t>(-1)));
-    expectRows(table, {1, 3});
-
-    PatientTable empty;
-    EXPECT_FALSE(empty.removeRow(0));
-}
-
-TEST(PatientTable, KeepRowsCompactsInOrder) {
-    struct Case {
-        std::vector<bool> keep;
-        std::vector<int> rows;
-    };
-    const std::vector<Case> cases = {
-        {{true, false, true, false, true}, {0, 2, 4}},
-        {{false, false, false, false, true}, {4}},
-        {{true, true, true, true, true}, {0, 1, 2, 3, 4}},
-        {{false, false, false, false, false}, {}},
-        {{true, true}, {0, 1}},  // rows beyond the list are not kept
-    };
-    for (const Case& c : cases) {
-        PatientTable table = tableOf(5);
-        table.reserve(10);
-        table.keepRows(c.keep);
-        expectRows(table, c.rows);
-    }
+    EXPECT_EQ(rowOf(table, 0), PatientRecord{});
 }
 
 TEST(PatientTable, AppendRowsMovesEveryArrayBehindTheRowsThere) {
@@ -115,16 +84,16 @@ TEST(IncidentTable, AppendedRowsReadBackWithTheirCaseRow) {
     table.append(first);
     table.append(IncidentRecord{});
     ASSERT_EQ(table.rowCount(), 2u);
-    EXPECT_EQ(table.row(0), first);
-    EXPECT_EQ(table.row(1), IncidentRecord{});
+    EXPECT_EQ(rowOf(table, 0), first);
+    EXPECT_EQ(rowOf(table, 1), IncidentRecord{});
     EXPECT_EQ(table.caseRow, (std::vector<std::int64_t>{7, -1}));
 
     IncidentTable more;
     more.append(first);
     table.appendRows(std::move(more));
     ASSERT_EQ(table.rowCount(), 3u);
-    EXPECT_EQ(table.row(2), first);
-    EXPECT_EQ(table.row(1), IncidentRecord{});
+    EXPECT_EQ(rowOf(table, 2), first);
+    EXPECT_EQ(rowOf(table, 1), IncidentRecord{});
     EXPECT_EQ(more.rowCount(), 0u);
     EXPECT_TRUE(more.caseRow.empty() && more.postscript3.empty() && more.x.empty());
 }

@@ -75,7 +75,7 @@ std::u16string incidentFields(const SurveySettings& s, IncidentRecord r) {
     IncidentTable t;
     t.append(std::move(r));
     std::u16string out;
-    EXPECT_TRUE(BuildIncidentFields(t, 0, s, out).ok());
+    EXPECT_TRUE(BuildIncidentFields(t, 0, ReportCodes(s), out).ok());
     return out;
 }
 
@@ -127,8 +127,8 @@ TEST(BuildIncidentFields, NamesTheFirstIndexOutsideItsTable) {
     wrongPeriod.period = 3;
     t.append(wrongPeriod);
     std::u16string out;
-    EXPECT_EQ(BuildIncidentFields(t, 0, s, out).outOfTableKey, "a");
-    EXPECT_EQ(BuildIncidentFields(t, 1, s, out).outOfTableKey, "period");
+    EXPECT_EQ(BuildIncidentFields(t, 0, ReportCodes(s), out).outOfTableKey, "a");
+    EXPECT_EQ(BuildIncidentFields(t, 1, ReportCodes(s), out).outOfTableKey, "period");
 }
 
 PatientRecord plainCase(const SurveySettings& s) {
@@ -160,7 +160,7 @@ TEST(BuildCaseFields, WritesCodesAmountsComplicationsAndEscapedTexts) {
     PatientTable t;
     t.append(r);
     std::u16string out;
-    ASSERT_TRUE(BuildCaseFields(t, 0, s, out).ok());
+    ASSERT_TRUE(BuildCaseFields(t, 0, ReportCodes(s), out).ok());
     EXPECT_EQ(utf8(out), utf8(u"E_M_2E_c_14_1_X_5y___4_2_-1_1_0_1_0_1_0_1_0_1_A＿B_12_1_回収血＿200_"));
 }
 
@@ -168,7 +168,7 @@ std::string_view outOfTableKey(const SurveySettings& s, const PatientRecord& r) 
     PatientTable t;
     t.append(r);
     std::u16string out;
-    return BuildCaseFields(t, 0, s, out).outOfTableKey;
+    return BuildCaseFields(t, 0, ReportCodes(s), out).outOfTableKey;
 }
 
 TEST(BuildCaseFields, NamesTheFirstIndexOutsideItsTable) {

@@ -41,8 +41,6 @@ TEST(Catalogue, TableSizesAndReplacesWhateverWasThere) {
         const CodeTable& t = s.table(static_cast<CodeTableId>(id));
         EXPECT_EQ(t.labels.size(), rows[id]) << "table " << id;
         EXPECT_EQ(t.mappings.size(), rows[id]) << "table " << id;
-        const auto fixed = catalogueLabels(static_cast<CodeTableId>(id));
-        EXPECT_TRUE(std::equal(t.labels.begin(), t.labels.end(), fixed.begin(), fixed.end())) << "table " << id;
     }
     EXPECT_EQ(s.complicationCodes.size(), 41u);
 }
