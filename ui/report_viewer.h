@@ -18,7 +18,6 @@ public:
 
     // Lines are separated by CR LF.
     void setText(const QString& text);
-    QString text() const { return text_; }
     // The run's account; empty: no account pane.
     void setAccount(const QString& account);
 

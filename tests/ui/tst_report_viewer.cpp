@@ -67,7 +67,6 @@ void ReportViewerTest::readOnlyCopyableAndEnterPressesOk() {
     QTest::keyClick(&field, Qt::Key_Return);
     QVERIFY(!viewer.isVisible());
     QCOMPARE(viewer.result(), int(QDialog::Accepted));
-    QCOMPARE(viewer.text(), text);
 }
 
 void ReportViewerTest::showsTheAccountAboveTheReportOnlyWhenThereIsOne() {
