@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test.
-#   bash scripts/test.sh               the normal build (build-test/)
+#   bash scripts/test.sh               the normal build (build-test/), every warning an error
 #   bash scripts/test.sh --sanitizers  the same tests under AddressSanitizer and
 #                                      UndefinedBehaviorSanitizer (build-asan/)
 set -euo pipefail
@@ -16,7 +16,7 @@ if [ "${1:-}" = "--sanitizers" ]; then
   ctest --test-dir build-asan --output-on-failure -j2
 else
   bash scripts/install-deps.sh
-  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELKA_WARNINGS_AS_ERRORS=ON
   cmake --build build-test
   ctest --test-dir build-test --output-on-failure -j2
 fi

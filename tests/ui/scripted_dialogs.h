@@ -44,7 +44,8 @@ public:
     QList<Call> calls;
 
     void message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon) override {
-        calls.append({Kind::message, caption, text, icon, {}, waitCursorUp(), parent != nullptr && parent->isVisible()});
+        calls.append(
+            {Kind::message, caption, text, icon, {}, waitCursorUp(), parent != nullptr && parent->isVisible(), {}, {}});
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice& choice) override {
         calls.append({Kind::openFile, {}, {}, {}, choice, waitCursorUp(), {}, {}, {}});
@@ -73,14 +74,14 @@ public:
     }
 
     CloseAnswer askBeforeClosing(QWidget*, const QString& caption, const QString& text) override {
-        calls.append({Kind::closeQuestion, caption, text, {}, {}, waitCursorUp()});
+        calls.append({Kind::closeQuestion, caption, text, {}, {}, waitCursorUp(), {}, {}, {}});
         if (closeAnswers.isEmpty()) {
             QTest::qFail("a close question opened that the script did not expect", __FILE__, __LINE__);
             return CloseAnswer::stay;
         }
         return closeAnswers.takeFirst();
     }
-    void openFolder(const QString& folder) override { calls.append({Kind::openFolder, {}, folder, {}, {}, false}); }
+    void openFolder(const QString& folder) override { calls.append({Kind::openFolder, {}, folder, {}, {}, false, {}, {}, {}}); }
 
     QList<Call> callsOf(Kind kind) const {
         QList<Call> found;
