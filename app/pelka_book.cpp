@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/application.h"
+#include "ui/pelka_book_app.h"
 
 int main(int argc, char** argv) {
     // Qt aborts with a long diagnostic when it finds no display; say it plainly instead.

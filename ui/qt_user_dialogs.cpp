@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "ui/file_choice.h"
-#include "ui/problems_window.h"
-#include "ui/report_viewer.h"
+#include "ui/problems_dlg.h"
+#include "ui/report_dlg.h"
 #include "ui/window_preferences.h"
 
 namespace pelka {

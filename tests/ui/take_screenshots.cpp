@@ -16,12 +16,12 @@
 #include "datafiles/value_census.h"
 #include "report/report_run.h"
 #include "tests/ui/widget_lookup.h"
-#include "ui/application.h"
-#include "ui/census_dialog.h"
-#include "ui/main_window.h"
-#include "ui/problems_window.h"
-#include "ui/report_viewer.h"
-#include "ui/settings_editor.h"
+#include "ui/pelka_book_app.h"
+#include "ui/census_dlg.h"
+#include "ui/pelka_book_dlg.h"
+#include "ui/problems_dlg.h"
+#include "ui/report_dlg.h"
+#include "ui/setting_dlg.h"
 #include "ui/user_questions.h"
 
 using namespace pelka;

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "scripted_dialogs.h"
-#include "ui/application.h"
+#include "ui/pelka_book_app.h"
 
 namespace pelka {
 namespace {

@@ -21,9 +21,9 @@
 #include "tests/ui/modal_steps.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/widget_lookup.h"
-#include "ui/about_box.h"
-#include "ui/main_window.h"
-#include "ui/settings_editor.h"
+#include "ui/about_dlg.h"
+#include "ui/pelka_book_dlg.h"
+#include "ui/setting_dlg.h"
 
 using namespace pelka;
 using namespace pelka::test;

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "tests/ui/widget_lookup.h"
-#include "ui/problems_window.h"
+#include "ui/problems_dlg.h"
 
 using namespace pelka;
 using namespace pelka::test;

@@ -15,9 +15,9 @@
 #include "tests/ui/modal_steps.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/widget_lookup.h"
-#include "ui/main_window.h"
-#include "ui/report_viewer.h"
-#include "ui/settings_editor.h"
+#include "ui/pelka_book_dlg.h"
+#include "ui/report_dlg.h"
+#include "ui/setting_dlg.h"
 
 using namespace pelka;
 using namespace pelka::test;

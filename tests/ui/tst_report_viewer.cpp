@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "tests/ui/widget_lookup.h"
-#include "ui/report_viewer.h"
+#include "ui/report_dlg.h"
 
 using namespace pelka;
 using namespace pelka::test;

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "tests/ui/widget_lookup.h"
-#include "ui/settings_editor.h"
+#include "ui/setting_dlg.h"
 
 using namespace pelka;
 using namespace pelka::test;

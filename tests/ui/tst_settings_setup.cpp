@@ -17,9 +17,9 @@
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/scripted_questions.h"
 #include "tests/ui/widget_lookup.h"
-#include "ui/census_dialog.h"
-#include "ui/main_window.h"
-#include "ui/settings_editor.h"
+#include "ui/census_dlg.h"
+#include "ui/pelka_book_dlg.h"
+#include "ui/setting_dlg.h"
 
 using namespace pelka;
 using namespace pelka::test;

@@ -1,4 +1,4 @@
-#include "ui/report_viewer.h"
+#include "ui/report_dlg.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "ui/settings_editor.h"
+#include "ui/setting_dlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,7 @@
 #include "fileio/local_calendar.h"
 #include "settings/mapping_marks.h"
 #include "settings/partial_reset.h"
-#include "ui/census_dialog.h"
+#include "ui/census_dlg.h"
 #include "ui/qt_user_questions.h"
 
 namespace pelka {

@@ -1,4 +1,4 @@
-#include "ui/census_dialog.h"
+#include "ui/census_dlg.h"
 
 #include <QBrush>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/about_box.h"
+#include "ui/about_dlg.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/application.h"
+#include "ui/pelka_book_app.h"
 
 namespace pelka {
 

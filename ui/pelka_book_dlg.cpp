@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/pelka_book_dlg.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,14 +27,14 @@
 #include "report/report_run.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
-#include "ui/about_box.h"
+#include "ui/about_dlg.h"
 #include "ui/access_key.h"
 #include "ui/busy_cursor.h"
 #include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
 #include "ui/qt_text.h"
 #include "ui/settings_backup.h"
-#include "ui/settings_editor.h"
+#include "ui/setting_dlg.h"
 
 namespace pelka {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/problems_window.h"
+#include "ui/problems_dlg.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
-#include "ui/application.h"
+#include "ui/pelka_book_app.h"
 
 #include <QLibraryInfo>
 #include <cstdlib>
 #include <new>
 
-#include "ui/main_window.h"
+#include "ui/pelka_book_dlg.h"
 #include "ui/qt_user_dialogs.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
