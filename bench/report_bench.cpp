@@ -7,7 +7,7 @@
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
 #include "report/case_tallies.h"
-#include "report/incident_lines.h"
+#include "report/case_line_fields.h"
 #include "report/report_layout.h"
 #include "text/cp932.h"
 

@@ -151,38 +151,38 @@ constexpr bool keysMatch(const std::array<Store, N>& stores, const std::array<Fi
 }  // namespace field_store_detail
 
 inline constexpr std::array<FieldStore<PatientRecord, PatientTable>, kCaseFields.size()> kCaseFieldStores = [] {
-    using P = PatientRecord;
-    using T = PatientTable;
-    constexpr auto number = field_store_detail::number<P, T>;
-    constexpr auto text = field_store_detail::text<P, T>;
-    return std::array<FieldStore<P, T>, kCaseFields.size()>{{
-        number("patientNumber", &P::patientNumber, &T::patientNumber),
+    using Record = PatientRecord;
+    using Table = PatientTable;
+    constexpr auto number = field_store_detail::number<Record, Table>;
+    constexpr auto text = field_store_detail::text<Record, Table>;
+    return std::array<FieldStore<Record, Table>, kCaseFields.size()>{{
+        number("patientNumber", &Record::patientNumber, &Table::patientNumber),
         {"operationDate"},
-        number("AGE", &P::AGE, &T::AGE),
-        number("SEX", &P::SEX, &T::SEX),
-        number("ASAPS", &P::ASAPS, &T::ASAPS),
-        number("PART1", &P::PART1, &T::PART1),
-        number("PART2", &P::PART2, &T::PART2),
-        number("POSITION", &P::POSITION, &T::POSITION),
-        number("ANESTHESIA", &P::ANESTHESIA, &T::ANESTHESIA),
-        number("COMPLICATION1", &P::COMPLICATION1, &T::COMPLICATION1),
-        number("COMPLICATION2", &P::COMPLICATION2, &T::COMPLICATION2),
-        number("COMPLICATION3", &P::COMPLICATION3, &T::COMPLICATION3),
-        number("CRC", &P::CRC, &T::CRC),
-        number("CRCUNIT", &P::CRCUNIT, &T::CRCUNIT),
-        number("WB", &P::WB, &T::WB),
-        number("WBUNIT", &P::WBUNIT, &T::WBUNIT),
-        number("FFP", &P::FFP, &T::FFP),
-        number("FFPUNIT", &P::FFPUNIT, &T::FFPUNIT),
-        number("PC", &P::PC, &T::PC),
-        number("PCUNIT", &P::PCUNIT, &T::PCUNIT),
-        number("ABT", &P::ABT, &T::ABT),
-        number("ABTUNIT", &P::ABTUNIT, &T::ABTUNIT),
-        number("ALB5", &P::ALB5, &T::ALB5),
-        text("OTHER", &P::OTHER, &T::OTHER),
-        number("OTHERAMOUNT", &P::OTHERAMOUNT, &T::OTHERAMOUNT),
-        number("OTHERUNIT", &P::OTHERUNIT, &T::OTHERUNIT),
-        text("POSTSCRIPT", &P::POSTSCRIPT, &T::POSTSCRIPT),
+        number("AGE", &Record::AGE, &Table::AGE),
+        number("SEX", &Record::SEX, &Table::SEX),
+        number("ASAPS", &Record::ASAPS, &Table::ASAPS),
+        number("PART1", &Record::PART1, &Table::PART1),
+        number("PART2", &Record::PART2, &Table::PART2),
+        number("POSITION", &Record::POSITION, &Table::POSITION),
+        number("ANESTHESIA", &Record::ANESTHESIA, &Table::ANESTHESIA),
+        number("COMPLICATION1", &Record::COMPLICATION1, &Table::COMPLICATION1),
+        number("COMPLICATION2", &Record::COMPLICATION2, &Table::COMPLICATION2),
+        number("COMPLICATION3", &Record::COMPLICATION3, &Table::COMPLICATION3),
+        number("CRC", &Record::CRC, &Table::CRC),
+        number("CRCUNIT", &Record::CRCUNIT, &Table::CRCUNIT),
+        number("WB", &Record::WB, &Table::WB),
+        number("WBUNIT", &Record::WBUNIT, &Table::WBUNIT),
+        number("FFP", &Record::FFP, &Table::FFP),
+        number("FFPUNIT", &Record::FFPUNIT, &Table::FFPUNIT),
+        number("PC", &Record::PC, &Table::PC),
+        number("PCUNIT", &Record::PCUNIT, &Table::PCUNIT),
+        number("ABT", &Record::ABT, &Table::ABT),
+        number("ABTUNIT", &Record::ABTUNIT, &Table::ABTUNIT),
+        number("ALB5", &Record::ALB5, &Table::ALB5),
+        text("OTHER", &Record::OTHER, &Table::OTHER),
+        number("OTHERAMOUNT", &Record::OTHERAMOUNT, &Table::OTHERAMOUNT),
+        number("OTHERUNIT", &Record::OTHERUNIT, &Table::OTHERUNIT),
+        text("POSTSCRIPT", &Record::POSTSCRIPT, &Table::POSTSCRIPT),
         {"incidentBlock"},
     }};
 }();
@@ -191,32 +191,32 @@ static_assert(field_store_detail::keysMatch(kCaseFieldStores, kCaseFields),
 
 inline constexpr std::array<FieldStore<IncidentRecord, IncidentTable>, kIncidentFields.size()> kIncidentFieldStores =
     [] {
-        using I = IncidentRecord;
-        using T = IncidentTable;
-        constexpr auto number = field_store_detail::number<I, T>;
-        constexpr auto text = field_store_detail::text<I, T>;
-        return std::array<FieldStore<I, T>, kIncidentFields.size()>{{
-            number("patientNumber", &I::patientNumber, &T::patientNumber),
-            number("category1", &I::category1, &T::category1),
-            number("category2", &I::category2, &T::category2),
-            number("period", &I::period, &T::period),
-            number("prevention", &I::prevention, &T::prevention),
-            number("outcome", &I::outcome, &T::outcome),
-            number("cause1", &I::cause1, &T::cause1),
-            number("cause2", &I::cause2, &T::cause2),
-            number("cause3", &I::cause3, &T::cause3),
-            number("a", &I::a, &T::a),
-            number("b", &I::b, &T::b),
-            number("c", &I::c, &T::c),
-            number("d", &I::d, &T::d),
-            number("e", &I::e, &T::e),
-            number("f", &I::f, &T::f),
-            number("g", &I::g, &T::g),
-            number("h", &I::h, &T::h),
-            number("x", &I::x, &T::x),
-            text("postscript1", &I::postscript1, &T::postscript1),
-            text("postscript2", &I::postscript2, &T::postscript2),
-            text("postscript3", &I::postscript3, &T::postscript3),
+        using Record = IncidentRecord;
+        using Table = IncidentTable;
+        constexpr auto number = field_store_detail::number<Record, Table>;
+        constexpr auto text = field_store_detail::text<Record, Table>;
+        return std::array<FieldStore<Record, Table>, kIncidentFields.size()>{{
+            number("patientNumber", &Record::patientNumber, &Table::patientNumber),
+            number("category1", &Record::category1, &Table::category1),
+            number("category2", &Record::category2, &Table::category2),
+            number("period", &Record::period, &Table::period),
+            number("prevention", &Record::prevention, &Table::prevention),
+            number("outcome", &Record::outcome, &Table::outcome),
+            number("cause1", &Record::cause1, &Table::cause1),
+            number("cause2", &Record::cause2, &Table::cause2),
+            number("cause3", &Record::cause3, &Table::cause3),
+            number("a", &Record::a, &Table::a),
+            number("b", &Record::b, &Table::b),
+            number("c", &Record::c, &Table::c),
+            number("d", &Record::d, &Table::d),
+            number("e", &Record::e, &Table::e),
+            number("f", &Record::f, &Table::f),
+            number("g", &Record::g, &Table::g),
+            number("h", &Record::h, &Table::h),
+            number("x", &Record::x, &Table::x),
+            text("postscript1", &Record::postscript1, &Table::postscript1),
+            text("postscript2", &Record::postscript2, &Table::postscript2),
+            text("postscript3", &Record::postscript3, &Table::postscript3),
         }};
     }();
 static_assert(field_store_detail::keysMatch(kIncidentFieldStores, kIncidentFields),

@@ -146,20 +146,20 @@ void checkPatients(const PatientTable& t, const SurveySettings& s) {
                 t.ANESTHESIA, t.COMPLICATION1, t.COMPLICATION2, t.COMPLICATION3, t.CRC, t.CRCUNIT, t.WB, t.WBUNIT,
                 t.FFP, t.FFPUNIT, t.PC, t.PCUNIT, t.ABT, t.ABTUNIT, t.ALB5, t.OTHER, t.OTHERAMOUNT, t.OTHERUNIT,
                 t.POSTSCRIPT, t.errorText);
-    using T = CodeTableId;
+    using Table = CodeTableId;
     for (std::size_t k = 0; k < n; ++k) {
-        requireIndex(t.AGE[k], s, T::ageClass, k);
-        requireIndex(t.SEX[k], s, T::sex, k);
-        requireIndex(t.ASAPS[k], s, T::asaPs, k);
-        requireIndex(t.PART1[k], s, T::surgicalSite, k);
-        requireIndex(t.PART2[k], s, T::surgicalSite, k);
+        requireIndex(t.AGE[k], s, Table::ageClass, k);
+        requireIndex(t.SEX[k], s, Table::sex, k);
+        requireIndex(t.ASAPS[k], s, Table::asaPs, k);
+        requireIndex(t.PART1[k], s, Table::surgicalSite, k);
+        requireIndex(t.PART2[k], s, Table::surgicalSite, k);
         if (t.PART2[k] >= 0 && t.PART2[k] <= t.PART1[k]) fail("a second surgical site not below the first", k);
-        requireIndex(t.POSITION[k], s, T::position, k);
-        requireIndex(t.ANESTHESIA[k], s, T::anaesthesiaMethod, k);
+        requireIndex(t.POSITION[k], s, Table::position, k);
+        requireIndex(t.ANESTHESIA[k], s, Table::anaesthesiaMethod, k);
         for (const auto* c : {&t.COMPLICATION1, &t.COMPLICATION2, &t.COMPLICATION3})
-            requireIndex((*c)[k], s, T::complication, k);
+            requireIndex((*c)[k], s, Table::complication, k);
         for (const auto* u : {&t.CRCUNIT, &t.WBUNIT, &t.FFPUNIT, &t.PCUNIT, &t.ABTUNIT, &t.OTHERUNIT})
-            requireIndex((*u)[k], s, T::bloodUnit, k);
+            requireIndex((*u)[k], s, Table::bloodUnit, k);
         const CalendarDate date = t.operationDate[k];
         if (date.isDate() && (date.year < 1970 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31))
             fail("an impossible date", k);
@@ -172,18 +172,18 @@ void checkIncidents(const IncidentTable& t, const SurveySettings& s, std::size_t
     requireRows(n, t.patientNumber, t.category1, t.category2, t.period, t.prevention, t.outcome, t.cause1, t.cause2,
                 t.cause3, t.a, t.b, t.c, t.d, t.e, t.f, t.g, t.h, t.x, t.postscript1, t.postscript2, t.postscript3,
                 t.errorText, t.caseRow);
-    using T = CodeTableId;
+    using Table = CodeTableId;
     for (std::size_t k = 0; k < n; ++k) {
-        requireIndex(t.category1[k], s, T::incidentCategory, k);
-        requireIndex(t.category2[k], s, T::incidentCategory, k);
-        requireIndex(t.period[k], s, T::onsetTime, k);
-        requireIndex(t.prevention[k], s, T::preventability, k);
-        requireIndex(t.outcome[k], s, T::outcomeClass, k);
-        requireIndex(t.cause1[k], s, T::cause, k);
-        requireIndex(t.cause2[k], s, T::cause, k);
-        requireIndex(t.cause3[k], s, T::cause, k);
+        requireIndex(t.category1[k], s, Table::incidentCategory, k);
+        requireIndex(t.category2[k], s, Table::incidentCategory, k);
+        requireIndex(t.period[k], s, Table::onsetTime, k);
+        requireIndex(t.prevention[k], s, Table::preventability, k);
+        requireIndex(t.outcome[k], s, Table::outcomeClass, k);
+        requireIndex(t.cause1[k], s, Table::cause, k);
+        requireIndex(t.cause2[k], s, Table::cause, k);
+        requireIndex(t.cause3[k], s, Table::cause, k);
         for (const auto* f : {&t.a, &t.b, &t.c, &t.d, &t.e, &t.f, &t.g, &t.h, &t.x})
-            requireIndex((*f)[k], s, T::contributionLevel, k);
+            requireIndex((*f)[k], s, Table::contributionLevel, k);
         if (t.caseRow[k] < -1 || t.caseRow[k] >= static_cast<std::int64_t>(caseRows))
             fail("an incident carried by a case row that does not exist", k);
         requireMarks(t.errorText[k], k);

@@ -32,18 +32,18 @@ void appendGroupWithSum(std::u16string& out, std::span<const std::int64_t> count
 }  // namespace
 
 std::optional<std::u16string_view> tallyCases(const PatientTable& t, CaseTallies& tallies) {
-    using T = CaseTallies;
+    using Tallies = CaseTallies;
     const std::size_t rows = t.rowCount();
     for (std::size_t k = 0; k < rows; ++k) {
-        if (!fits(t.AGE[k], T::kAgeClasses) || !fits(t.SEX[k], T::kSexes)) return kAgeMessage;
-        ++tallies.ageBySex[static_cast<std::size_t>(t.AGE[k]) * T::kSexes + static_cast<std::size_t>(t.SEX[k])];
-        if (!fits(t.ANESTHESIA[k], T::kMethods)) return kMethodMessage;
+        if (!fits(t.AGE[k], Tallies::kAgeClasses) || !fits(t.SEX[k], Tallies::kSexes)) return kAgeMessage;
+        ++tallies.ageBySex[static_cast<std::size_t>(t.AGE[k]) * Tallies::kSexes + static_cast<std::size_t>(t.SEX[k])];
+        if (!fits(t.ANESTHESIA[k], Tallies::kMethods)) return kMethodMessage;
         ++tallies.method[static_cast<std::size_t>(t.ANESTHESIA[k])];
-        if (!fits(t.ASAPS[k], T::kAsaClasses)) return kAsaMessage;
+        if (!fits(t.ASAPS[k], Tallies::kAsaClasses)) return kAsaMessage;
         ++tallies.asaPs[static_cast<std::size_t>(t.ASAPS[k])];
-        if (!fits(t.PART2[k], T::kSiteRows)) return kSiteMessage;
+        if (!fits(t.PART2[k], Tallies::kSiteRows)) return kSiteMessage;
         ++tallies.site[static_cast<std::size_t>(t.PART2[k])];
-        if (!fits(t.POSITION[k], T::kPositions)) return kPositionMessage;
+        if (!fits(t.POSITION[k], Tallies::kPositions)) return kPositionMessage;
         ++tallies.position[static_cast<std::size_t>(t.POSITION[k])];
     }
     return std::nullopt;

@@ -23,7 +23,7 @@
 #include "report/case_tallies.h"
 #include "report/decimal_text.h"
 #include "report/hospital_counts.h"
-#include "report/incident_lines.h"
+#include "report/case_line_fields.h"
 #include "report/likely_causes.h"
 #include "report/output_clash.h"
 #include "report/report_layout.h"

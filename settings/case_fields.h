@@ -57,14 +57,14 @@ struct FieldDescription {
 };
 
 namespace case_fields_detail {
-using R = FieldRule;
-using F = ReportForm;
-using T = CodeTableId;
+using Rule = FieldRule;
+using Form = ReportForm;
+using Table = CodeTableId;
 constexpr FieldDescription plain(std::string_view key, std::u16string_view name, FieldRule rule, ReportForm form) {
-    return {key, name, rule, T::asaPs, {}, form};
+    return {key, name, rule, Table::asaPs, {}, form};
 }
 constexpr FieldDescription coded(std::string_view key, std::u16string_view name, FieldRule rule, CodeTableId table,
-                                 std::u16string_view mark, ReportForm form = F::code) {
+                                 std::u16string_view mark, ReportForm form = Form::code) {
     return {key, name, rule, table, mark, form};
 }
 }  // namespace case_fields_detail
@@ -73,63 +73,63 @@ constexpr FieldDescription coded(std::string_view key, std::u16string_view name,
 inline constexpr std::array<FieldDescription, 28> kCaseFields = [] {
     using namespace case_fields_detail;
     return std::array<FieldDescription, 28>{{
-        plain("patientNumber", u"患者番号", R::number, F::none),
-        coded("operationDate", u"手術日", R::date, T::asaPs, u":手術日", F::none),
-        coded("AGE", u"年齢", R::code, T::ageClass, u":年齢区分"),
-        coded("SEX", u"性別", R::code, T::sex, u":性別"),
-        coded("ASAPS", u"ＡＳＡＰＳ", R::code, T::asaPs, u":ASAPS", F::label),
-        coded("PART1", u"手術部位1", R::site1, T::surgicalSite, u":手術部位1"),
-        coded("PART2", u"手術部位2", R::site2, T::surgicalSite, u":手術部位2"),
-        coded("POSITION", u"手術体位", R::code, T::position, u":体位"),
-        coded("ANESTHESIA", u"麻酔法", R::code, T::anaesthesiaMethod, u":麻酔法"),
-        coded("COMPLICATION1", u"術前合併症1", R::code, T::complication, {}, F::complicationCode),
-        coded("COMPLICATION2", u"術前合併症2", R::code, T::complication, {}, F::complicationCode),
-        coded("COMPLICATION3", u"術前合併症3", R::code, T::complication, {}, F::complicationCode),
-        plain("CRC", u"ＣＲＣ", R::number, F::amount),
-        coded("CRCUNIT", u"単位（ＣＲＣ）", R::code, T::bloodUnit, u":CRC単位"),
-        plain("WB", u"ＷＢ", R::number, F::amount),
-        coded("WBUNIT", u"単位（ＷＢ）", R::code, T::bloodUnit, u":WB単位"),
-        plain("FFP", u"ＦＦＰ", R::number, F::amount),
-        coded("FFPUNIT", u"単位(ＦＦＰ)", R::code, T::bloodUnit, u":FFP単位"),
-        plain("PC", u"ＰＣ", R::number, F::amount),
-        coded("PCUNIT", u"単位（ＰＣ）", R::code, T::bloodUnit, u":PC単位"),
-        plain("ABT", u"自己血", R::number, F::amount),
-        coded("ABTUNIT", u"単位（自己血）", R::code, T::bloodUnit, u":自己血単位"),
-        plain("ALB5", u"5%アルブミン製剤", R::number, F::amountOfAlbumin),
-        plain("OTHER", u"その他の製剤（名称）", R::text, F::freeText),
-        plain("OTHERAMOUNT", u"その他の製剤（量）", R::number, F::amount),
-        coded("OTHERUNIT", u"その他の製剤（単位）", R::code, T::bloodUnit, u":その他血液単位"),
-        plain("POSTSCRIPT", u"輸血備考", R::text, F::freeText),
-        plain("incidentBlock", u"一連の偶発症項目（単一ファイル時）", R::incidentBlock, F::none),
+        plain("patientNumber", u"患者番号", Rule::number, Form::none),
+        coded("operationDate", u"手術日", Rule::date, Table::asaPs, u":手術日", Form::none),
+        coded("AGE", u"年齢", Rule::code, Table::ageClass, u":年齢区分"),
+        coded("SEX", u"性別", Rule::code, Table::sex, u":性別"),
+        coded("ASAPS", u"ＡＳＡＰＳ", Rule::code, Table::asaPs, u":ASAPS", Form::label),
+        coded("PART1", u"手術部位1", Rule::site1, Table::surgicalSite, u":手術部位1"),
+        coded("PART2", u"手術部位2", Rule::site2, Table::surgicalSite, u":手術部位2"),
+        coded("POSITION", u"手術体位", Rule::code, Table::position, u":体位"),
+        coded("ANESTHESIA", u"麻酔法", Rule::code, Table::anaesthesiaMethod, u":麻酔法"),
+        coded("COMPLICATION1", u"術前合併症1", Rule::code, Table::complication, {}, Form::complicationCode),
+        coded("COMPLICATION2", u"術前合併症2", Rule::code, Table::complication, {}, Form::complicationCode),
+        coded("COMPLICATION3", u"術前合併症3", Rule::code, Table::complication, {}, Form::complicationCode),
+        plain("CRC", u"ＣＲＣ", Rule::number, Form::amount),
+        coded("CRCUNIT", u"単位（ＣＲＣ）", Rule::code, Table::bloodUnit, u":CRC単位"),
+        plain("WB", u"ＷＢ", Rule::number, Form::amount),
+        coded("WBUNIT", u"単位（ＷＢ）", Rule::code, Table::bloodUnit, u":WB単位"),
+        plain("FFP", u"ＦＦＰ", Rule::number, Form::amount),
+        coded("FFPUNIT", u"単位(ＦＦＰ)", Rule::code, Table::bloodUnit, u":FFP単位"),
+        plain("PC", u"ＰＣ", Rule::number, Form::amount),
+        coded("PCUNIT", u"単位（ＰＣ）", Rule::code, Table::bloodUnit, u":PC単位"),
+        plain("ABT", u"自己血", Rule::number, Form::amount),
+        coded("ABTUNIT", u"単位（自己血）", Rule::code, Table::bloodUnit, u":自己血単位"),
+        plain("ALB5", u"5%アルブミン製剤", Rule::number, Form::amountOfAlbumin),
+        plain("OTHER", u"その他の製剤（名称）", Rule::text, Form::freeText),
+        plain("OTHERAMOUNT", u"その他の製剤（量）", Rule::number, Form::amount),
+        coded("OTHERUNIT", u"その他の製剤（単位）", Rule::code, Table::bloodUnit, u":その他血液単位"),
+        plain("POSTSCRIPT", u"輸血備考", Rule::text, Form::freeText),
+        plain("incidentBlock", u"一連の偶発症項目（単一ファイル時）", Rule::incidentBlock, Form::none),
     }};
 }();
 
 // The items of the incident column map (incidentColumns).
 inline constexpr std::array<FieldDescription, 21> kIncidentFields = [] {
     using namespace case_fields_detail;
-    constexpr T level = T::contributionLevel;
+    constexpr Table level = Table::contributionLevel;
     return std::array<FieldDescription, 21>{{
-        plain("patientNumber", u"対応患者番号(単一ファイル時は無視）", R::linkedPatient, F::none),
-        coded("category1", u"偶発症種類１", R::category1, T::incidentCategory, u":種類1"),
-        coded("category2", u"偶発症種類２", R::category2, T::incidentCategory, u":種類2"),
-        coded("period", u"発症時期", R::code, T::onsetTime, u":発症時期"),
-        coded("prevention", u"防止の可能性", R::code, T::preventability, u":防止の可能性"),
-        coded("outcome", u"転帰", R::code, T::outcomeClass, u":転帰"),
-        coded("cause1", u"主原因１", R::cause1, T::cause, u":原因1"),
-        coded("cause2", u"主原因２", R::cause2, T::cause, u":原因2"),
-        coded("cause3", u"主原因３", R::cause3, T::cause, u":原因３"),
-        coded("a", u"術前評価不十分", R::code, level, u":術前評価不十分", F::factor),
-        coded("b", u"知識不足", R::code, level, u":知識不足", F::factor),
-        coded("c", u"技術不足", R::code, level, u":技術不足", F::factor),
-        coded("d", u"状況判断の遅れ", R::code, level, u":状況判断の遅れ", F::factor),
-        coded("e", u"コミュニケーション不足", R::code, level, u":コミュニケーション不足", F::factor),
-        coded("f", u"看視不十分", R::code, level, u":看視不十分", F::factor),
-        coded("g", u"過重労働", R::code, level, u":過重労働", F::factor),
-        coded("h", u"マンパワー不足", R::code, level, u":マンパワー不足", F::factor),
-        coded("x", u"その他", R::code, level, u":sub項目その他", F::factor),
-        plain("postscript1", u"偶発症種類追記事項", R::text, F::freeText),
-        plain("postscript2", u"転帰の追記事項", R::text, F::freeText),
-        plain("postscript3", u"主原因・成因の追記事項", R::text, F::freeText),
+        plain("patientNumber", u"対応患者番号(単一ファイル時は無視）", Rule::linkedPatient, Form::none),
+        coded("category1", u"偶発症種類１", Rule::category1, Table::incidentCategory, u":種類1"),
+        coded("category2", u"偶発症種類２", Rule::category2, Table::incidentCategory, u":種類2"),
+        coded("period", u"発症時期", Rule::code, Table::onsetTime, u":発症時期"),
+        coded("prevention", u"防止の可能性", Rule::code, Table::preventability, u":防止の可能性"),
+        coded("outcome", u"転帰", Rule::code, Table::outcomeClass, u":転帰"),
+        coded("cause1", u"主原因１", Rule::cause1, Table::cause, u":原因1"),
+        coded("cause2", u"主原因２", Rule::cause2, Table::cause, u":原因2"),
+        coded("cause3", u"主原因３", Rule::cause3, Table::cause, u":原因３"),
+        coded("a", u"術前評価不十分", Rule::code, level, u":術前評価不十分", Form::factor),
+        coded("b", u"知識不足", Rule::code, level, u":知識不足", Form::factor),
+        coded("c", u"技術不足", Rule::code, level, u":技術不足", Form::factor),
+        coded("d", u"状況判断の遅れ", Rule::code, level, u":状況判断の遅れ", Form::factor),
+        coded("e", u"コミュニケーション不足", Rule::code, level, u":コミュニケーション不足", Form::factor),
+        coded("f", u"看視不十分", Rule::code, level, u":看視不十分", Form::factor),
+        coded("g", u"過重労働", Rule::code, level, u":過重労働", Form::factor),
+        coded("h", u"マンパワー不足", Rule::code, level, u":マンパワー不足", Form::factor),
+        coded("x", u"その他", Rule::code, level, u":sub項目その他", Form::factor),
+        plain("postscript1", u"偶発症種類追記事項", Rule::text, Form::freeText),
+        plain("postscript2", u"転帰の追記事項", Rule::text, Form::freeText),
+        plain("postscript3", u"主原因・成因の追記事項", Rule::text, Form::freeText),
     }};
 }();
 

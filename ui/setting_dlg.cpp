@@ -70,7 +70,10 @@ int selectedRow(const QListWidget& list) {
     return chosen.isEmpty() ? -1 : list.row(chosen.first());
 }
 
-QPushButton* commandButton(const QString& label, const char* name, QWidget* parent) {
+// The editor's buttons keep the dialog's own Enter rule (Enter presses the
+// default button, OK), unlike the main window's command buttons, where Enter
+// in a field must run nothing.
+QPushButton* namedButton(const QString& label, const char* name, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
@@ -135,11 +138,11 @@ void CSettingDlg::buildControls() {
     entries_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("　　c: 内視鏡下手術操作(含：CO2が原因)")) + 60);
     items_->setMinimumHeight(metrics.height() * 17 + 8);
 
-    QPushButton* up = commandButton(QStringLiteral("▲"), "moveUp", this);
-    QPushButton* down = commandButton(QStringLiteral("▼"), "moveDown", this);
-    QPushButton* insertBlank = commandButton(QStringLiteral("空白の挿入"), "insertBlank", this);
-    QPushButton* removeBlank = commandButton(QStringLiteral("空白の削除"), "removeBlank", this);
-    QPushButton* ok = commandButton(QStringLiteral("&OK"), "ok", this);
+    QPushButton* up = namedButton(QStringLiteral("▲"), "moveUp", this);
+    QPushButton* down = namedButton(QStringLiteral("▼"), "moveDown", this);
+    QPushButton* insertBlank = namedButton(QStringLiteral("空白の挿入"), "insertBlank", this);
+    QPushButton* removeBlank = namedButton(QStringLiteral("空白の削除"), "removeBlank", this);
+    QPushButton* ok = namedButton(QStringLiteral("&OK"), "ok", this);
     giveAccessKey(*up, Qt::Key_U, QStringLiteral("選んだ列を上へ"));
     giveAccessKey(*down, Qt::Key_D, QStringLiteral("選んだ列を下へ"));
     giveAccessKey(*insertBlank, Qt::Key_I, QStringLiteral("空白の列を挿入"));
@@ -181,10 +184,10 @@ void CSettingDlg::buildControls() {
     overview_->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
     overview_->horizontalHeader()->setStretchLastSection(true);
     overview_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * 48);
-    headerOrder_ = commandButton(QStringLiteral("見出しから並べる"), "headerOrder", this);
-    QPushButton* dataCheck = commandButton(QStringLiteral("データ確認"), "dataCheck", this);
-    resetItem_ = commandButton(QStringLiteral("初期値に戻す"), "resetItem", this);
-    QPushButton* resetAll = commandButton(QStringLiteral("すべて初期値に戻す"), "resetAll", this);
+    headerOrder_ = namedButton(QStringLiteral("見出しから並べる"), "headerOrder", this);
+    QPushButton* dataCheck = namedButton(QStringLiteral("データ確認"), "dataCheck", this);
+    resetItem_ = namedButton(QStringLiteral("初期値に戻す"), "resetItem", this);
+    QPushButton* resetAll = namedButton(QStringLiteral("すべて初期値に戻す"), "resetAll", this);
     for (QPushButton* button : {headerOrder_, dataCheck, resetItem_, resetAll}) button->setAutoDefault(false);
 
     auto* overviewCommands = new QHBoxLayout;

@@ -237,23 +237,23 @@ TEST(PatientRowsOfYear, TellWhyALineWasLeftOut) {
     settings.patientColumns.columnItems = {0, 1, 3, patient_item::incidentBlock};
     settings.incidentColumns.columnItems = {incident_item::patientNumber, incident_item::category1,
                                             incident_item::period};
-    using K = LineVerdict::Kind;
+    using Kind = LineVerdict::Kind;
     const struct {
         std::u16string_view line;
         bool first;
-        K kind;
+        Kind kind;
         std::int16_t year;
         std::int32_t number;
         bool carriesIncident;
     } cases[] = {
-        {u"1,2011/4/1,M,,", false, K::kept, 0, -1, false},
-        {u"患者番号,手術日,性別", true, K::itemNames, 0, -1, false},
-        {u"患者番号,手術日,性別", false, K::noDate, 0, 0, false},
-        {u"3,,M,,", true, K::noDate, 0, 3, false},
-        {u"4,2011/13/01,M,,", false, K::noDate, 0, 4, false},
-        {u"", false, K::empty, 0, -1, false},
-        {u"5,2010/4/1,M,,", false, K::otherYear, 2010, -1, false},
-        {u"6,2012/1/1,M,危機的,", false, K::otherYear, 2012, 6, true},
+        {u"1,2011/4/1,M,,", false, Kind::kept, 0, -1, false},
+        {u"患者番号,手術日,性別", true, Kind::itemNames, 0, -1, false},
+        {u"患者番号,手術日,性別", false, Kind::noDate, 0, 0, false},
+        {u"3,,M,,", true, Kind::noDate, 0, 3, false},
+        {u"4,2011/13/01,M,,", false, Kind::noDate, 0, 4, false},
+        {u"", false, Kind::empty, 0, -1, false},
+        {u"5,2010/4/1,M,,", false, Kind::otherYear, 2010, -1, false},
+        {u"6,2012/1/1,M,危機的,", false, Kind::otherYear, 2012, 6, true},
     };
     RowInterpreter interpreter(settings);
     PatientTable kept;

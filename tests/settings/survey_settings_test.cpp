@@ -153,24 +153,17 @@ TEST(ResetToDefaults, SetsOptionsAndCatalogueButKeepsHospitalAndPaths) {
     EXPECT_EQ(s.incidentFilePath, before.incidentFilePath);
     EXPECT_EQ(s.reservedText, before.reservedText);
 
-    ASSERT_EQ(s.patientColumns.itemNames.size(), 28u);
-    ASSERT_EQ(s.incidentColumns.itemNames.size(), 21u);
-    for (std::size_t i = 0; i < 28; ++i) {
-        EXPECT_EQ(s.patientColumns.itemNames[i], patientItemNames()[i]);
-    }
-    for (std::size_t i = 0; i < 21; ++i) {
-        EXPECT_EQ(s.incidentColumns.itemNames[i], incidentItemNames()[i]);
-    }
+    // Every item once, in item order; the names and the catalogue are pinned
+    // with the bytes of the default settings file.
+    EXPECT_EQ(s.patientColumns.itemNames.size(), 28u);
+    EXPECT_EQ(s.incidentColumns.itemNames.size(), 21u);
     Items identity28(28), identity21(21);
     for (int i = 0; i < 28; ++i) identity28[i] = i;
     for (int i = 0; i < 21; ++i) identity21[i] = i;
     EXPECT_EQ(s.patientColumns.columnItems, identity28);
     EXPECT_EQ(s.incidentColumns.columnItems, identity21);
 
-    SurveySettings fromCatalogue;
-    buildCatalogue(fromCatalogue);
-    EXPECT_EQ(s.tables, fromCatalogue.tables);
-    EXPECT_EQ(s.complicationCodes, fromCatalogue.complicationCodes);
+    EXPECT_EQ(s.table(CodeTableId::cause).labels.front(), u"A: 麻酔管理が原因");
 }
 
 TEST(ResetToDefaults, ReplacesListsRatherThanAppending) {

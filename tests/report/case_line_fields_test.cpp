@@ -1,4 +1,4 @@
-#include "report/incident_lines.h"
+#include "report/case_line_fields.h"
 
 #include <gtest/gtest.h>
 
