@@ -94,51 +94,52 @@ ReportCodes::ReportCodes(const SurveySettings& settings) : settings_(settings) {
     for (const std::u16string& entry : settings.complicationCodes) complicationCodes_.push_back(LabelCode(entry));
 }
 
+namespace {
+
+// Writes field `id` of row k as its description says. A factor is written
+// only when `factorsAsked`, else left empty.
+template <const auto& Fields, const auto& Stores, typename Table, typename Id>
+void writeField(FieldWriter& w, const Table& t, std::size_t k, Id id, bool factorsAsked) {
+    constexpr FieldDescription field = Fields[id];
+    constexpr auto& store = Stores[id];
+    if constexpr (field.form == ReportForm::code) {
+        w.code(field.table, (t.*store.numbers)[k], field.key);
+    } else if constexpr (field.form == ReportForm::factor) {
+        if (factorsAsked) {
+            w.code(field.table, (t.*store.numbers)[k], field.key);
+        } else {
+            w.literal({});
+        }
+    } else if constexpr (field.form == ReportForm::label) {
+        w.label(field.table, (t.*store.numbers)[k], field.key);
+    } else if constexpr (field.form == ReportForm::complicationCode) {
+        w.optionalCode((t.*store.numbers)[k], field.key);
+    } else if constexpr (field.form == ReportForm::amount) {
+        w.amount((t.*store.numbers)[k]);
+    } else if constexpr (field.form == ReportForm::amountOfAlbumin) {
+        w.amount((t.*store.numbers)[k]);
+        w.literal(u"1");  // albumin has no unit column; the survey fixes it
+    } else if constexpr (field.form == ReportForm::freeText) {
+        w.freeText((t.*store.texts)[k]);
+    } else {
+        static_assert(field.form == ReportForm::none, "a field in a form the case line does not know");
+    }
+}
+
+}  // namespace
+
 FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, std::u16string& out) {
     FieldWriter w(codes, out);
-    forEachFieldStore<kCaseFieldStores>([&](auto id) {
-        constexpr FieldDescription field = kCaseFields[id];
-        constexpr auto& store = kCaseFieldStores[id];
-        if constexpr (field.form == ReportForm::code) {
-            w.code(field.table, (t.*store.numbers)[k], field.key);
-        } else if constexpr (field.form == ReportForm::label) {
-            w.label(field.table, (t.*store.numbers)[k], field.key);
-        } else if constexpr (field.form == ReportForm::complicationCode) {
-            w.optionalCode((t.*store.numbers)[k], field.key);
-        } else if constexpr (field.form == ReportForm::amount) {
-            w.amount((t.*store.numbers)[k]);
-        } else if constexpr (field.form == ReportForm::amountOfAlbumin) {
-            w.amount((t.*store.numbers)[k]);
-            w.literal(u"1");  // albumin has no unit column; the survey fixes it
-        } else if constexpr (field.form == ReportForm::freeText) {
-            w.freeText((t.*store.texts)[k]);
-        } else {
-            static_assert(field.form == ReportForm::none, "a case field in a form the case line does not know");
-        }
-    });
+    forEachFieldStore<kCaseFieldStores>(
+        [&](auto id) { writeField<kCaseFields, kCaseFieldStores>(w, t, k, id, false); });
     return w.result();
 }
 
 FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, std::u16string& out) {
     const bool factorsAsked = causedByAnaesthesiaManagement(t, k);
     FieldWriter w(codes, out);
-    forEachFieldStore<kIncidentFieldStores>([&](auto id) {
-        constexpr FieldDescription field = kIncidentFields[id];
-        constexpr auto& store = kIncidentFieldStores[id];
-        if constexpr (field.form == ReportForm::code) {
-            w.code(field.table, (t.*store.numbers)[k], field.key);
-        } else if constexpr (field.form == ReportForm::factor) {
-            if (factorsAsked) {
-                w.code(field.table, (t.*store.numbers)[k], field.key);
-            } else {
-                w.literal({});
-            }
-        } else if constexpr (field.form == ReportForm::freeText) {
-            w.freeText((t.*store.texts)[k]);
-        } else {
-            static_assert(field.form == ReportForm::none, "an incident field in a form the case line does not know");
-        }
-    });
+    forEachFieldStore<kIncidentFieldStores>(
+        [&](auto id) { writeField<kIncidentFields, kIncidentFieldStores>(w, t, k, id, factorsAsked); });
     out.pop_back();  // the incident fields end the line: no "_" after the last
     return w.result();
 }
