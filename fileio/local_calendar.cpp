@@ -4,6 +4,9 @@
 
 namespace pelka::fileio {
 
+// The local time zone comes from the C library: <chrono>'s time zones
+// (std::chrono::current_zone) are missing from the standard libraries this
+// is built with (GCC 12, mingw-w64).
 std::int32_t previousCalendarYear() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
