@@ -29,7 +29,8 @@ void normaliseDateText(std::u16string_view field, std::u16string& out) {
 
 std::int32_t daysInMonth(std::int32_t year, std::int32_t month) {
     using namespace std::chrono;
-    const year_month_day_last last{std::chrono::year{year}, month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
+    const year_month_day_last last{std::chrono::year{year},
+                                   month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
     return static_cast<std::int32_t>(static_cast<unsigned>(last.day()));
 }
 

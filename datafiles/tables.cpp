@@ -52,7 +52,8 @@ void moveRowsOf(TextColumn& to, TextColumn& from) { to.appendRows(std::move(from
 
 template <typename Table>
 void moveRows(Table& to, Table& from) {
-    forEachColumn(to, [](auto& toColumn, auto& fromColumn) { moveRowsOf(toColumn, fromColumn); }, from);
+    forEachColumn(
+        to, [](auto& toColumn, auto& fromColumn) { moveRowsOf(toColumn, fromColumn); }, from);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The interpreted rows of one report run, kept as one array per field.
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -227,9 +227,8 @@ static_assert(field_store_detail::keysMatch(kIncidentFieldStores, kIncidentField
 // hand-written one.
 template <const auto& Stores, typename Fn>
 void forEachFieldStore(Fn&& fn) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (fn(std::integral_constant<std::size_t, I>{}), ...);
-    }(std::make_index_sequence<Stores.size()>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (fn(std::integral_constant<std::size_t, I>{}), ...); }
+    (std::make_index_sequence<Stores.size()>{});
 }
 
 }  // namespace pelka

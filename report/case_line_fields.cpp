@@ -81,7 +81,8 @@ bool IsIncidentComplete(const IncidentTable& t, std::size_t k) {
     forEachFieldStore<kIncidentFieldStores>([&](auto id) {
         constexpr ReportForm form = kIncidentFields[id].form;
         if constexpr (form == ReportForm::code || form == ReportForm::factor) {
-            if (form == ReportForm::code || factorsAsked) complete = complete && (t.*kIncidentFieldStores[id].numbers)[k] != -1;
+            if (form == ReportForm::code || factorsAsked)
+                complete = complete && (t.*kIncidentFieldStores[id].numbers)[k] != -1;
         }
     });
     return complete;

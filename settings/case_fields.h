@@ -48,7 +48,7 @@ enum class ReportForm : std::uint8_t {
 };
 
 struct FieldDescription {
-    std::string_view key;     // the record field and, when written, the report key
+    std::string_view key;      // the record field and, when written, the report key
     std::u16string_view name;  // the item name of the column map
     FieldRule rule;
     CodeTableId table;         // code items only

@@ -13,6 +13,9 @@ namespace pelka {
 namespace {
 
 using Label = std::u16string_view;
+
+// One label a line, as the survey lists them.
+// clang-format off
 constexpr std::array<Label, 12> kAsaPsLabels = {
     u"1",
     u"2",
@@ -359,6 +362,8 @@ constexpr std::array<Label, 5> kContributionLevelLabels = {
     u"4: 高度に関与",
 };
 
+// clang-format on
+
 template <std::size_t N>
 constexpr std::array<Label, N> itemNames(const std::array<FieldDescription, N>& fields) {
     std::array<Label, N> names{};
@@ -369,8 +374,11 @@ constexpr auto kPatientItemNames = itemNames(kCaseFields);
 constexpr auto kIncidentItemNames = itemNames(kIncidentFields);
 
 constexpr std::array<std::span<const Label>, kCodeTableCount> kTables = {
-    kAsaPsLabels, kAgeClassLabels, kSexLabels, kSurgicalSiteLabels, kPositionLabels, kAnaesthesiaMethodLabels, kComplicationLabels,
-    kBloodUnitLabels, kIncidentCategoryLabels, kOnsetTimeLabels, kPreventabilityLabels, kOutcomeClassLabels, kCauseLabels, kContributionLevelLabels,
+    kAsaPsLabels,        kAgeClassLabels,          kSexLabels,
+    kSurgicalSiteLabels, kPositionLabels,          kAnaesthesiaMethodLabels,
+    kComplicationLabels, kBloodUnitLabels,         kIncidentCategoryLabels,
+    kOnsetTimeLabels,    kPreventabilityLabels,    kOutcomeClassLabels,
+    kCauseLabels,        kContributionLevelLabels,
 };
 
 constexpr bool rowCountsMatchLabels() {

@@ -40,8 +40,8 @@ inline constexpr int count = static_cast<int>(kIncidentFields.size());
 // The number of rows of each built-in code table, in CodeTableId order;
 // catalogue.cpp checks them against its labels, and the counters of the
 // report against them.
-inline constexpr std::array<std::size_t, kCodeTableCount> kCatalogueRowCounts = {12, 7, 2, 58, 6, 9, 41,
-                                                                                  2,  37, 3, 2, 9, 111, 5};
+inline constexpr std::array<std::size_t, kCodeTableCount> kCatalogueRowCounts = {12, 7,  2, 58, 6, 9,   41,
+                                                                                 2,  37, 3, 2,  9, 111, 5};
 constexpr std::size_t catalogueRowCount(CodeTableId id) { return kCatalogueRowCounts[static_cast<std::size_t>(id)]; }
 
 std::span<const std::u16string_view> patientItemNames();   // 28 names
