@@ -8,26 +8,29 @@
 namespace pelka {
 namespace {
 
+// The arrays of the described fields of the table; with more tables, fn
+// gets the same array of each.
+template <const auto& Stores, typename Table, typename Fn, typename... More>
+void forEachFieldColumn(Table& t, Fn& fn, More&... m) {
+    forEachFieldStore<Stores>([&](auto id) {
+        constexpr auto& store = Stores[id];
+        if constexpr (store.numbers != nullptr) fn(t.*store.numbers, m.*store.numbers...);
+        if constexpr (store.texts != nullptr) fn(t.*store.texts, m.*store.texts...);
+    });
+}
+
 // Every array of the table, so that row-shaping operations cannot forget
 // one; with more tables, fn gets the same array of each.
 template <typename Fn, typename... More>
 void forEachColumn(PatientTable& t, Fn&& fn, More&... m) {
-    forEachFieldStore<kCaseFieldStores>([&](auto id) {
-        constexpr auto& store = kCaseFieldStores[id];
-        if constexpr (store.numbers != nullptr) fn(t.*store.numbers, m.*store.numbers...);
-        if constexpr (store.texts != nullptr) fn(t.*store.texts, m.*store.texts...);
-    });
+    forEachFieldColumn<kCaseFieldStores>(t, fn, m...);
     fn(t.operationDate, m.operationDate...);
     fn(t.errorText, m.errorText...);
 }
 
 template <typename Fn, typename... More>
 void forEachColumn(IncidentTable& t, Fn&& fn, More&... m) {
-    forEachFieldStore<kIncidentFieldStores>([&](auto id) {
-        constexpr auto& store = kIncidentFieldStores[id];
-        if constexpr (store.numbers != nullptr) fn(t.*store.numbers, m.*store.numbers...);
-        if constexpr (store.texts != nullptr) fn(t.*store.texts, m.*store.texts...);
-    });
+    forEachFieldColumn<kIncidentFieldStores>(t, fn, m...);
     fn(t.errorText, m.errorText...);
     fn(t.caseRow, m.caseRow...);
 }
