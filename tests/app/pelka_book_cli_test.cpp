@@ -33,11 +33,13 @@ using test_support::writeBytes;
 
 const fs::path kExamples = PELKA_EXAMPLES_DIR;
 
+#ifndef _WIN32
 std::string shellQuoted(std::string_view arg) {
     std::string out = "'";
     for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
+#endif
 
 std::vector<std::string> lines(const std::string& text, std::string_view end) {
     std::vector<std::string> out;
