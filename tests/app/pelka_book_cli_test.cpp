@@ -413,24 +413,6 @@ TEST_F(CliTest, PathsKeepTheBytesGiven) {
 // "--out -" goes straight to standard output, so a missing TMPDIR does not
 // matter; a FIFO named by --out is written like standard output.
 TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
-#ifdef _WIN32
-    // Windows: the NUL device takes the report as a FIFO would, and no file appears.
-    const std::vector<std::string> run2025 = withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv")});
-    std::vector<std::string> toFile = run2025;
-    toFile.insert(toFile.end(), {"--out", out().string()});
-    ASSERT_EQ(run(toFile).exitCode, 0);
-    const std::string report = readBytes(out());
-    std::vector<std::string> toStdout = run2025;
-    toStdout.insert(toStdout.end(), {"--out", "-"});
-    const CliResult direct = run(toStdout);
-    EXPECT_EQ(direct.exitCode, 0) << direct.err;
-    EXPECT_EQ(direct.out, report) << "standard output takes the bytes as they are, CR LF and all";
-    std::vector<std::string> toDevice = run2025;
-    toDevice.insert(toDevice.end(), {"--out", "NUL"});
-    const CliResult device = run(toDevice);
-    EXPECT_EQ(device.exitCode, 0) << device.err;
-    EXPECT_FALSE(fs::exists(folder.path() / "NUL.tmp"));
-#else
     const std::vector<std::string> run2025 = withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv")});
     std::vector<std::string> toFile = run2025;
     toFile.insert(toFile.end(), {"--out", out().string()});
@@ -439,6 +421,20 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
 
     std::vector<std::string> toStdout = run2025;
     toStdout.insert(toStdout.end(), {"--out", "-"});
+#ifdef _WIN32
+    // Standard output takes the bytes as they are, CR LF and all; the NUL
+    // device takes the report as a FIFO would, and nothing appears beside it.
+    const CliResult direct = run(toStdout);
+    EXPECT_EQ(direct.exitCode, 0) << direct.err;
+    EXPECT_EQ(direct.out, report);
+    const auto entries = [&] { return std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()); };
+    const auto before = entries();
+    std::vector<std::string> toDevice = run2025;
+    toDevice.insert(toDevice.end(), {"--out", (folder.path() / "NUL").string()});
+    const CliResult device = run(toDevice);
+    EXPECT_EQ(device.exitCode, 0) << device.err;
+    EXPECT_EQ(entries(), before);
+#else
     const CliResult noTemp = run(toStdout, "TMPDIR=" + shellQuoted((folder.path() / "missing").string()) + " ");
     EXPECT_EQ(noTemp.exitCode, 0) << noTemp.err;
     EXPECT_EQ(noTemp.out, report);
