@@ -1,16 +1,13 @@
 #include "text/cp932.h"
 
 #include "text/cp932_tables.h"
+#include "text/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pelka::text {
 namespace {
@@ -35,7 +32,7 @@ bool isAscii(unsigned byte) { return byte < 0x80u; }
 // Widens the ASCII bytes at the start of p[0, kRunBytes) into `out` and
 // returns how many there were; `out` must have room for kRunBytes units,
 // whatever the count.
-#if defined(__SSE2__)
+#if PELKA_SSE2
 constexpr std::size_t kRunBytes = 16;
 
 std::size_t widenAsciiRun(const unsigned char* p, char16_t* out) {
