@@ -44,6 +44,21 @@ std::uint64_t load64(const char* p) {
     return word;
 }
 
+// The 1 to 7 bytes at p as one word, without a call to memcpy: the first
+// and the last four bytes, overlapping, or the single bytes.
+std::uint64_t loadShort(const char* p, std::size_t n) {
+    if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return first | static_cast<std::uint64_t>(last) << 32;
+    }
+    std::uint64_t word = static_cast<unsigned char>(p[0]);
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8;
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    return word;
+}
+
 // Eight bytes per multiplication: a unit-by-unit hash would be the slowest
 // part of a lookup. The last eight bytes are read as one word even where
 // they overlap the word before.
@@ -56,9 +71,7 @@ std::size_t hashOf(std::string_view key) {
         for (std::size_t k = 0; k + 8 < n; k += 8) hash = (hash ^ load64(p + k)) * kMultiplier;
         hash = (hash ^ load64(p + n - 8)) * kMultiplier;
     } else if (n > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, n);
-        hash = (hash ^ word) * kMultiplier;
+        hash = (hash ^ loadShort(p, n)) * kMultiplier;
     }
     return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
@@ -68,12 +81,7 @@ std::size_t hashOf(std::string_view key) {
 bool sameBytes(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
-    if (n < 8) {
-        for (std::size_t k = 0; k < n; ++k) {
-            if (a[k] != b[k]) return false;
-        }
-        return true;
-    }
+    if (n < 8) return n == 0 || loadShort(a.data(), n) == loadShort(b.data(), n);
     for (std::size_t k = 0; k + 8 < n; k += 8) {
         if (load64(a.data() + k) != load64(b.data() + k)) return false;
     }
@@ -132,17 +140,11 @@ int thirdLevelLookup(const CodeTable& table, std::u16string_view value, int pare
     return -1;
 }
 
-std::string_view ByteKeyIndex::keyAt(int k) const {
-    const auto key = static_cast<std::size_t>(k);
-    const std::size_t begin = key == 0 ? 0 : ends_[key - 1];
-    return std::string_view(bytes_).substr(begin, ends_[key] - begin);
-}
-
 // Keeps the slots at most half full, so a probe always reaches an empty one.
 void ByteKeyIndex::grow() {
-    slots_.assign(slotCountFor(ends_.size() + 1), -1);
+    slots_.assign(slotCountFor(keys_.size() + 1), -1);
     const std::size_t mask = slots_.size() - 1;
-    for (int k = 0; static_cast<std::size_t>(k) < ends_.size(); ++k) {
+    for (int k = 0; static_cast<std::size_t>(k) < keys_.size(); ++k) {
         std::size_t slot = hashOf(keyAt(k)) & mask;
         while (slots_[slot] >= 0) slot = (slot + 1) & mask;
         slots_[slot] = k;
@@ -151,10 +153,10 @@ void ByteKeyIndex::grow() {
 
 int ByteKeyIndex::add(std::string_view key) {
     if (const int known = find(key); known >= 0) return known;
-    if (slots_.size() < slotCountFor(ends_.size() + 1)) grow();
+    if (slots_.size() < slotCountFor(keys_.size() + 1)) grow();
+    keys_.push_back({bytes_.size(), key.size()});
     bytes_.append(key);
-    ends_.push_back(bytes_.size());
-    const int k = static_cast<int>(ends_.size()) - 1;
+    const int k = static_cast<int>(keys_.size()) - 1;
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hashOf(key) & mask;
     while (slots_[slot] >= 0) slot = (slot + 1) & mask;
@@ -201,7 +203,7 @@ IndexedCodeTable::Match IndexedCodeTable::match(std::u16string_view value) const
     return found;
 }
 
-IndexedCodeTable::Match IndexedCodeTable::matchCanonicalCp932(std::string_view bytes) const {
+IndexedCodeTable::Match IndexedCodeTable::matchCp932(std::string_view bytes) const {
     Match found;
     if (const int k = cp932_.find(bytes); k >= 0)
         found.rows_ = &distinct_[static_cast<std::size_t>(cp932Distinct_[static_cast<std::size_t>(k)])];

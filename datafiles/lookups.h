@@ -35,12 +35,19 @@ public:
     int find(std::string_view key) const;
 
 private:
-    std::string_view keyAt(int k) const;
+    struct Key {
+        std::size_t begin;
+        std::size_t size;
+    };
+    std::string_view keyAt(int k) const {
+        const Key& key = keys_[static_cast<std::size_t>(k)];
+        return {bytes_.data() + key.begin, key.size};
+    }
     void grow();
 
-    std::string bytes_;               // the keys, one after another
-    std::vector<std::size_t> ends_;   // key k ends at ends_[k]
-    std::vector<int> slots_;          // a key's number, or -1; size a power of two
+    std::string bytes_;       // the keys, one after another
+    std::vector<Key> keys_;   // where each key lies in bytes_
+    std::vector<int> slots_;  // a key's number, or -1; size a power of two
 };
 
 // The same lookups (and CodeTable::findRow) answered through a hash index on
@@ -57,13 +64,19 @@ public:
 
     // The rows that carry one value, found once and asked level by level.
     class Match {
+    public:
+        explicit operator bool() const { return rows_ != nullptr; }
+
+    private:
         friend class IndexedCodeTable;
         const Rows* rows_ = nullptr;
     };
     Match match(std::u16string_view value) const;
-    // The same for bytes that text::isCanonicalCp932 accepts: the match of
-    // the text they decode to, found without decoding them.
-    Match matchCanonicalCp932(std::string_view bytes) const;
+    // The match of the mapping string whose CP932 bytes are `bytes`, found
+    // without decoding them; no match when they are the bytes of none.
+    // Bytes that text::isCanonicalCp932 accepts match exactly as their text
+    // does; any other bytes may decode to a mapping string all the same.
+    Match matchCp932(std::string_view bytes) const;
 
     int findRow(Match value) const;
     int topLevelLookup(Match value) const;

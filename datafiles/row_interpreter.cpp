@@ -297,20 +297,34 @@ struct RowInterpreter::Impl {
     // call reuses, so the text is valid only until then.
     std::u16string_view textOf(const FieldValue& value) {
         if (!value.fromBytes) return value.text;
-        fieldText.clear();
-        text::Cp932Decoder decoder;
-        decoder.decode(value.bytes, fieldText);
-        decoder.finish(fieldText);
+        if (const std::optional<std::u16string_view> ascii = widenShortAscii(value.bytes)) return *ascii;
+        text::decodeCp932Into(value.bytes, fieldText);
         return fieldText;
     }
 
-    // The rows that carry the value of a field. Bytes in canonical form are
-    // equal exactly when their texts are; any other bytes (invalid ones, the
-    // second form of a character CP932 holds twice) are compared as text.
+    // The rows that carry the value of a field. Bytes equal to those of a
+    // mapping string decode to it; bytes that equal none are no mapping
+    // string either when they are in canonical form, and any other bytes
+    // (invalid ones, the second form of a character CP932 holds twice) are
+    // compared as text.
     IndexedCodeTable::Match match(CodeTableId id, const FieldValue& value) {
         const IndexedCodeTable& t = table(id);
-        if (value.fromBytes && text::isCanonicalCp932(value.bytes)) return t.matchCanonicalCp932(value.bytes);
+        if (!value.fromBytes) return t.match(value.text);
+        if (const IndexedCodeTable::Match found = t.matchCp932(value.bytes); found || text::isCanonicalCp932(value.bytes))
+            return found;
         return t.match(textOf(value));
+    }
+
+    // Numbers and dates, which are decoded on every line, are a few ASCII
+    // bytes: those are their own units, with no table to look up.
+    std::optional<std::u16string_view> widenShortAscii(std::string_view bytes) {
+        if (bytes.size() > asciiText.size()) return std::nullopt;
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const auto byte = static_cast<unsigned char>(bytes[k]);
+            if (byte >= 0x80) return std::nullopt;
+            asciiText[k] = byte;
+        }
+        return std::u16string_view(asciiText.data(), bytes.size());
     }
 
     LineFields lineFields() const { return {fields, byteFields, bytesLine}; }
@@ -329,10 +343,7 @@ struct RowInterpreter::Impl {
     }
     void splitLine(std::string_view line, std::size_t mostFields) {
         if (!delimiterByte) {
-            lineText.clear();
-            text::Cp932Decoder decoder;
-            decoder.decode(line, lineText);
-            decoder.finish(lineText);
+            text::decodeCp932Into(line, lineText);
             return splitLine(std::u16string_view(lineText), mostFields);
         }
         bytesLine = true;
@@ -393,6 +404,7 @@ struct RowInterpreter::Impl {
     bool bytesLine = false;                    // the line being read is in byteFields
     std::u16string lineText;                   // a CP932 line decoded whole
     std::u16string fieldText;
+    std::array<char16_t, 32> asciiText;  // a short ASCII field, widened
     std::u16string dateScratch;
     CodedValueObserver* observer = nullptr;  // set only while a line is observed
 };

@@ -256,6 +256,14 @@ std::u16string decodeCp932(std::string_view bytes) {
     return out;
 }
 
+void decodeCp932Into(std::string_view bytes, std::u16string& out) {
+    out.resize(bytes.size() + 1);  // never more units than bytes, as decodeBytes writes them
+    int heldLead = -1;
+    char16_t* end = decodeBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), heldLead, out.data());
+    if (heldLead >= 0) *end++ = kReplacement;
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 std::string encodeCp932(std::u16string_view text) {
     Cp932Encoder encoder;
     std::string out;
