@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,21 @@ using namespace pelka;
 
 const std::u16string_view kDelimiters[] = {u",", u"\t", u";", u"_", u"|", u"、", u",,", u""};
 
+// The interpreters of each delimiter and incident mode, set up once: their
+// code tables take far longer to index than a small input takes to read.
+cp932_paths::Compared& comparedFor(std::size_t delimiter, std::int32_t useIncidentFile) {
+    static std::unique_ptr<SurveySettings> settings[8][2];
+    static std::unique_ptr<cp932_paths::Compared> compared[8][2];
+    auto& slot = compared[delimiter][useIncidentFile];
+    if (!slot) {
+        auto& s = settings[delimiter][useIncidentFile];
+        s = std::make_unique<SurveySettings>(cp932_paths::trickySettings(std::u16string(kDelimiters[delimiter])));
+        s->useIncidentFile = useIncidentFile;
+        slot = std::make_unique<cp932_paths::Compared>(*s);
+    }
+    return *slot;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     forEachCp932LineOfBytes(bytes, [&](std::string_view line) { byteLines.emplace_back(line); }, block);
     if (byteLines.size() != lines.size()) fail("line count");
 
-    SurveySettings settings = cp932_paths::trickySettings(std::u16string(kDelimiters[flags & 7u]));
-    settings.useIncidentFile = (flags >> 6) & 1u;
-    cp932_paths::Compared compared(settings);
+    cp932_paths::Compared& compared = comparedFor(flags & 7u, (flags >> 6) & 1u);
+    compared.clear();
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (text::decodeCp932(byteLines[k]) != lines[k]) fail("line " + std::to_string(k));
         const std::string differs = compared.read(2024, byteLines[k], k == 0 && (flags & 0x80u) != 0);

@@ -74,6 +74,16 @@ public:
         return differs.str();
     }
 
+    // Forgets every line read, so that one pair of interpreters serves many
+    // files.
+    void clear() {
+        textCases_ = byteCases_ = PatientTable{};
+        textIncidents_ = byteIncidents_ = IncidentTable{};
+        textFound_.clear();
+        bytesFound_.clear();
+        compared_ = 0;
+    }
+
     std::size_t casesKept() const { return textCases_.rowCount(); }
     std::size_t valuesFound() const { return textFound_.size(); }
 
