@@ -402,8 +402,10 @@ std::uint32_t delimitersAmong32(const char* p, char delimiter) {
 // plain pointer into room made in advance for each block's possible fields,
 // since a push_back per field would cost more than finding it. The room is
 // the fields of the line before, overwritten, and grows only past them.
+// Returns how many fields the line has (at most `mostFields`): they are the
+// first of `fields`, whose size is only the room.
 template <typename Char>
-void splitAtUnit(std::basic_string_view<Char> line, Char delimiter, std::vector<std::basic_string_view<Char>>& fields,
+std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter, std::vector<std::basic_string_view<Char>>& fields,
                  std::size_t mostFields) {
     using Field = std::basic_string_view<Char>;
     const Char* const data = line.data();
@@ -432,7 +434,7 @@ void splitAtUnit(std::basic_string_view<Char> line, Char delimiter, std::vector<
             *out++ = Field(data + start, at - start);
             start = at + 1;
         }
-        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return fields.resize(mostFields);
+        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return mostFields;
     }
 #endif
     for (; i < size; ++i) {
@@ -440,11 +442,11 @@ void splitAtUnit(std::basic_string_view<Char> line, Char delimiter, std::vector<
         makeRoom(1);
         *out++ = Field(data + start, i - start);
         start = i + 1;
-        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return fields.resize(mostFields);
+        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return mostFields;
     }
     makeRoom(1);
     *out++ = Field(data + start, size - start);
-    fields.resize(std::min(static_cast<std::size_t>(out - fields.data()), mostFields));
+    return std::min(static_cast<std::size_t>(out - fields.data()), mostFields);
 }
 
 }  // namespace
@@ -452,7 +454,7 @@ void splitAtUnit(std::basic_string_view<Char> line, Char delimiter, std::vector<
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields,
                      std::size_t mostFields) {
     if (delimiter.empty()) delimiter = u",";
-    if (delimiter.size() == 1) return splitAtUnit<char16_t>(line, delimiter[0], fields, mostFields);
+    if (delimiter.size() == 1) return fields.resize(splitAtUnit<char16_t>(line, delimiter[0], fields, mostFields));
     fields.clear();
     std::size_t start = 0;
     for (std::size_t at = line.find(delimiter); at != std::u16string_view::npos; at = line.find(delimiter, start)) {
@@ -470,9 +472,8 @@ std::optional<char> cp932DelimiterByte(std::u16string_view delimiter) {
     return static_cast<char>(delimiter[0]);
 }
 
-void splitCp932FieldsInto(std::string_view line, char delimiter, std::vector<std::string_view>& fields,
-                          std::size_t mostFields) {
-    splitAtUnit<char>(line, delimiter, fields, mostFields);
+void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fields, std::size_t mostFields) {
+    fields.count = splitAtUnit<char>(line, delimiter, fields.room, mostFields);
 }
 
 std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16string_view delimiter) {

@@ -97,9 +97,17 @@ void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, st
 // where its text does: one unit below 40 (the comma, the tab), which never
 // lies within a two-byte character. Nothing for any other delimiter.
 std::optional<char> cp932DelimiterByte(std::u16string_view delimiter);
+// The fields of one CP932 line: the first `count` of `room`. The room is
+// kept from line to line and never shrinks, so that no line pays for
+// clearing it.
+struct Cp932Fields {
+    std::vector<std::string_view> room;
+    std::size_t count = 0;
+    std::span<const std::string_view> view() const { return {room.data(), count}; }
+};
 // splitFieldsInto on the CP932 bytes of a line, at such a byte: decoding
 // each field gives the fields of the line's text.
-void splitCp932FieldsInto(std::string_view line, char delimiter, std::vector<std::string_view>& fields,
+void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fields,
                           std::size_t mostFields = static_cast<std::size_t>(-1));
 
 // Field i, or the empty text when the line has fewer fields.

@@ -327,7 +327,7 @@ struct RowInterpreter::Impl {
         return std::u16string_view(asciiText.data(), bytes.size());
     }
 
-    LineFields lineFields() const { return {fields, byteFields, bytesLine}; }
+    LineFields lineFields() const { return {fields, byteFields.view(), bytesLine}; }
 
     // Without tables the line is only observed: its records are dropped.
     LineVerdict patientRow(PatientTable* patients, IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
@@ -379,7 +379,7 @@ struct RowInterpreter::Impl {
     }
     void markPatient(const PatientItem& item, PatientRecord& record, const FieldValue& value);
     template <typename Field>
-    void collectIncidentBlock(const std::vector<Field>& from, std::size_t start, std::size_t count,
+    void collectIncidentBlock(std::span<const Field> from, std::size_t start, std::size_t count,
                               std::vector<Field>& to) const;
 
     const SurveySettings& settings;
@@ -399,7 +399,7 @@ struct RowInterpreter::Impl {
     // Reused from line to line so that reading allocates only for what it keeps.
     std::vector<std::u16string_view> fields;
     std::vector<std::u16string_view> incidentFields;
-    std::vector<std::string_view> byteFields;  // of a CP932 line, in place of `fields`
+    Cp932Fields byteFields;                    // of a CP932 line, in place of `fields`
     std::vector<std::string_view> incidentByteFields;
     bool bytesLine = false;                    // the line being read is in byteFields
     std::u16string lineText;                   // a CP932 line decoded whole
@@ -478,9 +478,9 @@ LineVerdict RowInterpreter::Impl::patientRow(PatientTable* patients, IncidentTab
     if (!singleFile || !blockStart || !anyFieldIn(lineFields, *blockStart, blockCount)) return {};
 
     if (bytesLine)
-        collectIncidentBlock(byteFields, *blockStart, blockCount, incidentByteFields);
+        collectIncidentBlock(byteFields.view(), *blockStart, blockCount, incidentByteFields);
     else
-        collectIncidentBlock(fields, *blockStart, blockCount, incidentFields);
+        collectIncidentBlock(std::span<const std::u16string_view>(fields), *blockStart, blockCount, incidentFields);
     const std::int64_t caseRow = patients != nullptr ? static_cast<std::int64_t>(patients->rowCount()) - 1 : -1;
     incidentRow({incidentFields, incidentByteFields, bytesLine}, patientNumber, caseRow, incidents);
     return {};
@@ -492,7 +492,7 @@ LineVerdict RowInterpreter::Impl::patientRow(PatientTable* patients, IncidentTab
 // settings file may hold any number of such entries and inserting each would
 // cost the square of their number on every line.
 template <typename Field>
-void RowInterpreter::Impl::collectIncidentBlock(const std::vector<Field>& from, std::size_t start, std::size_t count,
+void RowInterpreter::Impl::collectIncidentBlock(std::span<const Field> from, std::size_t start, std::size_t count,
                                                 std::vector<Field>& to) const {
     to.clear();
     const auto& entries = settings.incidentColumns.columnItems;

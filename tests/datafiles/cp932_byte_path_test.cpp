@@ -74,7 +74,7 @@ TEST(Cp932BytePath, CanonicalBytesAreTheEncodingOfTheirText) {
 TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
     const char alphabet[] = {'\r', '\n', ',', '\t', '_', 'a', '\x81', '\x82', '\x87', '\xED', '\xFC', '\x5C', '\xA0', '\x80'};
     std::mt19937 random(151);
-    std::vector<std::string_view> byteFields;
+    Cp932Fields byteFields;
     std::vector<std::u16string_view> textFields;
     for (int round = 0; round < 2000; ++round) {
         std::string bytes(random() % 64, '\0');
@@ -88,9 +88,9 @@ TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
             for (const char delimiter : {',', '\t'}) {
                 splitCp932FieldsInto(line, delimiter, byteFields);
                 splitFieldsInto(decoded, std::u16string(1, static_cast<char16_t>(delimiter)), textFields);
-                ASSERT_EQ(byteFields.size(), textFields.size());
-                for (std::size_t k = 0; k < byteFields.size(); ++k)
-                    ASSERT_EQ(text::decodeCp932(byteFields[k]), textFields[k]) << "field " << k;
+                ASSERT_EQ(byteFields.count, textFields.size());
+                for (std::size_t k = 0; k < byteFields.count; ++k)
+                    ASSERT_EQ(text::decodeCp932(byteFields.view()[k]), textFields[k]) << "field " << k;
             }
         }, block);
         ASSERT_EQ(got, expected) << "round " << round;
