@@ -88,10 +88,6 @@ bool sameBytes(std::string_view a, std::string_view b) {
     return load64(a.data() + n - 8) == load64(b.data() + n - 8);
 }
 
-std::string_view bytesOf(std::u16string_view text) {
-    return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
-}
-
 std::size_t slotCountFor(std::size_t rows) { return std::bit_ceil(rows * 2 + 1); }
 
 }  // namespace
@@ -195,12 +191,6 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
         if (isIndentedRow(table, r) && !isDoublyIndentedRow(table, r)) entry.singlyIndented.push_back(row);
         entry.all.push_back(row);
     }
-}
-
-IndexedCodeTable::Match IndexedCodeTable::match(std::u16string_view value) const {
-    Match found;
-    if (const int k = texts_.find(bytesOf(value)); k >= 0) found.rows_ = &distinct_[static_cast<std::size_t>(k)];
-    return found;
 }
 
 IndexedCodeTable::Match IndexedCodeTable::matchCp932(std::string_view bytes) const {

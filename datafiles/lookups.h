@@ -71,7 +71,11 @@ public:
         friend class IndexedCodeTable;
         const Rows* rows_ = nullptr;
     };
-    Match match(std::u16string_view value) const;
+    Match match(std::u16string_view value) const {
+        Match found;
+        if (const int k = texts_.find(bytesOf(value)); k >= 0) found.rows_ = &distinct_[static_cast<std::size_t>(k)];
+        return found;
+    }
     // The match of the mapping string whose CP932 bytes are `bytes`, found
     // without decoding them; no match when they are the bytes of none.
     // Bytes that text::isCanonicalCp932 accepts match exactly as their text
@@ -101,6 +105,9 @@ private:
         std::vector<int> singlyIndented;
     };
     bool isRow(int row) const { return row >= 0 && static_cast<std::size_t>(row) < indentedRunEnd_.size(); }
+    static std::string_view bytesOf(std::u16string_view text) {
+        return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
+    }
 
     std::vector<Rows> distinct_;    // by the number of the mapping string in texts_
     ByteKeyIndex texts_;            // the distinct mapping strings, as their UTF-16 bytes

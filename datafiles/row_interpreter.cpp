@@ -201,12 +201,17 @@ bool hasDigit(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
 
+// Fields past the end of the line read as empty.
+template <typename Field>
+bool anyFieldIn(std::span<const Field> fields, std::size_t start, std::size_t count) {
+    if (start >= fields.size()) return false;
+    const auto first = fields.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto last = fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), start + count));
+    return std::any_of(first, last, [](const Field& f) { return !f.empty(); });
+}
+
 bool anyFieldIn(const LineFields& fields, std::size_t start, std::size_t count) {
-    const std::size_t end = std::min(fields.size(), start + count);
-    for (std::size_t i = start; i < end; ++i) {
-        if (!fields[i].empty()) return true;
-    }
-    return false;
+    return fields.fromBytes ? anyFieldIn(fields.bytes, start, count) : anyFieldIn(fields.text, start, count);
 }
 
 // ---- One line's working state -----------------------------------------------
