@@ -3,10 +3,14 @@
 # decoding the same CP932 case file, in one go so that the ratios compare
 # figures taken under the same load:
 #   (1) cat of the 1,000,000-case file          the I/O floor
-#   (2) iconv CP932 -> UTF-16LE of that file    the decoding floor
-#   (3) pelka_book_cli on that file             the whole report run
-#   (4) pelka_book_cli on 100,000 cases         for the growth from (4) to (3)
-# Each figure is the best of RUNS wall times, the runs of (1)-(4) interleaved.
+#   (2) iconv CP932 -> UTF-16LE of that file    the decoding floor, one core
+#   (3) pelka_book_cli on that file, one core   the whole report run
+#   (4) pelka_book_cli on 100,000 cases, one core  for the growth to (3)
+#   (5) pelka_book_cli on that file, two cores
+# Everything but (5) runs pinned to one core (taskset), so that the ratios
+# hold on a machine that has only one to spare. Each figure is the best of
+# RUNS wall times, the runs of (1)-(5) interleaved. Other work on the
+# machine still moves the figures: the load average is shown.
 #
 #   bench/compare.sh [RUNS]
 # Environment: PELKA_BENCH_BUILD  build folder (default: build-bench beside bench/)
@@ -20,7 +24,7 @@ build=${PELKA_BENCH_BUILD:-$root/build-bench}
 data=${PELKA_BENCH_DATA:-${TMPDIR:-/tmp}/pelka_bench_data}
 year=2024
 
-for tool in iconv /usr/bin/time cmake; do
+for tool in iconv /usr/bin/time cmake taskset; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 2; }
 done
 
@@ -63,9 +67,16 @@ timed() {
   awk -v d=$((end - start)) 'BEGIN { printf "%.4f\n", d / 1e9 }' >>"$log"
 }
 
+# The cores the runs are pinned to: one, and two, of those this process may use.
+cores=$(taskset -pc $$ | sed 's/.*: //')
+first_core=$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))' 2>/dev/null || echo 0)
+two_cores=$(python3 -c 'import os; c = sorted(os.sched_getaffinity(0)); print(",".join(map(str, c[:2])))' 2>/dev/null || echo "$cores")
+one() { taskset -c "$first_core" "$@"; }
+two() { taskset -c "$two_cores" "$@"; }
+
 cli_run() {
-  local input=$1 out=$2
-  /usr/bin/time -f %M -a -o "$work/rss.$(basename "$input")" \
+  local pin=$1 input=$2 out=$3
+  "$pin" /usr/bin/time -f %M -a -o "$work/rss.$pin.$(basename "$input")" \
     "$cli" --year "$year" --patient-file "$input" --single-file --out "$out" \
     --hospital-type 1 --location 1 --beds 500 --operations 4000 --stopped-cases 0 \
     --specialists 3 --full-time 5 --part-time 2 --rotators 1 2>/dev/null
@@ -77,10 +88,11 @@ cat "$big" "$small" >/dev/null  # into the page cache before anything is timed
 # moves the ratio, so the load is shown.
 load_before=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
 for ((r = 1; r <= runs; ++r)); do
-  timed "$work/t.cat" sh -c 'cat "$1" >/dev/null' sh "$big"
-  timed "$work/t.iconv" sh -c 'iconv -f CP932 -t UTF-16LE "$1" >/dev/null' sh "$big"
-  timed "$work/t.big" cli_run "$big" "$work/report-big.txt"
-  timed "$work/t.small" cli_run "$small" "$work/report-small.txt"
+  timed "$work/t.cat" one sh -c 'cat "$1" >/dev/null' sh "$big"
+  timed "$work/t.iconv" one sh -c 'iconv -f CP932 -t UTF-16LE "$1" >/dev/null' sh "$big"
+  timed "$work/t.big" cli_run one "$big" "$work/report-big.txt"
+  timed "$work/t.small" cli_run one "$small" "$work/report-small.txt"
+  timed "$work/t.two" cli_run two "$big" "$work/report-two.txt"
 done
 
 best() { sort -g "$1" | head -n1; }
@@ -89,28 +101,33 @@ t_cat=$(best "$work/t.cat")
 t_iconv=$(best "$work/t.iconv")
 t_big=$(best "$work/t.big")
 t_small=$(best "$work/t.small")
-rss_big=$(most "$work/rss.$(basename "$big")")
-rss_small=$(most "$work/rss.$(basename "$small")")
+t_two=$(best "$work/t.two")
+rss_big=$(most "$work/rss.one.$(basename "$big")")
+rss_small=$(most "$work/rss.one.$(basename "$small")")
+rss_two=$(most "$work/rss.two.$(basename "$big")")
 size_big=$(stat -c %s "$big")
 size_small=$(stat -c %s "$small")
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
-echo "$(nproc) cores; load average before $load_before, after $load_after"
-awk -v runs="$runs" -v tc="$t_cat" -v ti="$t_iconv" -v tb="$t_big" -v ts="$t_small" \
-    -v rb="$rss_big" -v rs="$rss_small" -v sb="$size_big" -v ss="$size_small" 'BEGIN {
+echo "$(nproc) cores (one run on core $first_core, two on $two_cores); load average before $load_before, after $load_after"
+awk -v runs="$runs" -v tc="$t_cat" -v ti="$t_iconv" -v tb="$t_big" -v ts="$t_small" -v t2="$t_two" \
+    -v rb="$rss_big" -v rs="$rss_small" -v r2="$rss_two" -v sb="$size_big" -v ss="$size_small" 'BEGIN {
   mb = 1000000
   printf "best of %d wall times; case files of %.1f MB (1,000,000 cases) and %.1f MB (100,000 cases)\n", runs, sb / mb, ss / mb
   printf "  (1) cat, 1M cases             %8.3f s  %7.1f MB/s\n", tc, sb / mb / tc
   printf "  (2) iconv CP932->UTF-16LE, 1M %8.3f s  %7.1f MB/s\n", ti, sb / mb / ti
   printf "  (3) pelka_book_cli, 1M        %8.3f s  %7.1f MB/s\n", tb, sb / mb / tb
   printf "  (4) pelka_book_cli, 100k      %8.3f s  %7.1f MB/s\n", ts, ss / mb / ts
+  printf "  (5) pelka_book_cli, 1M, 2 cores %7.3f s  %7.1f MB/s\n", t2, sb / mb / t2
   printf "ratios\n"
-  printf "  (3)/(2) whole run / decoding floor  %6.2f   (target <= 1.0)\n", tb / ti
-  printf "  (3)/(4) 10x the cases               %6.2f   (target <= 11)\n", tb / ts
-  printf "  (3)/(1) whole run / I/O floor       %6.2f\n", tb / tc
+  printf "  (3)/(2) whole run / decoding floor, one core   %6.2f   (target <= 0.5)\n", tb / ti
+  printf "  (5)/(2) whole run / decoding floor, two cores  %6.2f   (target <= 0.3)\n", t2 / ti
+  printf "  (3)/(4) 10x the cases                          %6.2f   (target <= 11)\n", tb / ts
+  printf "  (3)/(1) whole run / I/O floor                  %6.2f\n", tb / tc
   printf "peak resident memory\n"
-  printf "  (3) %7.1f MB = %.2f x the file   (target <= 3)\n", rb * 1024 / mb, rb * 1024 / sb
+  printf "  (3) %7.1f MB = %.2f x the file   (target <= 1)\n", rb * 1024 / mb, rb * 1024 / sb
   printf "  (4) %7.1f MB = %.2f x the file\n", rs * 1024 / mb, rs * 1024 / ss
+  printf "  (5) %7.1f MB = %.2f x the file\n", r2 * 1024 / mb, r2 * 1024 / sb
 }'
 printf 'reports: 1M %s bytes sha256 %s\n' "$(stat -c %s "$work/report-big.txt")" \
   "$(sha256sum "$work/report-big.txt" | cut -c1-16)"

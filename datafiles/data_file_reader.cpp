@@ -7,14 +7,11 @@
 #include <optional>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "datafiles/parallel_pieces.h"
 #include "fileio/input_file.h"
 #include "fileio/system_error_text.h"
 #include "text/cp932.h"
+#include "text/simd.h"
 
 namespace pelka {
 namespace {
@@ -42,7 +39,7 @@ std::size_t findEither(std::u16string_view text, std::size_t from, char16_t a, c
     const char16_t* const data = text.data();
     const std::size_t size = text.size();
     std::size_t i = from;
-#if defined(__SSE2__)
+#if PELKA_SSE2
     const __m128i wantedA = _mm_set1_epi16(static_cast<short>(a));
     const __m128i wantedB = _mm_set1_epi16(static_cast<short>(b));
     for (; size - i >= 8; i += 8) {
@@ -167,7 +164,7 @@ private:
     }
 
     bool utf16_;  // else CP932
-    const Deliver& onLine_;
+    Deliver onLine_;
     text::Cp932Decoder decoder_;
     std::u16string text_;
     std::size_t lineStart_ = 0;  // start of the line not yet delivered
@@ -175,6 +172,51 @@ private:
     char oddByte_ = 0;
     bool hasOddByte_ = false;
     bool atFileStart_;
+    bool endsFile_;
+};
+
+// The CP932 lines of a byte stream that arrives in blocks of any size, left
+// undecoded. A CR LF in CP932 bytes is always one in the text too, since
+// neither byte is ever part of a two-byte character, so the lines are the
+// bytes of exactly the lines LineCutter gives. A line within one block is
+// delivered where it lies; only a line across blocks is copied together.
+template <typename Deliver>
+class Cp932LineCutter {
+public:
+    Cp932LineCutter(const Deliver& onLine, bool endsFile) : onLine_(onLine), endsFile_(endsFile) {}
+
+    void feed(std::string_view bytes) {
+        std::size_t start = 0;
+        if (!held_.empty() && held_.back() == '\r' && !bytes.empty() && bytes.front() == '\n') {
+            held_.pop_back();
+            deliverHeld();
+            start = 1;
+        }
+        for (std::size_t lf = bytes.find('\n', start); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
+            if (lf == 0 || bytes[lf - 1] != '\r') continue;
+            if (held_.empty()) {
+                onLine_(bytes.substr(start, lf - 1 - start));
+            } else {
+                held_.append(bytes.substr(start, lf - 1 - start));
+                deliverHeld();
+            }
+            start = lf + 1;
+        }
+        held_.append(bytes.substr(start));
+    }
+
+    void finish() {
+        if (endsFile_) onLine_(std::string_view(held_));  // always a last line, even empty
+    }
+
+private:
+    void deliverHeld() {
+        onLine_(std::string_view(held_));
+        held_.clear();
+    }
+
+    Deliver onLine_;
+    std::string held_;  // the start of a line that goes on in the next block
     bool endsFile_;
 };
 
@@ -230,10 +272,16 @@ std::vector<Piece> piecesOf(const InputFile& file, Encoding encoding, std::size_
     return cut;
 }
 
-template <typename Deliver>
-LineReadResult readPiece(const InputFile& file, Encoding encoding, const Piece& piece, bool first, bool last,
-                         const Deliver& onLine) {
-    LineCutter cutter(encoding, onLine, first, last);
+template <typename Cutter>
+void feedInBlocks(std::string_view bytes, std::size_t blockBytes, Cutter& cutter) {
+    blockBytes = std::max<std::size_t>(blockBytes, 1);
+    for (std::size_t at = 0; at < bytes.size(); at += blockBytes) cutter.feed(bytes.substr(at, blockBytes));
+    cutter.finish();
+}
+
+// Feeds the bytes of one piece to `cutter` block by block.
+template <typename Cutter>
+LineReadResult readPiece(const InputFile& file, const Piece& piece, bool last, Cutter& cutter) {
     std::string block(kDataFileBlockBytes, '\0');
     for (std::uint64_t at = piece.begin; last || at < piece.end;) {
         const std::size_t wanted =
@@ -252,25 +300,21 @@ LineReadResult readPiece(const InputFile& file, Encoding encoding, const Piece& 
     return {};
 }
 
-}  // namespace
-
-LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
-    return forEachLineInPieces(path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); });
-}
-
-LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
-                                   const OnPieceLine& onLine, std::size_t minPieceBytes) {
+// Reads the file in up to `pieces` pieces side by side; makeCutter(k) gives
+// the cutter of piece k.
+template <typename MakeCutter>
+LineReadResult readInPieces(const std::filesystem::path& path, Encoding encoding, std::size_t pieces,
+                            std::size_t minPieceBytes, const MakeCutter& makeCutter) {
     const InputFile file(path);
     if (!file.isOpen()) return {LineReadStatus::cannotOpen, file.error()};
-    const Encoding encoding = encodingOf(dataEncoding);
     if (encoding == Encoding::none) return {};
 
     const std::vector<Piece> cut = piecesOf(file, encoding, pieces, minPieceBytes);
     const std::size_t count = cut.size();
     std::vector<LineReadResult> results(count);
     runPieces(count, [&](std::size_t k) {
-        const auto onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
-        results[k] = readPiece(file, encoding, cut[k], k == 0, k + 1 == count, onPieceLine);
+        auto cutter = makeCutter(k, k == 0, k + 1 == count);
+        results[k] = readPiece(file, cut[k], k + 1 == count, cutter);
     });
     // A file cut short or rewritten during the read would otherwise yield
     // fewer or mixed lines with no sign of it.
@@ -279,6 +323,29 @@ LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32
         if (!r.ok()) return std::move(r);
     }
     return {};
+}
+
+}  // namespace
+
+LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
+    return forEachLineInPieces(path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); });
+}
+
+LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+                                   const OnPieceLine& onLine, std::size_t minPieceBytes) {
+    const Encoding encoding = encodingOf(dataEncoding);
+    return readInPieces(path, encoding, pieces, minPieceBytes, [&](std::size_t k, bool first, bool last) {
+        const auto onPieceLine = [&onLine, k](std::u16string_view line) { onLine(k, line); };
+        return LineCutter(encoding, onPieceLine, first, last);
+    });
+}
+
+LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::size_t pieces,
+                                        const OnPieceBytesLine& onLine, std::size_t minPieceBytes) {
+    return readInPieces(path, Encoding::cp932, pieces, minPieceBytes, [&](std::size_t k, bool, bool last) {
+        const auto onPieceLine = [&onLine, k](std::string_view line) { onLine(k, line); };
+        return Cp932LineCutter(onPieceLine, last);
+    });
 }
 
 ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEncoding) {
@@ -295,27 +362,57 @@ void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const
                         std::size_t blockBytes) {
     const Encoding encoding = encodingOf(dataEncoding);
     if (encoding == Encoding::none) return;
-    blockBytes = std::max<std::size_t>(blockBytes, 1);
     LineCutter cutter(encoding, onLine);
-    for (std::size_t at = 0; at < bytes.size(); at += blockBytes) cutter.feed(bytes.substr(at, blockBytes));
-    cutter.finish();
+    feedInBlocks(bytes, blockBytes, cutter);
+}
+
+void forEachCp932LineOfBytes(std::string_view bytes, const std::function<void(std::string_view)>& onLine,
+                             std::size_t blockBytes) {
+    Cp932LineCutter cutter(onLine, true);
+    feedInBlocks(bytes, blockBytes, cutter);
 }
 
 namespace {
 
-// The common one-unit delimiter. Case lines hold a delimiter every few
-// units, so the scan looks at many units at a time and visits only the
-// delimiters it finds. The fields are written through a plain pointer into
-// room made in advance for each block's eight possible fields, since a
-// push_back per field would cost more than finding it. The room is the
-// fields of the line before, overwritten, and grows only past them.
-void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::u16string_view>& fields,
+// Which of the 32 units at p are `delimiter`, one bit each, lowest first.
+#if PELKA_SSE2
+std::uint32_t delimitersAmong32(const char16_t* p, char16_t delimiter) {
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
+    const auto hits = [&](std::size_t at) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), wanted);
+    };
+    const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits(0), hits(8))));
+    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits(16), hits(24))));
+    return low | high << 16;
+}
+
+std::uint32_t delimitersAmong32(const char* p, char delimiter) {
+    const __m128i wanted = _mm_set1_epi8(delimiter);
+    const auto hits = [&](std::size_t at) {
+        const auto found = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), wanted);
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+    };
+    return hits(0) | hits(16) << 16;
+}
+#endif
+
+// The common one-unit delimiter, on text or on CP932 bytes. Case lines hold
+// a delimiter every few units, so the scan looks at many units at a time and
+// visits only the delimiters it finds. The fields are written through a
+// plain pointer into room made in advance for each block's possible fields,
+// since a push_back per field would cost more than finding it. The room is
+// the fields of the line before, overwritten, and grows only past them.
+// Returns how many fields the line has (at most `mostFields`): they are the
+// first of `fields`, whose size is only the room.
+template <typename Char>
+std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter, std::vector<std::basic_string_view<Char>>& fields,
                  std::size_t mostFields) {
-    const char16_t* const data = line.data();
+    using Field = std::basic_string_view<Char>;
+    const Char* const data = line.data();
     const std::size_t size = line.size();
     if (fields.size() < 16) fields.resize(16);
-    std::u16string_view* out = fields.data();
-    std::u16string_view* room = out + fields.size();
+    Field* out = fields.data();
+    Field* room = out + fields.size();
     const auto makeRoom = [&](std::size_t needed) {
         if (static_cast<std::size_t>(room - out) >= needed) return;
         const std::size_t written = static_cast<std::size_t>(out - fields.data());
@@ -325,38 +422,31 @@ void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::
     };
     std::size_t start = 0;
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if PELKA_SSE2
     // Thirty-two units a step, one mask bit each: the fields of a step are
     // visited in one run, which the processor mispredicts only at its end.
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
-    const auto hits = [&](std::size_t at) {
-        const auto* units = reinterpret_cast<const __m128i*>(data + at);
-        return _mm_cmpeq_epi16(_mm_loadu_si128(units), wanted);
-    };
     for (; size - i >= 32; i += 32) {
-        const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits(i), hits(i + 8))));
-        const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits(i + 16), hits(i + 24))));
-        std::uint32_t found = low | high << 16;
+        std::uint32_t found = delimitersAmong32(data + i, delimiter);
         if (found == 0) continue;
         makeRoom(32);
         for (; found != 0; found &= found - 1) {
             const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(found));
-            *out++ = std::u16string_view(data + start, at - start);
+            *out++ = Field(data + start, at - start);
             start = at + 1;
         }
-        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return fields.resize(mostFields);
+        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return mostFields;
     }
 #endif
     for (; i < size; ++i) {
         if (data[i] != delimiter) continue;
         makeRoom(1);
-        *out++ = std::u16string_view(data + start, i - start);
+        *out++ = Field(data + start, i - start);
         start = i + 1;
-        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return fields.resize(mostFields);
+        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return mostFields;
     }
     makeRoom(1);
-    *out++ = std::u16string_view(data + start, size - start);
-    fields.resize(std::min(static_cast<std::size_t>(out - fields.data()), mostFields));
+    *out++ = Field(data + start, size - start);
+    return std::min(static_cast<std::size_t>(out - fields.data()), mostFields);
 }
 
 }  // namespace
@@ -364,7 +454,7 @@ void splitAtUnit(std::u16string_view line, char16_t delimiter, std::vector<std::
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields,
                      std::size_t mostFields) {
     if (delimiter.empty()) delimiter = u",";
-    if (delimiter.size() == 1) return splitAtUnit(line, delimiter[0], fields, mostFields);
+    if (delimiter.size() == 1) return fields.resize(splitAtUnit<char16_t>(line, delimiter[0], fields, mostFields));
     fields.clear();
     std::size_t start = 0;
     for (std::size_t at = line.find(delimiter); at != std::u16string_view::npos; at = line.find(delimiter, start)) {
@@ -373,6 +463,17 @@ void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, st
         start = at + delimiter.size();
     }
     if (fields.size() < mostFields) fields.push_back(line.substr(start));
+}
+
+std::optional<char> cp932DelimiterByte(std::u16string_view delimiter) {
+    if (delimiter.empty()) return ',';
+    // Below 40 no byte is ever the second byte of a character.
+    if (delimiter.size() != 1 || delimiter[0] >= 0x40) return std::nullopt;
+    return static_cast<char>(delimiter[0]);
+}
+
+void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fields, std::size_t mostFields) {
+    fields.count = splitAtUnit<char>(line, delimiter, fields.room, mostFields);
 }
 
 std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16string_view delimiter) {

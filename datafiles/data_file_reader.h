@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ inline constexpr std::size_t kDataFilePieceBytes = std::size_t{8} << 20;
 LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
                                    const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes);
 
+// The lines of a CP932 file (dataEncoding 0) as forEachLineInPieces gives
+// them, but as the file's own bytes, undecoded: decoding a line gives that
+// line's text exactly, since a CR LF never lies within a character.
+using OnPieceBytesLine = std::function<void(std::size_t piece, std::string_view line)>;
+LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::size_t pieces,
+                                        const OnPieceBytesLine& onLine,
+                                        std::size_t minPieceBytes = kDataFilePieceBytes);
+
 struct ReadLinesResult {
     LineReadStatus status = LineReadStatus::cannotOpen;
     std::string reason;  // as in LineReadResult
@@ -70,6 +79,9 @@ inline constexpr std::size_t kDataFileBlockBytes = std::size_t{1} << 20;
 void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding,
                         const std::function<void(std::u16string_view)>& onLine,
                         std::size_t blockBytes = kDataFileBlockBytes);
+// The same CP932 lines as their bytes.
+void forEachCp932LineOfBytes(std::string_view bytes, const std::function<void(std::string_view)>& onLine,
+                             std::size_t blockBytes = kDataFileBlockBytes);
 
 // Splits at every occurrence of `delimiter` (an empty delimiter means ",").
 // k delimiters give k + 1 fields; nothing is trimmed or unquoted.
@@ -81,9 +93,29 @@ std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16s
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields,
                      std::size_t mostFields = static_cast<std::size_t>(-1));
 
+// The byte of a delimiter at which the CP932 bytes of a line split exactly
+// where its text does: one unit below 40 (the comma, the tab), which never
+// lies within a two-byte character. Nothing for any other delimiter.
+std::optional<char> cp932DelimiterByte(std::u16string_view delimiter);
+// The fields of one CP932 line: the first `count` of `room`. The room is
+// kept from line to line and never shrinks, so that no line pays for
+// clearing it.
+struct Cp932Fields {
+    std::vector<std::string_view> room;
+    std::size_t count = 0;
+    std::span<const std::string_view> view() const { return {room.data(), count}; }
+};
+// splitFieldsInto on the CP932 bytes of a line, at such a byte: decoding
+// each field gives the fields of the line's text.
+void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fields,
+                          std::size_t mostFields = static_cast<std::size_t>(-1));
+
 // Field i, or the empty text when the line has fewer fields.
 inline std::u16string_view fieldOrEmpty(std::span<const std::u16string_view> fields, std::size_t i) {
     return i < fields.size() ? fields[i] : std::u16string_view();
+}
+inline std::string_view fieldOrEmpty(std::span<const std::string_view> fields, std::size_t i) {
+    return i < fields.size() ? fields[i] : std::string_view();
 }
 
 }  // namespace pelka

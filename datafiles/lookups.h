@@ -3,6 +3,7 @@
 // labels' U+3000 marks, never from the mapping strings. Only rows below
 // CodeTable::rowCount() take part, and a parent outside them finds nothing.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,20 +24,77 @@ int secondLevelLookup(const CodeTable& table, std::u16string_view value, int par
 // Cause level 3: scan the doubly indented rows directly after `parent`.
 int thirdLevelLookup(const CodeTable& table, std::u16string_view value, int parent);
 
+// Exact matches among byte strings: open addressing over the distinct keys.
+// A table holds at most a few hundred rows, and a lookup runs for nearly
+// every field of every line; it costs one hash and, as a rule, one compare.
+class ByteKeyIndex {
+public:
+    // The number of `key` among the distinct keys, adding it if new.
+    int add(std::string_view key);
+    // The number of `key`, or -1.
+    int find(std::string_view key) const;
+
+private:
+    struct Key {
+        std::size_t begin;
+        std::size_t size;
+    };
+    std::string_view keyAt(int k) const {
+        const Key& key = keys_[static_cast<std::size_t>(k)];
+        return {bytes_.data() + key.begin, key.size};
+    }
+    void grow();
+
+    std::string bytes_;       // the keys, one after another
+    std::vector<Key> keys_;   // where each key lies in bytes_
+    std::vector<int> slots_;  // a key's number, or -1; size a power of two
+};
+
 // The same lookups (and CodeTable::findRow) answered through a hash index on
 // the mapping strings, with exactly the rows the scans above would give,
 // duplicate and empty mapping strings included. Built once per run; it holds
-// views into `table`, which must outlive it unchanged.
+// no reference to `table`. A value comes as its text or, from a CP932 file,
+// as the file's own bytes when they are in canonical form.
 class IndexedCodeTable {
+    struct Rows;
+
 public:
     IndexedCodeTable() = default;
     explicit IndexedCodeTable(const CodeTable& table);
 
-    int findRow(std::u16string_view value) const;
-    int topLevelLookup(std::u16string_view value) const;
-    int subLevelLookup(std::u16string_view value, int parent) const;
-    int secondLevelLookup(std::u16string_view value, int parent) const;
-    int thirdLevelLookup(std::u16string_view value, int parent) const;
+    // The rows that carry one value, found once and asked level by level.
+    class Match {
+    public:
+        explicit operator bool() const { return rows_ != nullptr; }
+
+    private:
+        friend class IndexedCodeTable;
+        const Rows* rows_ = nullptr;
+    };
+    Match match(std::u16string_view value) const {
+        Match found;
+        if (const int k = texts_.find(bytesOf(value)); k >= 0) found.rows_ = &distinct_[static_cast<std::size_t>(k)];
+        return found;
+    }
+    // The match of the mapping string whose CP932 bytes are `bytes`, found
+    // without decoding them; no match when they are the bytes of none.
+    // Bytes that text::isCanonicalCp932 accepts match exactly as their text
+    // does; any other bytes may decode to a mapping string all the same.
+    Match matchCp932(std::string_view bytes) const;
+
+    int findRow(Match value) const;
+    int topLevelLookup(Match value) const;
+    int subLevelLookup(Match value, int parent) const;
+    int secondLevelLookup(Match value, int parent) const;
+    int thirdLevelLookup(Match value, int parent) const;
+
+    int findRow(std::u16string_view value) const { return findRow(match(value)); }
+    int topLevelLookup(std::u16string_view value) const { return topLevelLookup(match(value)); }
+    int subLevelLookup(std::u16string_view value, int parent) const { return subLevelLookup(match(value), parent); }
+    int secondLevelLookup(std::u16string_view value, int parent) const {
+        return secondLevelLookup(match(value), parent);
+    }
+    int thirdLevelLookup(std::u16string_view value, int parent) const { return thirdLevelLookup(match(value), parent); }
 
 private:
     // The rows that carry one mapping string, in ascending order.
@@ -46,15 +104,15 @@ private:
         std::vector<int> all;
         std::vector<int> singlyIndented;
     };
-    const Rows* rowsOf(std::u16string_view value) const;
-    Rows& addMapping(std::u16string_view mapping);
     bool isRow(int row) const { return row >= 0 && static_cast<std::size_t>(row) < indentedRunEnd_.size(); }
+    static std::string_view bytesOf(std::u16string_view text) {
+        return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
+    }
 
-    // Open addressing over the distinct mapping strings: a table holds at most
-    // a few hundred rows, and a lookup costs one hash and, as a rule, one compare.
-    std::vector<Rows> distinct_;
-    std::vector<std::u16string_view> keys_;  // the mapping string of each distinct_ entry
-    std::vector<int> slots_;                 // index into distinct_, or -1; size a power of two
+    std::vector<Rows> distinct_;    // by the number of the mapping string in texts_
+    ByteKeyIndex texts_;            // the distinct mapping strings, as their UTF-16 bytes
+    ByteKeyIndex cp932_;            // those that CP932 carries, as their CP932 bytes
+    std::vector<int> cp932Distinct_;  // for each key of cp932_, its entry in distinct_
     std::vector<int> indentedRunEnd_;  // for row r: the first row after r that is not indented
     std::vector<int> doublyRunEnd_;    // for row r: the first row after r that is not doubly indented
 };

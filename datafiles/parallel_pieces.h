@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace pelka {
 
 // Calls work(k) for every k below `count` and returns when all are done. An
 // exception of any piece (only std::bad_alloc is expected) is thrown again on
-// the calling thread once every piece has finished.
+// the calling thread once every piece has finished. A piece whose thread
+// cannot be started (the system is out of threads) runs on the calling
+// thread after piece 0: slower, but the same result.
 template <class Work>
 void runPieces(std::size_t count, const Work& work) {
     std::vector<std::exception_ptr> thrown(count);
@@ -23,11 +26,21 @@ void runPieces(std::size_t count, const Work& work) {
             thrown[k] = std::current_exception();
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(count);
-    for (std::size_t k = 1; k < count; ++k) helpers.emplace_back(guarded, k);
-    if (count > 0) guarded(0);
-    for (std::thread& helper : helpers) helper.join();
+    std::vector<std::size_t> unstarted;
+    unstarted.reserve(count);
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(count);
+        for (std::size_t k = 1; k < count; ++k) {
+            try {
+                helpers.emplace_back(guarded, k);
+            } catch (const std::system_error&) {
+                unstarted.push_back(k);
+            }
+        }
+        if (count > 0) guarded(0);
+        for (const std::size_t k : unstarted) guarded(k);
+    }  // the helpers are joined here
     for (const std::exception_ptr& e : thrown) {
         if (e) std::rethrow_exception(e);
     }

@@ -10,12 +10,38 @@
 #include "datafiles/lookups.h"
 #include "datafiles/operation_date.h"
 #include "settings/catalogue.h"
+#include "text/cp932.h"
+#include "text/cp932_bytes.h"
 #include "text/numbers.h"
 
 namespace pelka {
 namespace {
 
 using Fields = std::span<const std::u16string_view>;
+using ByteFields = std::span<const std::string_view>;
+
+// One field as the interpretation reads it: its text or, on a line read as
+// CP932 bytes, the bytes, decoded only where the text itself is needed.
+// Codes, the most of a line, are compared as bytes.
+struct FieldValue {
+    std::u16string_view text;
+    std::string_view bytes;
+    bool fromBytes = false;
+    bool empty() const { return fromBytes ? bytes.empty() : text.empty(); }
+};
+
+// The fields of one line, as text or as bytes.
+struct LineFields {
+    Fields text;
+    ByteFields bytes;
+    bool fromBytes = false;
+    std::size_t size() const { return fromBytes ? bytes.size() : text.size(); }
+    // Fields past the end of the line read as empty.
+    FieldValue operator[](std::size_t i) const {
+        if (fromBytes) return {{}, fieldOrEmpty(bytes, i), true};
+        return {fieldOrEmpty(text, i), {}, false};
+    }
+};
 
 // ---- What each column item means ---------------------------------------------
 
@@ -54,28 +80,33 @@ bool hasDigit(std::u16string_view text) {
 }
 
 // Fields past the end of the line read as empty.
-bool anyFieldIn(Fields fields, std::size_t start, std::size_t count) {
+template <typename Field>
+bool anyFieldIn(std::span<const Field> fields, std::size_t start, std::size_t count) {
     if (start >= fields.size()) return false;
     const auto first = fields.begin() + static_cast<std::ptrdiff_t>(start);
     const auto last = fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), start + count));
-    return std::any_of(first, last, [](std::u16string_view f) { return !f.empty(); });
+    return std::any_of(first, last, [](const Field& f) { return !f.empty(); });
+}
+
+bool anyFieldIn(const LineFields& fields, std::size_t start, std::size_t count) {
+    return fields.fromBytes ? anyFieldIn(fields.bytes, start, count) : anyFieldIn(fields.text, start, count);
 }
 
 // ---- One line's working state -----------------------------------------------
-// The pending texts are views into the line being read: a lower level waits
+// The pending values are views into the line being read: a lower level waits
 // there until the level above it has been read, so columns may stand in any
 // order.
 
 struct PatientLine {
     PatientRecord record;
-    std::u16string_view pendingPart2;
+    FieldValue pendingPart2;
 };
 
 struct IncidentLine {
     IncidentRecord record;
-    std::u16string_view pendingCategory2;
-    std::u16string_view pendingCause2;
-    std::u16string_view pendingCause3;
+    FieldValue pendingCategory2;
+    FieldValue pendingCause2;
+    FieldValue pendingCause3;
 };
 
 }  // namespace
@@ -84,7 +115,8 @@ struct RowInterpreter::Impl {
     explicit Impl(const SurveySettings& s)
         : settings(s),
           singleFile(s.useIncidentFile == 0),
-          delimiter(s.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(s.delimiter)) {
+          delimiter(s.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(s.delimiter)),
+          delimiterByte(cp932DelimiterByte(delimiter)) {
         for (std::size_t t = 0; t < tables.size(); ++t) tables[t] = IndexedCodeTable(s.tables[t]);
         findFixedFields();
     }
@@ -114,10 +146,10 @@ struct RowInterpreter::Impl {
 
     // A line that the year filter leaves out, read no further than its date,
     // its number and whether its incident block holds anything.
-    LineVerdict leftOut(std::u16string_view line, bool firstLine, CalendarDate date) const {
+    LineVerdict leftOut(bool lineEmpty, bool firstLine, CalendarDate date) {
         LineVerdict verdict;
-        const std::u16string_view dateText = dateField ? fieldOrEmpty(fields, *dateField) : std::u16string_view();
-        if (line.empty())
+        const std::u16string_view dateText = dateField ? textOf(lineFields()[*dateField]) : std::u16string_view();
+        if (lineEmpty)
             verdict.kind = LineVerdict::Kind::empty;
         else if (date.isDate())
             verdict.kind = LineVerdict::Kind::otherYear, verdict.year = date.year;
@@ -125,12 +157,12 @@ struct RowInterpreter::Impl {
             verdict.kind = LineVerdict::Kind::itemNames;
         else
             verdict.kind = LineVerdict::Kind::noDate;
-        verdict.carriesIncident = singleFile && blockField && anyFieldIn(fields, *blockField, blockCount);
+        verdict.carriesIncident = singleFile && blockField && anyFieldIn(lineFields(), *blockField, blockCount);
         // The number serves to list the line or its incident, or to tell the
         // incidents of a separate file apart: the lines of other years of a
         // single file, the most of all, are not read for it.
         const bool numberWanted = verdict.kind == LineVerdict::Kind::noDate || verdict.carriesIncident || !singleFile;
-        if (numberField && numberWanted) verdict.patientNumber = text::readInteger(fieldOrEmpty(fields, *numberField));
+        if (numberField && numberWanted) verdict.patientNumber = text::readInteger(textOf(lineFields()[*numberField]));
         return verdict;
     }
 
@@ -144,45 +176,99 @@ struct RowInterpreter::Impl {
 
     const IndexedCodeTable& table(CodeTableId id) const { return tables[static_cast<std::size_t>(id)]; }
 
+    // The text of a field. Bytes are decoded into one buffer that the next
+    // call reuses, so the text is valid only until then.
+    std::u16string_view textOf(const FieldValue& value) {
+        if (!value.fromBytes) return value.text;
+        if (const std::optional<std::u16string_view> ascii = widenShortAscii(value.bytes)) return *ascii;
+        text::decodeCp932Into(value.bytes, fieldText);
+        return fieldText;
+    }
+
+    // The rows that carry the value of a field. Bytes equal to those of a
+    // mapping string decode to it; bytes that equal none are no mapping
+    // string either when they are in canonical form, and any other bytes
+    // (invalid ones, the second form of a character CP932 holds twice) are
+    // compared as text.
+    IndexedCodeTable::Match match(CodeTableId id, const FieldValue& value) {
+        const IndexedCodeTable& t = table(id);
+        if (!value.fromBytes) return t.match(value.text);
+        if (const IndexedCodeTable::Match found = t.matchCp932(value.bytes); found || text::isCanonicalCp932(value.bytes))
+            return found;
+        return t.match(textOf(value));
+    }
+
+    // Numbers and dates, which are decoded on every line, are a few ASCII
+    // bytes: those are their own units, with no table to look up.
+    std::optional<std::u16string_view> widenShortAscii(std::string_view bytes) {
+        if (bytes.size() > asciiText.size()) return std::nullopt;
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const auto byte = static_cast<unsigned char>(bytes[k]);
+            if (byte >= 0x80) return std::nullopt;
+            asciiText[k] = byte;
+        }
+        return std::u16string_view(asciiText.data(), bytes.size());
+    }
+
+    LineFields lineFields() const { return {fields, byteFields.view(), bytesLine}; }
+
     // Without tables the line is only observed: its records are dropped.
-    LineVerdict patientRow(std::u16string_view line, PatientTable* patients, IncidentTable* incidents,
-                           std::optional<std::int32_t> onlyYear, bool firstLine);
-    std::int32_t incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+    LineVerdict patientRow(PatientTable* patients, IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
+                           bool firstLine, bool lineEmpty);
+    std::int32_t incidentRow(const LineFields& fields, std::int32_t casePatientNumber, std::int64_t caseRow,
                              IncidentTable* incidents);
 
-    void tell(bool incidentItem, std::int32_t item, CodeTableId id, LookupKind lookup, std::u16string_view value,
-              int parentRow, int row, bool faultWhenNone = true) const {
+    // Splits a line of text, or of CP932 bytes where the delimiter allows;
+    // else the bytes are decoded and split as text.
+    void splitLine(std::u16string_view line, std::size_t mostFields) {
+        bytesLine = false;
+        splitFieldsInto(line, delimiter, fields, mostFields);
+    }
+    void splitLine(std::string_view line, std::size_t mostFields) {
+        if (!delimiterByte) {
+            text::decodeCp932Into(line, lineText);
+            return splitLine(std::u16string_view(lineText), mostFields);
+        }
+        bytesLine = true;
+        splitCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
+    }
+
+    void tell(bool incidentItem, std::int32_t item, CodeTableId id, LookupKind lookup, const FieldValue& value,
+              int parentRow, int row, bool faultWhenNone = true) {
         if (observer != nullptr)
-            observer->codedValue({incidentItem, item, id, lookup, value, parentRow, row, faultWhenNone});
+            observer->codedValue({incidentItem, item, id, lookup, textOf(value), parentRow, row, faultWhenNone});
     }
     // A lower level still waiting when the line ends was never looked up.
-    void tellUnresolved(const PatientLine& line) const;
-    void tellUnresolved(const IncidentLine& line) const;
+    void tellUnresolved(const PatientLine& line);
+    void tellUnresolved(const IncidentLine& line);
 
-    void applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line);
-    void surgicalSite2(std::u16string_view value, PatientLine& line);
-    void applyIncidentItem(const IncidentItem& item, std::u16string_view value, std::int32_t casePatientNumber,
+    void applyPatientItem(const PatientItem& item, const FieldValue& value, PatientLine& line);
+    void surgicalSite2(const FieldValue& value, PatientLine& line);
+    void applyIncidentItem(const IncidentItem& item, const FieldValue& value, std::int32_t casePatientNumber,
                            IncidentLine& line);
     // Stores a lookup result; -1 marks the row when the item has a mark. The
     // marking, rare on real data, stays out of the line of every lookup.
-    void storeIncidentCode(const IncidentItem& item, IncidentRecord& record, std::u16string_view value, int row) {
+    void storeIncidentCode(const IncidentItem& item, IncidentRecord& record, const FieldValue& value, int row) {
         record.*item.number = row;
         if (row < 0 && !item.mark.empty()) markIncident(item, record, value);
     }
-    void markIncident(const IncidentItem& item, IncidentRecord& record, std::u16string_view value);
-    void category2(std::u16string_view value, IncidentLine& line);
-    void cause2(std::u16string_view value, IncidentLine& line);
-    void cause3(std::u16string_view value, IncidentLine& line);
-    void storePatientCode(const PatientItem& item, PatientRecord& record, std::u16string_view value, int row) {
+    void markIncident(const IncidentItem& item, IncidentRecord& record, const FieldValue& value);
+    void category2(const FieldValue& value, IncidentLine& line);
+    void cause2(const FieldValue& value, IncidentLine& line);
+    void cause3(const FieldValue& value, IncidentLine& line);
+    void storePatientCode(const PatientItem& item, PatientRecord& record, const FieldValue& value, int row) {
         record.*item.number = row;
         if (row < 0 && !item.mark.empty()) markPatient(item, record, value);
     }
-    void markPatient(const PatientItem& item, PatientRecord& record, std::u16string_view value);
-    void collectIncidentBlock(std::size_t start, std::size_t count);
+    void markPatient(const PatientItem& item, PatientRecord& record, const FieldValue& value);
+    template <typename Field>
+    void collectIncidentBlock(std::span<const Field> from, std::size_t start, std::size_t count,
+                              std::vector<Field>& to) const;
 
     const SurveySettings& settings;
     const bool singleFile;
     const std::u16string_view delimiter;
+    const std::optional<char> delimiterByte;  // where CP932 lines split as bytes
     std::array<IndexedCodeTable, kCodeTableCount> tables;
     std::optional<std::size_t> dateField;
     std::size_t patientFieldCount = 0;
@@ -196,6 +282,12 @@ struct RowInterpreter::Impl {
     // Reused from line to line so that reading allocates only for what it keeps.
     std::vector<std::u16string_view> fields;
     std::vector<std::u16string_view> incidentFields;
+    Cp932Fields byteFields;                    // of a CP932 line, in place of `fields`
+    std::vector<std::string_view> incidentByteFields;
+    bool bytesLine = false;                    // the line being read is in byteFields
+    std::u16string lineText;                   // a CP932 line decoded whole
+    std::u16string fieldText;
+    std::array<char16_t, 32> asciiText;  // a short ASCII field, widened
     std::u16string dateScratch;
     CodedValueObserver* observer = nullptr;  // set only while a line is observed
 };
@@ -219,13 +311,13 @@ private:
 
 }  // namespace
 
-void RowInterpreter::Impl::tellUnresolved(const PatientLine& line) const {
+void RowInterpreter::Impl::tellUnresolved(const PatientLine& line) {
     if (observer == nullptr) return;
     if (line.record.PART1 < 0 && !line.pendingPart2.empty())
         tell(false, patient_item::part2, CodeTableId::surgicalSite, LookupKind::subLevel, line.pendingPart2, -1, -1);
 }
 
-void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) const {
+void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) {
     if (observer == nullptr) return;
     const IncidentRecord& record = line.record;
     if (record.category1 < 0 && !line.pendingCategory2.empty())
@@ -237,13 +329,12 @@ void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) const {
         tell(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, line.pendingCause3, -1, -1);
 }
 
-LineVerdict RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTable* patients,
-                                             IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
-                                             bool firstLine) {
-    splitFieldsInto(line, delimiter, fields, patientFieldCount);
+LineVerdict RowInterpreter::Impl::patientRow(PatientTable* patients, IncidentTable* incidents,
+                                             std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty) {
+    const LineFields lineFields = this->lineFields();
     if (onlyYear) {
-        const CalendarDate date = dateField ? readOperationDate(fieldOrEmpty(fields, *dateField), dateScratch) : CalendarDate{};
-        if (!date.isDate() || date.year != *onlyYear) return leftOut(line, firstLine, date);
+        const CalendarDate date = dateField ? readOperationDate(textOf(lineFields[*dateField]), dateScratch) : CalendarDate{};
+        if (!date.isDate() || date.year != *onlyYear) return leftOut(lineEmpty, firstLine, date);
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientLine state;
@@ -254,7 +345,7 @@ LineVerdict RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTa
         if (item == nullptr) {
             ++p;  // a skipped column, or an id that means nothing
         } else if (item->rule != FieldRule::incidentBlock) {
-            applyPatientItem(*item, fieldOrEmpty(fields, p), state);
+            applyPatientItem(*item, lineFields[p], state);
             ++p;
         } else if (singleFile) {
             blockStart = p;
@@ -267,11 +358,14 @@ LineVerdict RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTa
     if (patients != nullptr) patients->append(std::move(state.record));
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
-    if (!singleFile || !blockStart || !anyFieldIn(fields, *blockStart, blockCount)) return {};
+    if (!singleFile || !blockStart || !anyFieldIn(lineFields, *blockStart, blockCount)) return {};
 
-    collectIncidentBlock(*blockStart, blockCount);
+    if (bytesLine)
+        collectIncidentBlock(byteFields.view(), *blockStart, blockCount, incidentByteFields);
+    else
+        collectIncidentBlock(std::span<const std::u16string_view>(fields), *blockStart, blockCount, incidentFields);
     const std::int64_t caseRow = patients != nullptr ? static_cast<std::int64_t>(patients->rowCount()) - 1 : -1;
-    incidentRow(incidentFields, patientNumber, caseRow, incidents);
+    incidentRow({incidentFields, incidentByteFields, bytesLine}, patientNumber, caseRow, incidents);
     return {};
 }
 
@@ -280,40 +374,42 @@ LineVerdict RowInterpreter::Impl::patientRow(std::u16string_view line, PatientTa
 // inserted there in increasing position. Built in one pass, since a damaged
 // settings file may hold any number of such entries and inserting each would
 // cost the square of their number on every line.
-void RowInterpreter::Impl::collectIncidentBlock(std::size_t start, std::size_t count) {
-    incidentFields.clear();
+template <typename Field>
+void RowInterpreter::Impl::collectIncidentBlock(std::span<const Field> from, std::size_t start, std::size_t count,
+                                                std::vector<Field>& to) const {
+    to.clear();
     const auto& entries = settings.incidentColumns.columnItems;
     std::size_t next = 0;  // the first block field not yet placed
     for (const std::int32_t entry : entries) {
         if (entry == incident_item::patientNumber) {
-            incidentFields.emplace_back();
+            to.emplace_back();
         } else if (next < count) {
-            incidentFields.push_back(fieldOrEmpty(fields, start + next++));
+            to.push_back(fieldOrEmpty(from, start + next++));
         }
     }
-    for (; next < count; ++next) incidentFields.push_back(fieldOrEmpty(fields, start + next));
+    for (; next < count; ++next) to.push_back(fieldOrEmpty(from, start + next));
 }
 
-void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16string_view value, PatientLine& line) {
+void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, const FieldValue& value, PatientLine& line) {
     PatientRecord& record = line.record;
     switch (item.rule) {
-        case FieldRule::number: record.*item.number = text::readInteger(value); break;
-        case FieldRule::text: (record.*item.text).assign(value); break;  // an empty text allocates nothing
+        case FieldRule::number: record.*item.number = text::readInteger(textOf(value)); break;
+        case FieldRule::text: (record.*item.text).assign(textOf(value)); break;  // an empty text allocates nothing
         case FieldRule::date:
-            record.operationDate = readOperationDate(value, dateScratch);
+            record.operationDate = readOperationDate(textOf(value), dateScratch);
             if (!record.operationDate.isDate()) {
                 record.errorText.append(item.mark);
-                noteFound(FoundValue::Of::caseRow, item.mark, std::nullopt, value);
+                noteFound(FoundValue::Of::caseRow, item.mark, std::nullopt, textOf(value));
             }
             break;
         case FieldRule::code: {
-            const int row = table(item.table).findRow(value);
+            const int row = table(item.table).findRow(match(item.table, value));
             tell(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
             storePatientCode(item, record, value, row);
             break;
         }
         case FieldRule::site1: {
-            const int row = table(item.table).topLevelLookup(value);
+            const int row = table(item.table).topLevelLookup(match(item.table, value));
             tell(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storePatientCode(item, record, value, row);
             if (!line.pendingPart2.empty()) surgicalSite2(line.pendingPart2, line);
@@ -330,32 +426,32 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, std::u16str
     }
 }
 
-void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& record, std::u16string_view value) {
+void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& record, const FieldValue& value) {
     record.errorText.append(item.mark);
-    noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
+    noteFound(FoundValue::Of::caseRow, item.mark, item.table, textOf(value));
 }
 
-void RowInterpreter::Impl::surgicalSite2(std::u16string_view value, PatientLine& line) {
+void RowInterpreter::Impl::surgicalSite2(const FieldValue& value, PatientLine& line) {
     PatientRecord& record = line.record;
     if (record.PART1 < 0) {
         line.pendingPart2 = value;
         return;
     }
     const PatientItem& item = kPatientItems[patient_item::part2];
-    const int row = table(item.table).subLevelLookup(value, record.PART1);
+    const int row = table(item.table).subLevelLookup(match(item.table, value), record.PART1);
     tell(false, patient_item::part2, item.table, LookupKind::subLevel, value, record.PART1, row);
     storePatientCode(item, record, value, row);
 }
 
-std::int32_t RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t casePatientNumber, std::int64_t caseRow,
-                                               IncidentTable* incidents) {
+std::int32_t RowInterpreter::Impl::incidentRow(const LineFields& fields, std::int32_t casePatientNumber,
+                                               std::int64_t caseRow, IncidentTable* incidents) {
     incidentRowIndex = incidents != nullptr ? incidents->rowCount() : 0;
     IncidentLine state;
     state.record.caseRow = caseRow;
     const auto& entries = settings.incidentColumns.columnItems;
     for (std::size_t j = 0; j < entries.size(); ++j) {
         if (const IncidentItem* item = itemFor(kIncidentItems, entries[j])) {
-            applyIncidentItem(*item, fieldOrEmpty(fields, j), casePatientNumber, state);
+            applyIncidentItem(*item, fields[j], casePatientNumber, state);
         }
     }
     tellUnresolved(state);
@@ -364,22 +460,22 @@ std::int32_t RowInterpreter::Impl::incidentRow(Fields fields, std::int32_t caseP
     return patientNumber;
 }
 
-void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16string_view value,
+void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, const FieldValue& value,
                                              std::int32_t casePatientNumber, IncidentLine& line) {
     IncidentRecord& record = line.record;
     switch (item.rule) {
         case FieldRule::linkedPatient:
-            record.patientNumber = singleFile ? casePatientNumber : text::readInteger(value);
+            record.patientNumber = singleFile ? casePatientNumber : text::readInteger(textOf(value));
             break;
         case FieldRule::code: {
-            const int row = table(item.table).findRow(value);
+            const int row = table(item.table).findRow(match(item.table, value));
             tell(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
             storeIncidentCode(item, record, value, row);
             break;
         }
-        case FieldRule::text: (record.*item.text).assign(value); break;
+        case FieldRule::text: (record.*item.text).assign(textOf(value)); break;
         case FieldRule::category1: {
-            const int row = table(item.table).topLevelLookup(value);
+            const int row = table(item.table).topLevelLookup(match(item.table, value));
             tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
             if (!line.pendingCategory2.empty()) category2(line.pendingCategory2, line);
@@ -387,7 +483,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
         }
         case FieldRule::category2: category2(value, line); break;
         case FieldRule::cause1: {
-            const int row = table(item.table).topLevelLookup(value);
+            const int row = table(item.table).topLevelLookup(match(item.table, value));
             tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
             if (!line.pendingCause2.empty()) cause2(line.pendingCause2, line);
@@ -403,44 +499,44 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, std::u16s
     }
 }
 
-void RowInterpreter::Impl::markIncident(const IncidentItem& item, IncidentRecord& record, std::u16string_view value) {
+void RowInterpreter::Impl::markIncident(const IncidentItem& item, IncidentRecord& record, const FieldValue& value) {
     record.errorText.append(item.mark);
-    noteFound(FoundValue::Of::incident, item.mark, item.table, value);
+    noteFound(FoundValue::Of::incident, item.mark, item.table, textOf(value));
 }
 
-void RowInterpreter::Impl::category2(std::u16string_view value, IncidentLine& line) {
+void RowInterpreter::Impl::category2(const FieldValue& value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.category1 < 0) {
         line.pendingCategory2 = value;
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::category2];
-    const int row = table(item.table).subLevelLookup(value, record.category1);
+    const int row = table(item.table).subLevelLookup(match(item.table, value), record.category1);
     tell(true, incident_item::category2, item.table, LookupKind::subLevel, value, record.category1, row);
     storeIncidentCode(item, record, value, row);
 }
 
-void RowInterpreter::Impl::cause2(std::u16string_view value, IncidentLine& line) {
+void RowInterpreter::Impl::cause2(const FieldValue& value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.cause1 < 0) {
         line.pendingCause2 = value;
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::cause2];
-    const int row = table(item.table).secondLevelLookup(value, record.cause1);
+    const int row = table(item.table).secondLevelLookup(match(item.table, value), record.cause1);
     tell(true, incident_item::cause2, item.table, LookupKind::secondLevel, value, record.cause1, row);
     storeIncidentCode(item, record, value, row);
     if (!line.pendingCause3.empty()) cause3(line.pendingCause3, line);
 }
 
-void RowInterpreter::Impl::cause3(std::u16string_view value, IncidentLine& line) {
+void RowInterpreter::Impl::cause3(const FieldValue& value, IncidentLine& line) {
     IncidentRecord& record = line.record;
     if (record.cause2 < 0) {
         line.pendingCause3 = value;
         return;
     }
     const IncidentItem& item = kIncidentItems[incident_item::cause3];
-    const int row = table(item.table).thirdLevelLookup(value, record.cause2);
+    const int row = table(item.table).thirdLevelLookup(match(item.table, value), record.cause2);
     tell(true, incident_item::cause3, item.table, LookupKind::thirdLevel, value, record.cause2, row);
     storeIncidentCode(item, record, value, row);
 }
@@ -450,39 +546,48 @@ RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make
 RowInterpreter::~RowInterpreter() = default;
 
 void RowInterpreter::interpretPatientRow(std::u16string_view line, PatientTable& patients, IncidentTable& incidents) {
-    impl_->patientRow(line, &patients, &incidents, std::nullopt, false);
+    impl_->splitLine(line, impl_->patientFieldCount);
+    impl_->patientRow(&patients, &incidents, std::nullopt, false, line.empty());
 }
 
 bool RowInterpreter::interpretPatientRowOf(std::int32_t year, std::u16string_view line, PatientTable& patients,
                                            IncidentTable& incidents) {
-    return impl_->patientRow(line, &patients, &incidents, year, false).kind == LineVerdict::Kind::kept;
+    return interpretPatientLineOf(year, line, false, patients, incidents).kind == LineVerdict::Kind::kept;
 }
 
 bool RowInterpreter::observePatientRowOf(std::int32_t year, std::u16string_view line, CodedValueObserver& observer) {
     const Observing observing(impl_->observer, observer);
-    return impl_->patientRow(line, nullptr, nullptr, year, false).kind == LineVerdict::Kind::kept;
+    impl_->splitLine(line, impl_->patientFieldCount);
+    return impl_->patientRow(nullptr, nullptr, year, false, line.empty()).kind == LineVerdict::Kind::kept;
 }
 
 void RowInterpreter::observeIncidentLine(std::u16string_view line, CodedValueObserver& observer) {
     const Observing observing(impl_->observer, observer);
-    splitFieldsInto(line, impl_->delimiter, impl_->fields, impl_->incidentFieldCount);
-    observer.incidentLineEnd(impl_->incidentRow(impl_->fields, -1, -1, nullptr));
+    impl_->splitLine(line, impl_->incidentFieldCount);
+    observer.incidentLineEnd(impl_->incidentRow(impl_->lineFields(), -1, -1, nullptr));
 }
 
 LineVerdict RowInterpreter::interpretPatientLineOf(std::int32_t year, std::u16string_view line, bool firstLine,
                                                    PatientTable& patients, IncidentTable& incidents) {
-    return impl_->patientRow(line, &patients, &incidents, year, firstLine);
+    impl_->splitLine(line, impl_->patientFieldCount);
+    return impl_->patientRow(&patients, &incidents, year, firstLine, line.empty());
+}
+
+LineVerdict RowInterpreter::interpretCp932PatientLineOf(std::int32_t year, std::string_view line, bool firstLine,
+                                                        PatientTable& patients, IncidentTable& incidents) {
+    impl_->splitLine(line, impl_->patientFieldCount);
+    return impl_->patientRow(&patients, &incidents, year, firstLine, line.empty());
 }
 
 void RowInterpreter::collectFoundValues(FoundValues* sink) { impl_->found = sink; }
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
-    splitFieldsInto(line, impl_->delimiter, impl_->fields, impl_->incidentFieldCount);
-    impl_->incidentRow(impl_->fields, -1, -1, &incidents);
+    impl_->splitLine(line, impl_->incidentFieldCount);
+    impl_->incidentRow(impl_->lineFields(), -1, -1, &incidents);
 }
 
 void RowInterpreter::interpretIncidentRow(Fields fields, IncidentTable& incidents, std::int32_t casePatientNumber) {
-    impl_->incidentRow(fields, casePatientNumber, -1, &incidents);
+    impl_->incidentRow({fields, {}, false}, casePatientNumber, -1, &incidents);
 }
 
 }  // namespace pelka

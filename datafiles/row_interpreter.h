@@ -87,6 +87,11 @@ public:
     // and its date field holds no digit at all.
     LineVerdict interpretPatientLineOf(std::int32_t year, std::u16string_view line, bool firstLine,
                                        PatientTable& patients, IncidentTable& incidents);
+    // The same for a line of a CP932 file given as its bytes: the verdict,
+    // the rows and the found values are those of the line's text. Only the
+    // fields whose text is needed are decoded; codes are compared as bytes.
+    LineVerdict interpretCp932PatientLineOf(std::int32_t year, std::string_view line, bool firstLine,
+                                            PatientTable& patients, IncidentTable& incidents);
     // One line of a separate incident file: split, then interpretIncidentRow with -1.
     void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
     // The fields of one incident: appends exactly one IncidentRecord.

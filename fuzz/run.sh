@@ -2,8 +2,8 @@
 # Builds the fuzz targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, then runs each for SECONDS seconds.
 #   fuzz/run.sh SECONDS [TARGET...]
-# Targets: settings_file data_file report_run (default: all three, one after
-# the other). Environment: BUILD (default build-fuzz), JOBS (default 2).
+# Targets: settings_file data_file report_run cp932_byte_path (default: all
+# four, one after the other). Environment: BUILD (default build-fuzz), JOBS (default 2).
 # New inputs go to BUILD/corpus/TARGET; the seeds in fuzz/corpus are only
 # read. A finding stops the run with its input saved in BUILD/findings and
 # the script exits non-zero.
@@ -15,7 +15,7 @@ if [ $# -lt 1 ]; then
 fi
 seconds=$1
 shift
-[ $# -gt 0 ] || set -- settings_file data_file report_run
+[ $# -gt 0 ] || set -- settings_file data_file report_run cp932_byte_path
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build-fuzz}
@@ -30,7 +30,8 @@ for t in "$@"; do targets="$targets fuzz_$t"; done
 cmake --build "$build" -j "$jobs" --target $targets
 
 # The settings seeds as the current writer makes them, beside the kept ones.
-mkdir -p "$build/findings" "$build/seeds/settings_file" "$build/seeds/data_file" "$build/seeds/report_run"
+mkdir -p "$build/findings" "$build/seeds/settings_file" "$build/seeds/data_file" "$build/seeds/report_run" \
+    "$build/seeds/cp932_byte_path"
 "$build/fuzz/fuzz_make_seeds" "$build/seeds/settings_file"
 
 # The run target saves a report on every input, each save synced to disk; a

@@ -92,9 +92,9 @@ public:
         : bytesPerUnit_(dataEncoding == 1 ? 2 : 1),  // CP932 takes one or two bytes a unit: the most rows
           bytes_(bytes) {}
 
-    void sample(std::u16string_view line, PatientTable& cases) {
+    void sample(std::size_t lineUnits, PatientTable& cases) {
         if (reserved_) return;
-        units_ += line.size() + 2;  // with its line end
+        units_ += lineUnits + 2;  // with its line end
         if (++lines_ % kSampleLines != 0 || cases.rowCount() == 0) return;
         const std::uintmax_t bytesRead = units_ * bytesPerUnit_;
         const std::uintmax_t rows = cases.rowCount() * (bytes_ / bytesRead + 1);
@@ -121,15 +121,23 @@ struct CasePiece {
         interpreter.collectFoundValues(&found);
     }
 
-    // One line of the piece; `firstOfFile` when it is the file's first line.
-    void read(std::int32_t year, std::u16string_view line, bool firstOfFile) {
+    // One line of the piece, as text or as the bytes of a CP932 file;
+    // `firstOfFile` when it is the file's first line.
+    template <typename Line>
+    void read(std::int32_t year, Line line, bool firstOfFile) {
         ++lines;
         lastLineEmpty = line.empty();
-        reservation.sample(line, cases);
+        reservation.sample(line.size(), cases);
         const std::size_t foundBefore = found.size();
-        const LineVerdict verdict = interpreter.interpretPatientLineOf(year, line, firstOfFile, cases, incidents);
-        leftOut.add(verdict, lines);
+        leftOut.add(interpret(year, line, firstOfFile), lines);
         for (std::size_t k = foundBefore; k < found.size(); ++k) found[k].line = lines;
+    }
+
+    LineVerdict interpret(std::int32_t year, std::u16string_view line, bool firstOfFile) {
+        return interpreter.interpretPatientLineOf(year, line, firstOfFile, cases, incidents);
+    }
+    LineVerdict interpret(std::int32_t year, std::string_view cp932Line, bool firstOfFile) {
+        return interpreter.interpretCp932PatientLineOf(year, cp932Line, firstOfFile, cases, incidents);
     }
 
     RowInterpreter interpreter;
@@ -169,11 +177,15 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, R
         const std::uintmax_t bytes = error ? 0 : k == 0 ? fileBytes : fileBytes / count;
         pieces.push_back(std::make_unique<CasePiece>(settings, bytes));
     }
-    const LineReadResult read =
-        forEachLineInPieces(path, settings.dataEncoding, count, [&](std::size_t k, std::u16string_view line) {
-            CasePiece& piece = *pieces[k];
-            piece.read(year, line, k == 0 && piece.lines == 0);
-        });
+    // A CP932 file is read as its bytes: most of a line is codes, which are
+    // compared without decoding them.
+    const auto onLine = [&](std::size_t k, auto line) {
+        CasePiece& piece = *pieces[k];
+        piece.read(year, line, k == 0 && piece.lines == 0);
+    };
+    const LineReadResult read = settings.dataEncoding == 0
+                                    ? forEachCp932LineInPieces(path, count, onLine)
+                                    : forEachLineInPieces(path, settings.dataEncoding, count, onLine);
     if (!read.ok()) return read;
 
     PatientTable& cases = data.cases;

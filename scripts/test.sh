@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test.
-#   bash scripts/test.sh               the normal build (build-test/), every warning an error
+#   bash scripts/test.sh               the normal build (build-test/), every warning an
+#                                      error, then the text and data-file tests with the
+#                                      plain kernels in place of the SSE2 ones (build-scalar/)
 #   bash scripts/test.sh --sanitizers  the same tests under AddressSanitizer and
 #                                      UndefinedBehaviorSanitizer (build-asan/)
 set -euo pipefail
@@ -19,4 +21,11 @@ else
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELKA_WARNINGS_AS_ERRORS=ON
   cmake --build build-test
   ctest --test-dir build-test --output-on-failure -j2
+  # The plain kernels that stand beside the SSE2 ones (CP932 widening, line
+  # ends, delimiters, the canonical-form test) through the same tests.
+  cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELKA_SCALAR_KERNELS=ON \
+    -DPELKA_WARNINGS_AS_ERRORS=ON -DPELKA_BUILD_UI=OFF -DPELKA_BUILD_BENCH=OFF
+  cmake --build build-scalar --target pelka_text_tests pelka_datafiles_tests
+  build-scalar/tests/text/pelka_text_tests
+  build-scalar/tests/datafiles/pelka_datafiles_tests
 fi

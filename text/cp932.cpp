@@ -1,16 +1,13 @@
 #include "text/cp932.h"
 
 #include "text/cp932_tables.h"
+#include "text/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pelka::text {
 namespace {
@@ -35,7 +32,7 @@ bool isAscii(unsigned byte) { return byte < 0x80u; }
 // Widens the ASCII bytes at the start of p[0, kRunBytes) into `out` and
 // returns how many there were; `out` must have room for kRunBytes units,
 // whatever the count.
-#if defined(__SSE2__)
+#if PELKA_SSE2
 constexpr std::size_t kRunBytes = 16;
 
 std::size_t widenAsciiRun(const unsigned char* p, char16_t* out) {
@@ -257,6 +254,14 @@ std::u16string decodeCp932(std::string_view bytes) {
     decoder.decode(bytes, out);
     decoder.finish(out);
     return out;
+}
+
+void decodeCp932Into(std::string_view bytes, std::u16string& out) {
+    out.resize(bytes.size() + 1);  // never more units than bytes, as decodeBytes writes them
+    int heldLead = -1;
+    char16_t* end = decodeBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), heldLead, out.data());
+    if (heldLead >= 0) *end++ = kReplacement;
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string encodeCp932(std::u16string_view text) {

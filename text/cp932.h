@@ -36,6 +36,10 @@ public:
 };
 
 std::u16string decodeCp932(std::string_view bytes);
+// Decodes a short piece such as one field into `out`, replacing what it
+// held, without the decoder's block buffer: reading a line field by field
+// calls this many times a line.
+void decodeCp932Into(std::string_view bytes, std::u16string& out);
 std::string encodeCp932(std::u16string_view text);
 
 // UTF-8 <-> UTF-16 for the command line, file names and messages on a terminal.

@@ -546,11 +546,13 @@ TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 53u);
 
+    // A CP932 line is held as its bytes: one of 100 MB needs more than 150 MB
+    // only while its buffer grows.
     const fs::path oneLine = folder.path() / "one line.csv";
     writeBytes(oneLine, std::string(100'000'000, 'a'));
     const CliResult tooLarge =
         run(withHospital({"--year", "2025", "--patient-file", oneLine.string(), "--out", (folder.path() / "none.txt").string()}),
-            "ulimit -v 400000; ");
+            "ulimit -v 150000; ");
     EXPECT_EQ(tooLarge.exitCode, 1);
     EXPECT_NE(tooLarge.err.find("メモリが足りない"), std::string::npos) << tooLarge.err;
     EXPECT_FALSE(fs::exists(folder.path() / "none.txt"));

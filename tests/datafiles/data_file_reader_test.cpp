@@ -345,7 +345,7 @@ TEST(SplitFields, FieldOrEmptyReadsMissingFieldsAsEmpty) {
     const std::vector<std::u16string_view> fields = splitFields(u"a,b");
     EXPECT_EQ(fieldOrEmpty(fields, 1), u"b");
     EXPECT_EQ(fieldOrEmpty(fields, 2), u"");
-    EXPECT_EQ(fieldOrEmpty({}, 0), u"");
+    EXPECT_EQ(fieldOrEmpty(std::span<const std::u16string_view>(), 0), u"");
 }
 
 }  // namespace

@@ -67,9 +67,10 @@ TEST(LevelLookups, RestrictTheScanToTheirLevelAndBreakTiesByDirection) {
     EXPECT_EQ(topLevelLookup(table, u""), 9) << "an empty value matches an empty mapping string";
     EXPECT_EQ(index.topLevelLookup(u""), 9);
 
-    const auto sub = &IndexedCodeTable::subLevelLookup;
-    const auto second = &IndexedCodeTable::secondLevelLookup;
-    const auto third = &IndexedCodeTable::thirdLevelLookup;
+    using Indexed = int (IndexedCodeTable::*)(std::u16string_view, int) const;
+    const Indexed sub = &IndexedCodeTable::subLevelLookup;
+    const Indexed second = &IndexedCodeTable::secondLevelLookup;
+    const Indexed third = &IndexedCodeTable::thirdLevelLookup;
     const std::vector<LookupCase> cases = {
         {"sub: first match under the parent", &subLevelLookup, sub, u"過量", 0, 2},
         {"sub: stops at the next top-level row", &subLevelLookup, sub, u"人", 3, -1},

@@ -1,0 +1,111 @@
+// Reading a CP932 case file on its bytes must give exactly what decoding it
+// first gives: the same lines, fields, rows, verdicts and found values.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datafiles/data_file_reader.h"
+#include "tests/datafiles/cp932_paths.h"
+#include "text/cp932.h"
+#include "text/cp932_bytes.h"
+
+namespace pelka {
+namespace {
+
+std::string twoBytes(unsigned sequence) {
+    return {static_cast<char>(sequence >> 8), static_cast<char>(sequence & 0xFF)};
+}
+
+// Every two-byte sequence, alone and beside "_" (a trail byte itself), in
+// every case field and incident field at once, under each kind of
+// delimiter: those split as bytes and those that send the line through
+// decoding. The code tables hold the text of every sequence, so that each
+// field finds a row and the row it finds is compared, not only the miss.
+TEST(Cp932BytePath, EveryTwoByteSequenceInAFieldReadsAsItsText) {
+    for (const std::u16string delimiter : {u",", u"_"}) {
+        SCOPED_TRACE(text::toUtf8(delimiter));
+        SurveySettings settings = cp932_paths::trickySettings(delimiter);
+        CodeTable& sex = settings.table(CodeTableId::sex);
+        CodeTable& site = settings.table(CodeTableId::surgicalSite);
+        for (unsigned sequence = 0; sequence < 0x10000; ++sequence) {
+            const std::u16string decoded = text::decodeCp932(twoBytes(sequence));
+            sex.labels.push_back(u"L");
+            sex.mappings.push_back(decoded);
+            site.labels.push_back(u"L");
+            site.mappings.push_back(u"_" + decoded);
+        }
+        cp932_paths::Compared compared(settings);
+        const std::string cp932Delimiter = text::encodeCp932(delimiter);
+        for (unsigned sequence = 0; sequence < 0x10000; ++sequence) {
+            const std::string s = twoBytes(sequence);
+            std::string line = "7" + cp932Delimiter + "2024/1/1";
+            for (const std::string& value : {s, "_" + s, s + "_", s}) line += cp932Delimiter + value;
+            for (int k = 0; k < patient_item::count + incident_item::count; ++k) line += cp932Delimiter + s;
+            const std::string differs = compared.read(2024, line, sequence == 0);
+            ASSERT_EQ(differs, "") << "sequence " << std::hex << sequence;
+        }
+        EXPECT_GT(compared.casesKept(), 0xF000u) << "most lines keep their date";
+        EXPECT_GT(compared.valuesFound(), 0u) << "some values find no row";
+    }
+}
+
+// The canonical form is what makes the byte comparison exact: canonical
+// bytes are exactly the encoder's bytes of their own text.
+TEST(Cp932BytePath, CanonicalBytesAreTheEncodingOfTheirText) {
+    for (unsigned sequence = 0; sequence < 0x10000; ++sequence) {
+        const std::string bytes = twoBytes(sequence);
+        const std::u16string text = text::decodeCp932(bytes);
+        const std::optional<std::string> canonical = text::canonicalCp932Of(text);
+        ASSERT_EQ(text::isCanonicalCp932(bytes), canonical == bytes) << std::hex << sequence;
+    }
+    EXPECT_TRUE(text::isCanonicalCp932("\x81\x5F" "abc\x88\x9F"));  // "＼abc亜"
+    EXPECT_FALSE(text::isCanonicalCp932("\x87\x90"));                 // "≒" of the NEC row; its own form is 81 E0
+    EXPECT_FALSE(text::isCanonicalCp932("\xED\x40"));                 // "纊" of the NEC-selected IBM rows
+    EXPECT_FALSE(text::isCanonicalCp932("abc\x88"));                  // a lone lead byte
+    EXPECT_FALSE(text::canonicalCp932Of(u"〜")) << "written as 81 60, which reads back as ～";
+    EXPECT_FALSE(text::canonicalCp932Of(u"\uFFFD"));
+}
+
+// Random bytes, rich in line ends, delimiters, lead bytes and "_", cut into
+// lines as bytes and as text, in blocks of any size.
+TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
+    const char alphabet[] = {'\r', '\n', ',', '\t', '_', 'a', '\x81', '\x82', '\x87', '\xED', '\xFC', '\x5C', '\xA0', '\x80'};
+    std::mt19937 random(151);
+    Cp932Fields byteFields;
+    std::vector<std::u16string_view> textFields;
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 64, '\0');
+        for (char& b : bytes) b = alphabet[random() % sizeof alphabet];
+        const std::size_t block = 1 + random() % 9;
+        std::vector<std::u16string> expected;
+        forEachLineOfBytes(bytes, 0, [&](std::u16string_view line) { expected.emplace_back(line); }, block);
+        std::vector<std::u16string> got;
+        forEachCp932LineOfBytes(bytes, [&](std::string_view line) {
+            const std::u16string& decoded = got.emplace_back(text::decodeCp932(line));
+            for (const char delimiter : {',', '\t'}) {
+                splitCp932FieldsInto(line, delimiter, byteFields);
+                splitFieldsInto(decoded, std::u16string(1, static_cast<char16_t>(delimiter)), textFields);
+                ASSERT_EQ(byteFields.count, textFields.size());
+                for (std::size_t k = 0; k < byteFields.count; ++k)
+                    ASSERT_EQ(text::decodeCp932(byteFields.view()[k]), textFields[k]) << "field " << k;
+            }
+        }, block);
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+}
+
+TEST(Cp932BytePath, OnlyDelimitersThatAreNeverATrailByteSplitBytes) {
+    EXPECT_EQ(cp932DelimiterByte(u""), ',');
+    EXPECT_EQ(cp932DelimiterByte(u","), ',');
+    EXPECT_EQ(cp932DelimiterByte(u"\t"), '\t');
+    EXPECT_EQ(cp932DelimiterByte(u"_"), std::nullopt);
+    EXPECT_EQ(cp932DelimiterByte(u"|"), std::nullopt);
+    EXPECT_EQ(cp932DelimiterByte(u"、"), std::nullopt);
+    EXPECT_EQ(cp932DelimiterByte(u",,"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pelka
