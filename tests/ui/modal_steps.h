@@ -43,8 +43,17 @@ public:
     FreshDataHome() {
         qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", configPath().toLocal8Bit());
+        qputenv("LOCALAPPDATA", dir_.path().toLocal8Bit());  // what Windows reads instead
     }
     QString configPath() const { return dir_.path() + QStringLiteral("/config"); }
+    // Where the windows keep what they remember (on Windows beside the settings file).
+    QString preferencesFile() const {
+#ifdef Q_OS_WIN
+        return dir_.path() + QStringLiteral("/pelka_book/pelka_book.conf");
+#else
+        return configPath() + QStringLiteral("/pelka_book/pelka_book.conf");
+#endif
+    }
     QString path() const { return dir_.path(); }
     QString standardFile() const { return dir_.path() + QStringLiteral("/pelka_book/pelka_book.dat"); }
 

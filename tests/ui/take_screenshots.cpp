@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dataHome;  // a fresh start: built-in settings, nothing saved anywhere
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", dataHome.path().toLocal8Bit());  // no remembered window places
+    qputenv("LOCALAPPDATA", dataHome.path().toLocal8Bit());     // both, on Windows
     Cpelka_bookApp app(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const QString caseFile = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
