@@ -24,6 +24,7 @@
 #include "datafiles/value_census.h"
 #include "fileio/file_io.h"
 #include "fileio/local_calendar.h"
+#include "fileio/program_arguments.h"
 #include "fileio/standard_output.h"
 #include "report/output_clash.h"
 #include "report/report_run.h"
@@ -127,7 +128,7 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view text) {
     return year;
 }
 
-ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     bool haveOut = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -188,10 +189,10 @@ bool toStandardOutput(const Options& options) { return options.out == "-"; }
 // The files as a report run would take them from the command line. Paths
 // keep the bytes given, whether UTF-8 or not.
 void applyFileOptions(const Options& options, SurveySettings& settings) {
-    if (options.patientFile) settings.patientFilePath = fileio::fromPath(*options.patientFile);
+    if (options.patientFile) settings.patientFilePath = fileio::fromPath(fileio::argumentPath(*options.patientFile));
     if (options.incidentFile) {
         settings.useIncidentFile = 1;
-        settings.incidentFilePath = fileio::fromPath(*options.incidentFile);
+        settings.incidentFilePath = fileio::fromPath(fileio::argumentPath(*options.incidentFile));
     }
     if (options.singleFile) settings.useIncidentFile = 0;
 }
@@ -203,7 +204,7 @@ void applyFileOptions(const Options& options, SurveySettings& settings) {
 class CommandLineUi final : public ReportRunUi {
 public:
     CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t year)
-        : options_(options), settings_(settings), year_(year), outPath_(fileio::fromPath(options.out)) {}
+        : options_(options), settings_(settings), year_(year), outPath_(fileio::fromPath(fileio::argumentPath(options.out))) {}
 
     void ShowMessage(std::u16string_view text) override { printToStderr(text); }
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
@@ -266,7 +267,7 @@ private:
 
 bool loadSettingsFor(const Options& options, SurveySettings& settings) {
     const SettingsFileResult result = options.settingsFile
-                                          ? loadSettings(settings, std::filesystem::path(*options.settingsFile))
+                                          ? loadSettings(settings, fileio::argumentPath(*options.settingsFile))
                                           : loadStandardSettings(settings);
     if (result.ok()) return true;
     // Without --settings a missing standard file means the built-in defaults,
@@ -275,7 +276,7 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
     const char* what = result.status == SettingsFileResult::Status::cannotOpen
                            ? "設定ファイルを開くことができませんでした"
                            : "設定ファイルを読み込むことができませんでした";
-    std::fprintf(stderr, "%s: %s%s%s\n", what, result.path.string().c_str(), result.detail.empty() ? "" : ": ",
+    std::fprintf(stderr, "%s: %s%s%s\n", what, fileio::argumentText(result.path).c_str(), result.detail.empty() ? "" : ": ",
                  result.detail.c_str());
     return false;
 }
@@ -284,7 +285,7 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
 // settings file (the standard one too, which the window reads at start).
 std::vector<RunInput> inputsOf(const Options& options, const SurveySettings& settings) {
     std::vector<RunInput> inputs = dataFilesOf(settings);
-    if (options.settingsFile) inputs.push_back({kSettingsFileName, *options.settingsFile});
+    if (options.settingsFile) inputs.push_back({kSettingsFileName, fileio::argumentPath(*options.settingsFile)});
     inputs.push_back({kSettingsFileName, standardSettingsPath()});
     return inputs;
 }
@@ -315,7 +316,7 @@ int run(const Options& options) {
     CommandLineUi ui(options, settings, fileio::previousCalendarYear());
     ui.CommitFields();  // the run commits again; the check needs the files it will read
     if (!toStandardOutput(options)) {
-        if (const auto clash = outputClash(options.out, inputsOf(options, settings))) {
+        if (const auto clash = outputClash(fileio::argumentPath(options.out), inputsOf(options, settings))) {
             printToStderr(*clash);
             return kExitUsage;
         }
@@ -329,10 +330,8 @@ int run(const Options& options) {
     return kExitWritten;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+int runProgram(const std::vector<std::string>& args) {
+    fileio::prepareStandardStreams();
     const ParsedOptions parsed = parseOptions(args);
     if (!parsed.options) {
         std::fprintf(stderr, "pelka_book_cli: %s\n\n%.*s", parsed.error.c_str(), static_cast<int>(kUsage.size()),
@@ -343,7 +342,6 @@ int main(int argc, char** argv) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return kExitWritten;
     }
-    fileio::ignoreBrokenPipe();
     try {
         return run(*parsed.options);
     } catch (const std::bad_alloc&) {
@@ -351,3 +349,12 @@ int main(int argc, char** argv) {
         return kExitNotWritten;
     }
 }
+
+}  // namespace
+
+// Windows hands the arguments over as UTF-16 only through wmain.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) { return runProgram(fileio::programArguments(argc, argv)); }
+#else
+int main(int argc, char** argv) { return runProgram(fileio::programArguments(argc, argv)); }
+#endif

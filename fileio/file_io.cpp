@@ -1,222 +1,26 @@
 #include "fileio/file_io.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include "fileio/input_file.h"
+#include "fileio/safe_replace.h"
 #include "fileio/system_error_text.h"
 
 namespace pelka::fileio {
 namespace {
-
-// The file creation mask can only be read by setting it. Reading it once
-// here, before main and so before any thread, keeps a save on one thread
-// from ever changing it under a file another thread creates.
-const mode_t kCreationMask = [] {
-    const mode_t mask = ::umask(077);
-    ::umask(mask);
-    return mask;
-}();
-
-// Temporary files are named ".pelka_book-XXXXXX.tmp": short, so that any
-// target name that fits the folder can be saved, and recognisable, so that
-// those left by a save that was killed can be removed by the next one.
-constexpr std::string_view kTempPrefix = ".pelka_book-";
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::size_t kTempRandomLength = 6;
-constexpr int kMostLinkHops = 40;
 
 WriteFaultHook& faultHook() {
     static WriteFaultHook hook;
     return hook;
 }
 
-std::string systemError(const char* what, int error) { return std::string(what) + "（" + systemErrorText(error) + "）"; }
-
-WriteResult failure(std::string error) { return WriteResult{false, std::move(error)}; }
-WriteResult writeFailure(int error) { return failure(systemError("ファイルを書き込めません", error)); }
-
-// Retries short writes and interruptions; consults the test hook per block.
-bool writeAll(int fd, std::string_view bytes, int& error) {
-    constexpr std::size_t kBlock = 1 << 20;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        if (faultHook() && !faultHook()(done)) {
-            error = ENOSPC;
-            return false;
-        }
-        const std::size_t chunk = std::min(kBlock, bytes.size() - done);
-        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // durability of the rename is best effort; the data itself is synced
-    ::fsync(fd);
-    ::close(fd);
-}
-
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
-// What a target path leads to once its symbolic links are followed.
-struct Destination {
-    std::filesystem::path file;  // the name to write, links followed
-    bool exists = false;
-    struct stat info {};
-    int error = 0;  // when the path could not be followed
-};
-
-Destination follow(std::filesystem::path path) {
-    Destination d;
-    for (int hop = 0; hop <= kMostLinkHops; ++hop) {
-        d.file = path;
-        if (::lstat(path.c_str(), &d.info) != 0) {
-            if (errno != ENOENT) d.error = errno;
-            return d;  // a name not yet taken: the new file goes there
-        }
-        if (!S_ISLNK(d.info.st_mode)) {
-            d.exists = true;
-            return d;
-        }
-        std::error_code ec;
-        const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
-        if (ec) {
-            d.error = ec.value();
-            return d;
-        }
-        path = link.is_absolute() || !path.has_parent_path() ? link : path.parent_path() / link;
-    }
-    d.error = ELOOP;
-    return d;
-}
-
-bool isOurTemporaryName(std::string_view name) {
-    if (name.size() != kTempPrefix.size() + kTempRandomLength + kTempSuffix.size()) return false;
-    return name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix);
-}
-
-// Removes temporary files of saves that ended without finishing. A save in
-// progress holds an exclusive lock on its temporary file until the rename,
-// so a file whose lock can be taken belongs to a save that is gone.
-void removeStaleTemporaries(const std::filesystem::path& folder) {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::filesystem::path& candidate = it->path();
-        if (!isOurTemporaryName(candidate.filename().native())) continue;
-        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0) continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(candidate.c_str());
-        ::close(fd);
-    }
-}
-
-// The owner and group of the file being replaced, as far as this process
-// may give them (a user may only pass on a group of their own).
-void takeOverOwner(int fd, const struct stat& old) {
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
-}
-
-WriteResult replaceRegularFile(const Destination& d, std::string_view bytes) {
-    const std::filesystem::path folder = folderOf(d.file);
-    removeStaleTemporaries(folder);
-    std::string pattern = (folder / (std::string(kTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).native();
-    const int fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
-    if (fd < 0) return failure(systemError("フォルダーにファイルを作成できません", errno));
-    ::flock(fd, LOCK_EX | LOCK_NB);  // marks the save as in progress; see removeStaleTemporaries
-    const std::filesystem::path temp(pattern);
-
-    int error = 0;
-    bool ok = writeAll(fd, bytes, error);
-    if (ok && d.exists) takeOverOwner(fd, d.info);
-    // Set after the owner, whose change would clear them; set-user and
-    // set-group bits are never passed on to a report or settings file.
-    const mode_t mode = d.exists ? (d.info.st_mode & 0777) : (0666 & ~kCreationMask);
-    if (ok && ::fchmod(fd, mode) != 0) ok = false, error = errno;
-    if (ok && ::fsync(fd) != 0) ok = false, error = errno;
-    // Renamed while still locked, so that no other save takes it for stale.
-    if (ok && ::rename(temp.c_str(), d.file.c_str()) != 0) ok = false, error = errno;
-    if (!ok) ::unlink(temp.c_str());
-    ::close(fd);
-    if (!ok) return writeFailure(error);
-    syncFolder(folder);
-    return WriteResult{true, {}};
-}
-
-// A FIFO or a character device takes the bytes as they come; there is
-// nothing to replace. A FIFO that no program reads is refused at once.
-WriteResult writeIntoStream(const std::filesystem::path& file, std::string_view bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return writeFailure(errno);
-    int error = 0;
-    const int flags = ::fcntl(fd, F_GETFL);
-    bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-    if (!ok) error = errno;
-    if (ok) ok = writeAll(fd, bytes, error);
-    if (::close(fd) != 0 && ok) ok = false, error = errno;
-    if (!ok) return writeFailure(error);
-    return WriteResult{true, {}};
-}
-
-// A file the user may not write is refused as opening it for writing would
-// refuse it, although the rename itself needs only the folder's permission.
-bool mayWrite(const std::filesystem::path& file, int& error) {
-    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0) return true;
-    error = errno;
-    return false;
-}
-
-// True when `target`, links followed by the system, is a FIFO or a character
-// device. Asked of the system first, since links such as /dev/stdout lead
-// through /proc to a pipe that has no name a path could follow.
-bool isStream(const std::filesystem::path& target) {
-    struct stat info {};
-    return ::stat(target.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
-}
-
 }  // namespace
+
+bool writeFaultAllows(std::size_t bytesSoFar) { return !faultHook() || faultHook()(bytesSoFar); }
 
 WriteFaultForTesting::WriteFaultForTesting(WriteFaultHook hook) : previous_(std::exchange(faultHook(), std::move(hook))) {}
 
 WriteFaultForTesting::~WriteFaultForTesting() { faultHook() = std::move(previous_); }
-
-WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    if (target.empty() || !target.has_filename()) return failure("ファイル名が指定されていません");
-    if (isStream(target)) return writeIntoStream(target, bytes);
-    const Destination d = follow(target);
-    if (d.error != 0) return writeFailure(d.error);
-    if (!d.exists) return replaceRegularFile(d, bytes);
-    const mode_t kind = d.info.st_mode & S_IFMT;
-    if (kind == S_IFDIR) return failure(systemErrorText(EISDIR));
-    if (kind != S_IFREG) return failure("装置やソケットには書き込めません");
-    if (d.info.st_nlink > 1)
-        return failure("ほかの名前（ハードリンク）からも使われているファイルのため置き換えられません");
-    if (int error = 0; !mayWrite(d.file, error)) return writeFailure(error);
-    return replaceRegularFile(d, bytes);
-}
 
 ReadResult readWholeFile(const std::filesystem::path& path, std::uint64_t mostBytes) {
     ReadResult result;
@@ -231,56 +35,14 @@ ReadResult readWholeFile(const std::filesystem::path& path, std::uint64_t mostBy
         result.bytes = std::string();
         return std::move(result);
     };
-    if (file.size() > mostBytes) return fail(systemError("読み込めません", EFBIG));
+    if (file.size() > mostBytes) return fail("読み込めません（" + std::string(kFileTooLargeText) + "）");
     result.bytes.resize(static_cast<std::size_t>(file.size()));
     const InputFile::Filled read = file.readFully(0, result.bytes.data(), result.bytes.size());
-    if (read.error != 0) return fail(systemError("読み込みに失敗しました", read.error));
+    if (read.error != 0) return fail("読み込みに失敗しました（" + systemErrorText(read.error) + "）");
     // A file that grew or shrank meanwhile is caught here as well.
     if (read.bytes != result.bytes.size() || !file.unchangedSinceOpen()) return fail(std::string(kChangedWhileReading));
     result.status = ReadStatus::ok;
     return result;
-}
-
-std::filesystem::path toPath(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(3 * text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        UChar32 c;
-        U16_NEXT(text.data(), i, text.size(), c);
-        if (c >= 0xDC80 && c <= 0xDCFF) {
-            bytes.push_back(static_cast<char>(c - 0xDC00));  // a byte that was not UTF-8
-            continue;
-        }
-        if (U_IS_SURROGATE(c)) c = 0xFFFD;
-        char encoded[4];
-        std::size_t length = 0;
-        U8_APPEND_UNSAFE(encoded, length, c);
-        bytes.append(encoded, length);
-    }
-    return std::filesystem::path(std::move(bytes));
-}
-
-std::u16string fromPath(const std::filesystem::path& path) {
-    const std::string& bytes = path.native();
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes.data(), i, bytes.size(), c);
-        if (c < 0) {
-            i = start + 1;
-            text.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[start])));
-            continue;
-        }
-        if (c <= 0xFFFF) {
-            text.push_back(static_cast<char16_t>(c));
-        } else {
-            text.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            text.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-        }
-    }
-    return text;
 }
 
 }  // namespace pelka::fileio

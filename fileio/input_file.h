@@ -1,8 +1,9 @@
 #pragma once
-// A file opened for reading: only a regular file, under a shared lock, with
-// the size and modification time it had when opened, read at any offset (by
-// several threads at once). The data files and the settings files are read
-// through it.
+// A file opened for reading: only a regular file, under a shared lock (on
+// Windows: shared with readers only, so that no program writes it meanwhile),
+// with the size and modification time it had when opened, read at any offset
+// (by several threads at once). The data files and the settings files are
+// read through it.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,18 +23,19 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return handle_ != kNoHandle; }
     // Why the open failed (UTF-8 Japanese); empty when open.
     const std::string& error() const { return error_; }
 
     std::uint64_t size() const { return size_; }
 
     // Bytes read from `offset` into `block` (0 at the end of the file), or -1
-    // on a read error.
+    // on a read error, whose reason for systemErrorText is then in errno.
     long long readAt(std::uint64_t offset, char* block, std::size_t size) const;
 
     // Reads from `offset` until `size` bytes are in `block`, the file ends or
-    // a read fails: the count read, and the errno of a failed read (0 when none).
+    // a read fails: the count read, and the reason of a failed read for
+    // systemErrorText (0 when none).
     struct Filled {
         std::size_t bytes = 0;
         int error = 0;
@@ -48,7 +50,9 @@ private:
     void open(const std::filesystem::path& path);
     void fail(std::string error);
 
-    int fd_ = -1;
+    // A file descriptor, or a Windows handle; both systems mark "none" as -1.
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t handle_ = kNoHandle;
     std::uint64_t size_ = 0;
     std::int64_t modifiedSeconds_ = 0;
     std::int64_t modifiedNanoseconds_ = 0;

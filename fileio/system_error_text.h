@@ -5,10 +5,16 @@
 // English text.
 
 #include <string>
+#include <string_view>
 
 namespace pelka::fileio {
 
-// `error` is an errno value; the result is UTF-8 Japanese.
+// `error` is the system's number for the reason: an errno value on POSIX, a
+// system error code (GetLastError) on Windows. The result is UTF-8 Japanese.
 std::string systemErrorText(int error);
+
+// Reasons the file layer finds itself, worded as the system's are.
+inline constexpr std::string_view kFolderNotFileText = "ファイルではなくフォルダーです";
+inline constexpr std::string_view kFileTooLargeText = "ファイルが大きすぎます";
 
 }  // namespace pelka::fileio

@@ -11,7 +11,7 @@
 
 namespace pelka::fileio {
 
-void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+void prepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
 
 WriteResult writeToStandardOutput(std::string_view bytes) {
     constexpr std::size_t kBlock = 1 << 20;

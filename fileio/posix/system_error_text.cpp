@@ -17,10 +17,10 @@ std::string systemErrorText(int error) {
         case EWOULDBLOCK:
         case EBUSY:
         case ETXTBSY: return "ほかのプログラムがファイルを使用中です";
-        case EISDIR: return "ファイルではなくフォルダーです";
+        case EISDIR: return std::string(kFolderNotFileText);
         case ENOTDIR: return "パスの途中にフォルダーではないものがあります";
         case EROFS: return "書き込みのできない場所です";
-        case EFBIG: return "ファイルが大きすぎます";
+        case EFBIG: return std::string(kFileTooLargeText);
         case ENAMETOOLONG: return "ファイル名またはパスが長すぎます";
         case EEXIST: return "同じ名前のファイルがすでにあります";
         case ENOMEM: return "メモリが足りません";

@@ -1,0 +1,162 @@
+#include "fileio/file_io.h"
+
+#include <random>
+#include <string>
+
+#include <windows.h>
+
+#include "fileio/safe_replace.h"
+#include "fileio/system_error_text.h"
+#include "fileio/windows/windows_files.h"
+
+namespace pelka::fileio {
+namespace {
+
+WriteResult failure(std::string error) { return WriteResult{false, std::move(error)}; }
+WriteResult writeFailure(int error) { return failure("ファイルを書き込めません（" + systemErrorText(error) + "）"); }
+WriteResult written() { return WriteResult{true, {}}; }
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// Removes temporary files of saves that ended without finishing. A save in
+// progress holds its temporary file open for writing until the rename, so a
+// file that can be opened for deletion with no sharing at all belongs to a
+// save that is gone; it goes when its handle is closed.
+void removeStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& candidate = it->path();
+        if (!isOurTemporaryName(std::wstring_view(candidate.filename().native()))) continue;
+        const OwnedHandle stale(::CreateFileW(candidate.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!stale.isOpen() || ::GetFileType(stale.get()) != FILE_TYPE_DISK ||
+            !::GetFileInformationByHandle(stale.get(), &info))
+            continue;
+        if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        ::SetFileInformationByHandle(stale.get(), FileDispositionInfo, &disposition, sizeof disposition);
+    }
+}
+
+// A new temporary file in `folder`, open for writing. Shared for deletion
+// only, so that it can be renamed while held; see removeStaleTemporaries.
+HANDLE createTemporary(const std::filesystem::path& folder, std::filesystem::path& temp) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::minstd_rand random(seed());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name(kTempPrefix);
+        for (std::size_t i = 0; i < kTempRandomLength; ++i) name += kLetters[pick(random)];
+        name += kTempSuffix;
+        temp = folder / name;
+        const HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool writeTemporary(HANDLE file, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        if (!writeFaultAllows(done)) {
+            ::SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        const std::size_t chunk = std::min(kWriteBlockBytes, bytes.size() - done);
+        if (!writeAllTo(file, bytes.substr(done, chunk))) return false;
+        done += chunk;
+    }
+    return true;
+}
+
+// The new content goes to a temporary file beside `file`, reaches the disk,
+// and is renamed over `file` while still held open.
+WriteResult replaceRegularFile(const std::filesystem::path& file, std::string_view bytes) {
+    const std::filesystem::path folder = folderOf(file);
+    removeStaleTemporaries(folder);
+    std::filesystem::path temp;
+    const OwnedHandle handle(createTemporary(folder, temp));
+    if (!handle.isOpen()) return failure("フォルダーにファイルを作成できません（" + lastErrorText() + "）");
+    const bool ok = writeTemporary(handle.get(), bytes) && ::FlushFileBuffers(handle.get()) &&
+                    ::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (ok) return written();
+    const int error = lastError();
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    ::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition);
+    return writeFailure(error);
+}
+
+// A console, the NUL device or a pipe takes the bytes as they come; there is
+// nothing to replace.
+WriteResult writeIntoStream(HANDLE stream, std::string_view bytes) {
+    if (!writeAllTo(stream, bytes)) return writeFailure(lastError());
+    return written();
+}
+
+// The file a symbolic link leads to, so that the link stays a link and the
+// file it names gets the content.
+std::filesystem::path linkTarget(HANDLE file, const std::filesystem::path& link) {
+    std::wstring target(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return link;
+        if (length < target.size()) {
+            target.resize(length);
+            return std::filesystem::path(target);
+        }
+        target.resize(length);
+    }
+}
+
+}  // namespace
+
+WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    if (target.empty() || !target.has_filename()) return failure("ファイル名が指定されていません");
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return failure(std::string(kFolderNotFileText));
+    std::filesystem::path file = target;
+    {
+        // Opening what is there for writing changes nothing yet; it tells a
+        // device or pipe from a file, and refuses a file that is read-only,
+        // that the user may not write or that another program keeps from
+        // writers (a report still open in a spreadsheet) before anything is
+        // written. It is closed before the rename, which it would hinder.
+        const OwnedHandle existing(::CreateFileW(target.c_str(), GENERIC_WRITE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!existing.isOpen()) {
+            const int error = lastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return replaceRegularFile(file, bytes);
+            return writeFailure(error);
+        }
+        const DWORD type = ::GetFileType(existing.get());
+        if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return writeIntoStream(existing.get(), bytes);
+        BY_HANDLE_FILE_INFORMATION info;
+        if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(existing.get(), &info))
+            return failure("装置やソケットには書き込めません");
+        if (info.nNumberOfLinks > 1)
+            return failure("ほかの名前（ハードリンク）からも使われているファイルのため置き換えられません");
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            file = linkTarget(existing.get(), target);
+    }
+    return replaceRegularFile(file, bytes);
+}
+
+// Windows keeps file names as UTF-16, as the settings do: the units pass
+// unchanged either way, unpaired surrogates too.
+std::filesystem::path toPath(std::u16string_view text) {
+    return std::filesystem::path(std::wstring(text.begin(), text.end()));
+}
+
+std::u16string fromPath(const std::filesystem::path& path) {
+    const std::wstring& units = path.native();
+    return std::u16string(units.begin(), units.end());
+}
+
+}  // namespace pelka::fileio

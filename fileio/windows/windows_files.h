@@ -1,0 +1,49 @@
+#pragma once
+// What the Windows forms of the file layer share.
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+#include "fileio/system_error_text.h"
+
+namespace pelka::fileio {
+
+// ReadFile and WriteFile count in 32 bits; larger blocks go in steps of this.
+inline constexpr std::size_t kMostBytesPerCall = std::size_t{1} << 30;
+
+inline int lastError() { return static_cast<int>(::GetLastError()); }
+inline std::string lastErrorText() { return systemErrorText(lastError()); }
+
+// Closes a handle when it goes out of scope.
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    ~OwnedHandle() {
+        if (isOpen()) ::CloseHandle(handle_);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// Writes all of `bytes` to `file`; false with the reason in GetLastError.
+inline bool writeAllTo(HANDLE file, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min(kMostBytesPerCall, bytes.size() - done));
+        if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return false;
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace pelka::fileio
