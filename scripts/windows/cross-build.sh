@@ -19,27 +19,61 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# The CP932 table maker runs on the build machine: a native build makes it.
-build_table_maker() {
+# build_host TARGET...: builds targets for the build machine (Release, without
+# the window) in build-wine-host: the CP932 table maker that the Windows build
+# runs, and the command line whose reports the Windows one must equal.
+build_host() {
   bash scripts/install-deps.sh
   cmake -S . -B build-wine-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKA_BUILD_UI=OFF \
-    -DPELKA_BUILD_TESTS=OFF -DPELKA_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-wine-host --target make_cp932_tables
+    -DPELKA_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-wine-host --target "$@"
 }
 
-# build_windows FOLDER [CMAKE OPTION...]: configures and builds the project for
-# Windows in FOLDER (Release), the programs and whatever the options add.
+# build_windows TARGET...: builds targets for Windows (Release, with the
+# window and its tests) in build-win, against the static Qt for Windows.
 build_windows() {
-  local folder=$1
-  shift
   install_packages g++-mingw-w64-x86-64-posix librsvg2-bin icoutils
   bash scripts/windows/build-qt.sh
-  build_table_maker
-  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  build_host make_cp932_tables
+  cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DPELKA_CP932_TABLE_MAKER="$PWD/build-wine-host/text/make_cp932_tables" \
-    -DPELKA_BUILD_BENCH=OFF -DCMAKE_INSTALL_BINDIR=. "$@" >/dev/null
-  cmake --build "$folder"
+    -DPELKA_BUILD_BENCH=OFF -DCMAKE_INSTALL_BINDIR=. >/dev/null
+  cmake --build build-win --target "$@"
+}
+
+# The sample of examples/ with the hospital values of scripts/run.sh.
+sample_arguments=(--year 2025 --single-file --patient-file examples/cases_with_incidents_2025.csv
+  --hospital-type 1 --location 4 --beds 612 --operations 5840 --stopped-cases 3
+  --specialists 9 --full-time 14 --part-time 4 --rotators 6)
+
+# windows_path PATH: the path as Windows programs under Wine reach it.
+windows_path() {
+  local absolute
+  absolute=$(realpath -m "$1")
+  printf 'Z:%s' "${absolute//\//\\}"
+}
+
+# run_in_wine LOCALAPPDATA TEMP PROGRAM [ARGUMENT...]: runs a Windows program
+# with its per-user data and temporary folders where given, and waits for its
+# end. Wine sets these variables from its profile for a program started from
+# Linux, so a batch file sets them and starts the program. (Arguments must
+# hold no % or ".)
+run_in_wine() {
+  local appdata=$1 temp=$2 program=$3
+  shift 3
+  mkdir -p "$appdata" "$temp"
+  local batch=$temp/run.cmd a
+  {
+    printf '@echo off\r\n'
+    printf 'set "LOCALAPPDATA=%s"\r\nset "TEMP=%s"\r\nset "TMP=%s"\r\n' \
+      "$(windows_path "$appdata")" "$(windows_path "$temp")" "$(windows_path "$temp")"
+    printf '"%s"' "$(windows_path "$program")"
+    for a in "$@"; do printf ' "%s"' "$a"; done
+    printf '\r\n'
+  } >"$batch"
+  "$wine" cmd /c "$(windows_path "$batch")" || true
+  wineserver_wait
 }
 
 # Fails unless every given program imports only DLLs that come with Windows.

@@ -8,19 +8,19 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/cross-build.sh
 
-install_packages nsis librsvg2-bin icoutils
-build_windows build-win-release -DPELKA_BUILD_TESTS=OFF
+install_packages nsis
+build_windows pelka_book pelka_book_cli
 
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build-win-release/CPackConfig.cmake)
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build-win/CPackConfig.cmake)
 name=pelka_book-$version-win64
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cmake --install build-win-release --prefix "$stage/$name" --strip >/dev/null
+cmake --install build-win --prefix "$stage/$name" --strip >/dev/null
 check_programs_are_standalone "$stage/$name"/*.exe
 
 mkdir -p dist
 rm -f "dist/$name.zip" "dist/$name-setup.exe"
 (cd "$stage" && cmake -E tar cf "$OLDPWD/dist/$name.zip" --format=zip "$name")
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$name" -DICON="$PWD/build-win-release/windows_icon/pelka_book.ico" \
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$name" -DICON="$PWD/build-win/windows_icon/pelka_book.ico" \
   -DOUTFILE="$PWD/dist/$name-setup.exe" packaging/windows/pelka_book.nsi
 ls -l "dist/$name.zip" "dist/$name-setup.exe"
