@@ -118,7 +118,11 @@ void fillSampleFields(Cpelka_bookDlg& window, const QString& caseFile) {
 
 // The case file's path as the pictures show it: a user's own, not that of the
 // machine that takes them.
+#ifdef Q_OS_WIN
+const QString kShownCaseFile = QStringLiteral("C:\\Users\\yamada\\Documents\\麻酔科\\cases_2025.csv");
+#else
 const QString kShownCaseFile = QStringLiteral("/home/yamada/麻酔科/cases_2025.csv");
+#endif
 
 }  // namespace
 
