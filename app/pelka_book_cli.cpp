@@ -186,13 +186,16 @@ void printToStderr(std::u16string_view text) {
 
 bool toStandardOutput(const Options& options) { return options.out == "-"; }
 
+// A file named on the command line as the settings hold it.
+std::u16string pathText(const std::string& argument) { return fileio::fromPath(fileio::argumentPath(argument)); }
+
 // The files as a report run would take them from the command line. Paths
 // keep the bytes given, whether UTF-8 or not.
 void applyFileOptions(const Options& options, SurveySettings& settings) {
-    if (options.patientFile) settings.patientFilePath = fileio::fromPath(fileio::argumentPath(*options.patientFile));
+    if (options.patientFile) settings.patientFilePath = pathText(*options.patientFile);
     if (options.incidentFile) {
         settings.useIncidentFile = 1;
-        settings.incidentFilePath = fileio::fromPath(fileio::argumentPath(*options.incidentFile));
+        settings.incidentFilePath = pathText(*options.incidentFile);
     }
     if (options.singleFile) settings.useIncidentFile = 0;
 }
@@ -204,7 +207,7 @@ void applyFileOptions(const Options& options, SurveySettings& settings) {
 class CommandLineUi final : public ReportRunUi {
 public:
     CommandLineUi(const Options& options, SurveySettings& settings, std::int32_t year)
-        : options_(options), settings_(settings), year_(year), outPath_(fileio::fromPath(fileio::argumentPath(options.out))) {}
+        : options_(options), settings_(settings), year_(year), outPath_(pathText(options.out)) {}
 
     void ShowMessage(std::u16string_view text) override { printToStderr(text); }
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
@@ -276,8 +279,8 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
     const char* what = result.status == SettingsFileResult::Status::cannotOpen
                            ? "設定ファイルを開くことができませんでした"
                            : "設定ファイルを読み込むことができませんでした";
-    std::fprintf(stderr, "%s: %s%s%s\n", what, fileio::argumentText(result.path).c_str(), result.detail.empty() ? "" : ": ",
-                 result.detail.c_str());
+    std::fprintf(stderr, "%s: %s%s%s\n", what, fileio::argumentText(result.path).c_str(),
+                 result.detail.empty() ? "" : ": ", result.detail.c_str());
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/file_io.h"
+#include "fileio/local_data_folder.h"
 #include "settings/report_texts.h"
 #include "text/cp932.h"
 
@@ -31,7 +32,9 @@ constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 constexpr std::uint64_t kMostFileBytes = std::uint64_t{16} << 20;
 constexpr std::uint32_t kMostListEntries = 0x10000;
 
-constexpr std::string_view kNoDataFolder = "設定を置くフォルダーが決まりません（環境変数 HOME がありません）";
+std::string noDataFolderText() {
+    return "設定を置くフォルダーが決まりません（環境変数 " + std::string(fileio::localDataFolderVariable()) + " がありません）";
+}
 
 // A field's place in the file and its name as the user knows it: the
 // caption of its control, with `suffix` telling which list of an item it is.
@@ -406,23 +409,6 @@ SettingsFileResult makeResult(SettingsFileResult::Status status, const std::file
     return result;
 }
 
-// The per-user, non-roaming application data folder, or empty when the
-// environment names none.
-std::filesystem::path localApplicationDataFolder() {
-#ifdef _WIN32
-    const wchar_t* folder = _wgetenv(L"LOCALAPPDATA");
-    if (folder != nullptr && *folder != L'\0') return std::filesystem::path(folder);
-    return {};
-#else
-    // A relative XDG_DATA_HOME is invalid by the base directory rules and is ignored.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') return std::filesystem::path(dataHome);
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return std::filesystem::path(home) / ".local" / "share";
-    return {};
-#endif
-}
-
 }  // namespace
 
 std::string describeSalvage(int faultyField) {
@@ -452,7 +438,7 @@ std::string describeSalvage(int faultyField) {
 }
 
 std::filesystem::path standardSettingsPath() {
-    std::filesystem::path folder = localApplicationDataFolder();
+    std::filesystem::path folder = fileio::localApplicationDataFolder();
     if (folder.empty()) return {};
     return folder / "pelka_book" / "pelka_book.dat";
 }
@@ -512,7 +498,7 @@ SettingsFileResult loadStandardSettings(SurveySettings& settings) {
     if (path.empty()) {
         settings.resetToDefaults();
         return makeResult(SettingsFileResult::Status::cannotOpen, path,
-                          std::string(kNoDataFolder));
+                          noDataFolderText());
     }
     return loadSettings(settings, path);
 }
@@ -529,7 +515,7 @@ SettingsFileResult saveStandardSettings(const SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
         return makeResult(SettingsFileResult::Status::writeError, path,
-                          std::string(kNoDataFolder));
+                          noDataFolderText());
     }
     // A folder that cannot be made shows up as the write's own failure.
     std::error_code ignored;

@@ -120,6 +120,10 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, std::string
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return failure(std::string(kFolderNotFileText));
+    // Asked of the attribute itself: an administrator may open such a file
+    // for writing, yet its owner marked it as not to be changed.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return writeFailure(ERROR_ACCESS_DENIED);
     std::filesystem::path file = target;
     {
         // Opening what is there for writing changes nothing yet; it tells a

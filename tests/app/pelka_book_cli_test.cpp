@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "fileio/file_io.h"
+#include "fileio/program_arguments.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_process.h"
 #include "text/cp932.h"
 
 namespace pelka {
@@ -28,11 +33,13 @@ using test_support::writeBytes;
 
 const fs::path kExamples = PELKA_EXAMPLES_DIR;
 
+#ifndef _WIN32
 std::string shellQuoted(std::string_view arg) {
     std::string out = "'";
     for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
+#endif
 
 std::vector<std::string> lines(const std::string& text, std::string_view end) {
     std::vector<std::string> out;
@@ -70,6 +77,15 @@ class CliTest : public ::testing::Test {
 protected:
     CliTest() { fs::create_directory(folder.path() / "data"); }
 
+#ifdef _WIN32
+    // The standard settings folder is %LOCALAPPDATA% there.
+    CliResult run(const std::vector<std::string>& args) const {
+        const std::optional<int> status = test_support::runProgram(
+            {PELKA_CLI_PATH, args, folder.path() / "stdout", folder.path() / "stderr", L"LOCALAPPDATA",
+             folder.path() / "data"});
+        return CliResult{status.value_or(-1), readBytes(folder.path() / "stdout"), readBytes(folder.path() / "stderr")};
+    }
+#else
     // `shellSetUp` runs in the shell first, to change the program's environment.
     CliResult run(const std::vector<std::string>& args, std::string_view shellSetUp = {}) const {
         std::string command = std::string(shellSetUp) + "env XDG_DATA_HOME=" + shellQuoted((folder.path() / "data").string()) +
@@ -80,6 +96,7 @@ protected:
         return CliResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(folder.path() / "stdout"),
                          readBytes(folder.path() / "stderr")};
     }
+#endif
 
     // Each test reads its own copy of an example, which it may change,
     // replace or link to without touching the examples themselves.
@@ -172,16 +189,23 @@ TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
     };
     const Case cases[] = {
         {"a folder", folder.path() / "data", ""},
+#ifndef _WIN32
         // The file size limit stops the write after its first kilobyte or
         // less, as a full disk would; the report is several kilobytes.
+        // POSIX only: Windows has no file size limit of a process.
         {"a write stopped part way", out(), "trap '' XFSZ; ulimit -f 1; "},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = sample;
         args.push_back("--out");
         args.push_back(c.target.string());
+#ifdef _WIN32
+        const CliResult r = run(args);
+#else
         const CliResult r = run(args, c.shellSetUp);
+#endif
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.starts_with("報告ファイルを書き込むことができませんでした。\n" + c.target.string() + "\n"))
             << r.err;
@@ -299,7 +323,11 @@ TEST_F(CliTest, AnUnreadableSettingsFileIsAnError) {
 TEST_F(CliTest, TheSurveyYearDefaultsToLastYear) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     const int thisYear = local.tm_year + 1900;
     const std::vector<std::string> sample = lines(readBytes(kExamples / "cases_2025.csv"), "\r\n");
     // The first sample case, once dated last year and once this year.
@@ -321,7 +349,11 @@ TEST_F(CliTest, TheReportNeverReplacesAFileTheRunReads) {
     ASSERT_TRUE(saveSettings(sampleSettings(2, cases), settingsFile).ok());
     fs::create_directories(standardSettingsFile().parent_path());
     ASSERT_TRUE(saveSettings(sampleSettings(3, cases), standardSettingsFile()).ok());
+#ifdef _WIN32
+    fs::create_hard_link(incidents, folder.path() / "link to incidents.txt");  // links to files need rights there
+#else
     fs::create_symlink(incidents, folder.path() / "link to incidents.txt");
+#endif
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -358,12 +390,19 @@ TEST_F(CliTest, TheReportNeverReplacesAFileTheRunReads) {
 // Names that are not UTF-8 (older programs wrote CP932 names) reach the
 // file system byte for byte: the case file opens, and two different report
 // names stay two files.
+// Windows hands names over as UTF-16: Japanese names reach the files as given.
 TEST_F(CliTest, PathsKeepTheBytesGiven) {
+#ifdef _WIN32
+    const fs::path cases = folder.path() / fileio::toPath(u"患者.csv");
+    const fs::path outs[] = {folder.path() / fileio::toPath(u"報告①.txt"), folder.path() / fileio::toPath(u"報告②.txt")};
+#else
     const fs::path cases = folder.path() / "\x8a\xb3\x8e\xd2.csv";
-    fs::copy_file(example("cases_2025.csv"), cases);
     const fs::path outs[] = {folder.path() / "\xff report.txt", folder.path() / "\xfe report.txt"};
+#endif
+    fs::copy_file(example("cases_2025.csv"), cases);
     for (const fs::path& out : outs) {
-        const CliResult r = run(withHospital({"--year", "2025", "--patient-file", cases.string(), "--out", out.string()}));
+        const CliResult r = run(withHospital({"--year", "2025", "--patient-file", fileio::argumentText(cases), "--out",
+                                              fileio::argumentText(out)}));
         EXPECT_EQ(r.exitCode, 0) << r.err;
     }
     EXPECT_FALSE(readBytes(outs[0]).empty());
@@ -382,6 +421,20 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
 
     std::vector<std::string> toStdout = run2025;
     toStdout.insert(toStdout.end(), {"--out", "-"});
+#ifdef _WIN32
+    // Standard output takes the bytes as they are, CR LF and all; the NUL
+    // device takes the report as a FIFO would, and nothing appears beside it.
+    const CliResult direct = run(toStdout);
+    EXPECT_EQ(direct.exitCode, 0) << direct.err;
+    EXPECT_EQ(direct.out, report);
+    const auto entries = [&] { return std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()); };
+    const auto before = entries();
+    std::vector<std::string> toDevice = run2025;
+    toDevice.insert(toDevice.end(), {"--out", (folder.path() / "NUL").string()});
+    const CliResult device = run(toDevice);
+    EXPECT_EQ(device.exitCode, 0) << device.err;
+    EXPECT_EQ(entries(), before);
+#else
     const CliResult noTemp = run(toStdout, "TMPDIR=" + shellQuoted((folder.path() / "missing").string()) + " ");
     EXPECT_EQ(noTemp.exitCode, 0) << noTemp.err;
     EXPECT_EQ(noTemp.out, report);
@@ -403,11 +456,21 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
     struct stat info {};
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+#endif
 }
 
 // A reader that stops early (a pipe into head) makes the write fail: a
 // message and exit 1, not a death by signal.
 TEST_F(CliTest, AReaderThatStopsEarlyEndsTheRunWithAMessage) {
+#ifdef _WIN32
+    const std::optional<int> status = test_support::runProgram(
+        {PELKA_CLI_PATH, withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", "-"}),
+         {}, folder.path() / "stderr", L"LOCALAPPDATA", folder.path() / "data"});
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(readBytes(folder.path() / "stderr").find("標準出力に書き込めません"), std::string::npos)
+        << readBytes(folder.path() / "stderr");
+#else
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     ::close(ends[0]);  // nobody will read
@@ -435,10 +498,17 @@ TEST_F(CliTest, AReaderThatStopsEarlyEndsTheRunWithAMessage) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(readBytes(errFile).find("標準出力に書き込めません"), std::string::npos) << readBytes(errFile);
+#endif
 }
 
 // A FIFO where a settings file is expected is refused at once, never waited on.
 TEST_F(CliTest, AFifoAsSettingsFileDoesNotHang) {
+#ifdef _WIN32
+    // Windows: a device where a settings file is expected is refused at once.
+    const CliResult named = run({"--settings", "NUL", "--out", out().string()});
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_NE(named.err.find("通常のファイルではありません"), std::string::npos) << named.err;
+#else
     const fs::path fifo = folder.path() / "settings.dat";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const CliResult named = run({"--settings", fifo.string(), "--out", out().string()}, "timeout 20 ");
@@ -450,12 +520,16 @@ TEST_F(CliTest, AFifoAsSettingsFileDoesNotHang) {
     const CliResult standard = run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out",
                                                  out().string()}), "timeout 20 ");
     EXPECT_EQ(standard.exitCode, 0) << standard.err;  // as without a standard file: the built-in settings
+#endif
 }
 
 // Blank lines at the top of a large case file once made the run reserve room
 // for millions of rows; under a memory limit the run must still finish, and
 // where memory truly runs out it says so and writes nothing.
 TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the address-space limit is set with ulimit";
+#else
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer maps terabytes of shadow memory at start, which no
     // address-space limit lets through; the normal build runs this test.
@@ -478,6 +552,7 @@ TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
     EXPECT_EQ(tooLarge.exitCode, 1);
     EXPECT_NE(tooLarge.err.find("メモリが足りない"), std::string::npos) << tooLarge.err;
     EXPECT_FALSE(fs::exists(folder.path() / "none.txt"));
+#endif
 }
 
 // The sample case file made unreadable as the settings say: each gives no

@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <functional>
 #include <cerrno>
@@ -14,7 +9,10 @@
 
 #include "fileio/system_error_text.h"
 #include "fixtures.h"
+#include "tests/support/platform_files.h"
+#ifndef _WIN32
 #include "tests/support/ordinary_user.h"
+#endif
 
 namespace pelka {
 namespace {
@@ -155,9 +153,9 @@ TEST(DataFileReader, PathsThatCannotBeOpenedSayWhy) {
         std::string reason;
     } cases[] = {
         {"no path", {}, "ファイル名が指定されていません"},
-        {"missing file", folder.path() / "missing.csv", fileio::systemErrorText(ENOENT)},
-        {"missing folder", folder.path() / "gone" / "cases.csv", fileio::systemErrorText(ENOENT)},
-        {"a folder", folder.path(), fileio::systemErrorText(EISDIR)},
+        {"missing file", folder.path() / "missing.csv", "ファイルまたはフォルダーが見つかりません"},
+        {"missing folder", folder.path() / "gone" / "cases.csv", "ファイルまたはフォルダーが見つかりません"},
+        {"a folder", folder.path(), std::string(fileio::kFolderNotFileText)},
     };
     for (const auto& c : cases) {
         for (const std::int32_t encoding : {kCp932, kUtf16}) {
@@ -169,6 +167,9 @@ TEST(DataFileReader, PathsThatCannotBeOpenedSayWhy) {
 }
 
 TEST(DataFileReader, UnreadableFileCannotBeOpened) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: permission bits and acting as another user";
+#else
     fixtures::TempFolder folder;
     const auto file = folder.write("locked.csv", "12\r\n");
     std::filesystem::permissions(file, std::filesystem::perms::none);
@@ -178,18 +179,19 @@ TEST(DataFileReader, UnreadableFileCannotBeOpened) {
     const ReadLinesResult result = readLines(file, kCp932);
     EXPECT_EQ(result.status, LineReadStatus::cannotOpen);
     EXPECT_EQ(result.reason, fileio::systemErrorText(EACCES));
+#endif
 }
 
 TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
     fixtures::TempFolder folder;
     const auto file = folder.write("held.csv", "12\r\n");
-    const int holder = ::open(file.c_str(), O_RDONLY);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    const ReadLinesResult held = readLines(file, kCp932);
-    EXPECT_EQ(held.status, LineReadStatus::cannotOpen);
-    EXPECT_EQ(held.reason, fileio::systemErrorText(EWOULDBLOCK));
-    ::close(holder);
+    {
+        const test_support::HeldFile writer(file, test_support::HeldFile::As::writer);
+        ASSERT_TRUE(writer.ok());
+        const ReadLinesResult held = readLines(file, kCp932);
+        EXPECT_EQ(held.status, LineReadStatus::cannotOpen);
+        EXPECT_EQ(held.reason, "ほかのプログラムがファイルを使用中です");
+    }
     EXPECT_TRUE(readLines(file, kCp932).ok());
 }
 
@@ -198,13 +200,14 @@ TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
 TEST(DataFileReader, ReadersShareAFileAndAFifoIsRefusedWithItsReason) {
     fixtures::TempFolder folder;
     const auto file = folder.write("shared.csv", "12\r\n");
-    const int otherReader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(otherReader, LOCK_SH | LOCK_NB), 0);
-    EXPECT_TRUE(readLines(file, kCp932).ok());
-    ::close(otherReader);
+    {
+        const test_support::HeldFile otherReader(file, test_support::HeldFile::As::reader);
+        ASSERT_TRUE(otherReader.ok());
+        EXPECT_TRUE(readLines(file, kCp932).ok());
+    }
 
-    const auto fifo = folder.path() / "pipe.csv";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto fifo = test_support::nonRegularFileIn(folder.path());
+    ASSERT_FALSE(fifo.empty());
     const LineReadResult fifoRead = forEachLine(fifo, kCp932, [](std::u16string_view) {});
     EXPECT_EQ(fifoRead.status, LineReadStatus::cannotOpen);
     EXPECT_NE(fifoRead.reason.find("通常のファイルではありません"), std::string::npos) << fifoRead.reason;
@@ -212,6 +215,7 @@ TEST(DataFileReader, ReadersShareAFileAndAFifoIsRefusedWithItsReason) {
 
 // A file cut short or rewritten while it is read would give a report with
 // cases missing; the read fails instead, whether in one piece or several.
+// Windows keeps the change itself out while the file is read.
 TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
     fixtures::TempFolder folder;
     std::string bytes;
@@ -219,27 +223,39 @@ TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
     struct Case {
         const char* name;
         std::size_t pieces;
-        std::function<void(const std::filesystem::path&)> change;
+        std::function<bool(const std::filesystem::path&)> change;  // true when the file changed
+    };
+    const auto cutToAQuarter = [&](const std::filesystem::path& p) {
+        std::error_code ec;
+        std::filesystem::resize_file(p, bytes.size() / 4, ec);
+        return !ec;
     };
     const Case cases[] = {
-        {"cut to a quarter, one piece", 1,
-         [&](const std::filesystem::path& p) { std::filesystem::resize_file(p, bytes.size() / 4); }},
-        {"cut to a quarter, four pieces", 4,
-         [&](const std::filesystem::path& p) { std::filesystem::resize_file(p, bytes.size() / 4); }},
-        {"grown, one piece", 1, [&](const std::filesystem::path& p) { std::ofstream(p, std::ios::app) << "x\r\n"; }},
+        {"cut to a quarter, one piece", 1, cutToAQuarter},
+        {"cut to a quarter, four pieces", 4, cutToAQuarter},
+        {"grown, one piece", 1,
+         [&](const std::filesystem::path& p) { return static_cast<bool>(std::ofstream(p, std::ios::app) << "x\r\n"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = folder.write("changing.csv", bytes);
+        bool tried = false;
         bool changed = false;
         const LineReadResult read = forEachLineInPieces(
             file, kCp932, c.pieces,
             [&](std::size_t piece, std::u16string_view) {
-                if (piece == 0 && !changed) c.change(file), changed = true;
+                if (piece == 0 && !tried) changed = c.change(file), tried = true;
             },
             1);
+        ASSERT_TRUE(tried);
+#ifdef _WIN32
+        EXPECT_FALSE(changed);
+        EXPECT_TRUE(read.ok()) << read.reason;
+#else
+        EXPECT_TRUE(changed);
         EXPECT_EQ(read.status, LineReadStatus::readError);
         EXPECT_NE(read.reason.find("変更されました"), std::string::npos) << read.reason;
+#endif
     }
 }
 

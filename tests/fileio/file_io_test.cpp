@@ -9,8 +9,10 @@
 #include <string>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "tests/support/temp_folder.h"
 
@@ -106,6 +108,9 @@ TEST_F(FileIoTest, Utf16PathsRoundTrip) {
 // A process killed at any moment of a save leaves either the old file or the
 // complete new one, never a mixture or a truncated file.
 TEST_F(FileIoTest, KillDuringSaveLeavesOldOrNewFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the saving process is forked and killed";
+#else
     const fs::path target = folder_ / "pelka_book.dat";
     const std::string oldBytes(200000, 'o');
     const std::string newBytes(4000000, 'n');
@@ -129,6 +134,7 @@ TEST_F(FileIoTest, KillDuringSaveLeavesOldOrNewFile) {
         for (const auto& entry : fs::directory_iterator(folder_))
             if (entry.path() != target) fs::remove(entry.path());  // a killed writer may leave its temporary
     }
+#endif
 }
 
 }  // namespace

@@ -9,12 +9,8 @@
 #include <functional>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "fileio/file_io.h"
+#include "tests/support/platform_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelka::fileio {
@@ -30,59 +26,79 @@ protected:
     TempFolder folder{"pelka_input_file"};
 };
 
-// A FIFO without a writer would keep a plain open waiting forever.
+// A FIFO without a writer would keep a plain open waiting forever; Windows
+// has devices such as NUL under any folder.
 TEST_F(InputFiles, OnlyRegularFilesOpenAndNothingWaits) {
     writeBytes(at("cases.csv"), "a,b\r\n");
-    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
-    fs::create_symlink(at("pipe"), at("link to pipe"));
+    const fs::path special = test_support::nonRegularFileIn(folder.path());
+    ASSERT_FALSE(special.empty());
+#ifndef _WIN32
+    fs::create_symlink(special, at("link to pipe"));
+#endif
     fs::create_directory(at("folder"));
     struct Case {
-        const char* name;
+        fs::path path;
         bool opens;
         const char* reasonPart;
     };
     const Case cases[] = {
-        {"cases.csv", true, ""},
-        {"pipe", false, "通常のファイルではありません"},
-        {"link to pipe", false, "通常のファイルではありません"},
-        {"folder", false, "フォルダーです"},
-        {"missing.csv", false, "見つかりません"},
+        {at("cases.csv"), true, ""},
+        {special, false, "通常のファイルではありません"},
+#ifdef _WIN32
+        {at("NUL"), false, "通常のファイルではありません"},
+#else
+        {at("link to pipe"), false, "通常のファイルではありません"},
+#endif
+        {at("folder"), false, "フォルダーです"},
+        {at("missing.csv"), false, "見つかりません"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.path.string());
         const auto started = std::chrono::steady_clock::now();
-        const InputFile file(at(c.name));
+        const InputFile file(c.path);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
         EXPECT_EQ(file.isOpen(), c.opens);
         EXPECT_NE(file.error().find(c.reasonPart), std::string::npos) << file.error();
-        const ReadResult whole = readWholeFile(at(c.name));
+        const ReadResult whole = readWholeFile(c.path);
         EXPECT_EQ(whole.status, c.opens ? ReadStatus::ok : ReadStatus::cannotOpen);
     }
 }
 
 // Readers share a file, so that two runs on one case file both go ahead;
-// a program writing it under an exclusive lock still keeps them out.
+// a program writing it (under an exclusive lock on POSIX) keeps them out.
 TEST_F(InputFiles, ReadersShareAndAWritersLockKeepsThemOut) {
     writeBytes(at("cases.csv"), "a,b\r\n");
+    using test_support::HeldFile;
     struct Case {
         const char* name;
-        int heldLock;
+        HeldFile::As heldAs;
         bool opens;
     };
-    for (const Case c : {Case{"another reader", LOCK_SH, true}, Case{"a writer", LOCK_EX, false}}) {
+    for (const Case c : {Case{"another reader", HeldFile::As::reader, true}, Case{"a writer", HeldFile::As::writer, false}}) {
         SCOPED_TRACE(c.name);
-        const int other = ::open(at("cases.csv").c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_EQ(::flock(other, c.heldLock), 0);
+        const HeldFile other(at("cases.csv"), c.heldAs);
+        ASSERT_TRUE(other.ok());
         const InputFile file(at("cases.csv"));
         EXPECT_EQ(file.isOpen(), c.opens);
         if (!c.opens) {
             EXPECT_NE(file.error().find("使用中"), std::string::npos) << file.error();
         }
-        ::close(other);
     }
 }
 
+// Windows keeps the changes out while the file is open: it stays unchanged.
 TEST_F(InputFiles, AFileThatChangedAfterTheOpenIsNoticed) {
+#ifdef _WIN32
+    constexpr bool kWritersKeptOut = true;
+#else
+    constexpr bool kWritersKeptOut = false;
+#endif
+    const auto resizeTo = [](std::uintmax_t size) {
+        return [size](const fs::path& p) {
+            std::error_code ec;
+            fs::resize_file(p, size, ec);
+        };
+    };
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> change;
@@ -90,8 +106,9 @@ TEST_F(InputFiles, AFileThatChangedAfterTheOpenIsNoticed) {
     };
     const Case cases[] = {
         {"left alone", [](const fs::path&) {}, true},
-        {"cut short", [](const fs::path& p) { fs::resize_file(p, 3); }, false},
-        {"grown", [](const fs::path& p) { fs::resize_file(p, 100); }, false},
+        {"cut short", resizeTo(3), kWritersKeptOut},
+        {"grown", resizeTo(100), kWritersKeptOut},
+#ifndef _WIN32
         {"rewritten at the same size",
          [](const fs::path& p) {
              const auto later = fs::last_write_time(p) + std::chrono::seconds(1);
@@ -99,6 +116,7 @@ TEST_F(InputFiles, AFileThatChangedAfterTheOpenIsNoticed) {
              fs::last_write_time(p, later);
          },
          false},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +126,9 @@ TEST_F(InputFiles, AFileThatChangedAfterTheOpenIsNoticed) {
         EXPECT_EQ(file.size(), 5u);
         c.change(at("cases.csv"));
         EXPECT_EQ(file.unchangedSinceOpen(), c.unchanged);
+        if (c.unchanged) {
+            EXPECT_EQ(test_support::readBytes(at("cases.csv")), "a,b\r\n");
+        }
     }
 }
 
@@ -120,10 +141,7 @@ TEST_F(InputFiles, AWholeFileReadStopsAtItsLimitBeforeReading) {
     EXPECT_TRUE(tooLarge.bytes.empty());
 
     // A sparse file of 100 GB is refused by its size alone, without memory.
-    const int fd = ::open(at("sparse.dat").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{100} << 30), 0);
-    ::close(fd);
+    ASSERT_TRUE(test_support::makeSparseFile(at("sparse.dat"), std::uint64_t{100} << 30));
     EXPECT_EQ(readWholeFile(at("sparse.dat"), std::uint64_t{16} << 20).status, ReadStatus::readError);
 }
 

@@ -12,15 +12,19 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include "fileio/file_io.h"
 #include "report/report_layout.h"
 #include "report/report_run.h"
 #include "text/cp932.h"
+#ifndef _WIN32
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ordinary_user.h"
+#endif
 #include "tests/support/temp_folder.h"
 
 namespace pelka {
@@ -224,7 +228,9 @@ TEST_F(ReportFaults, DamagedAndHugeDataFilesGiveTheirDefinedOutcome) {
     }
 }
 
+#ifndef _WIN32
 using pelka::test_support::FileSizeLimit;
+#endif
 
 struct FailedSave {
     const char* name;
@@ -246,7 +252,9 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
         });
         return f / "RID2026.txt";
     };
-    std::optional<FileSizeLimit> limit;
+#ifndef _WIN32
+    std::optional<FileSizeLimit> limit;  // POSIX only: Windows has no file size limit of a process
+#endif
     const FailedSave cases[] = {
         {"missing folder", [](const fs::path& f) { return f / "missing" / "RID2026.txt"; }, false},
         {"path that is a folder",
@@ -257,6 +265,7 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
          false},
         {"folder that is a file", [this](const fs::path&) { return casesPath() / "RID2026.txt"; }, false},
         {"write that fails part way", partWay, true},
+#ifndef _WIN32
         {"write stopped by the file size limit",
          [&](const fs::path& f) {
              limit.emplace(1 << 20);
@@ -264,6 +273,7 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
              return f / "RID2026.txt";
          },
          true},
+#endif
     };
     for (const FailedSave& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,7 +284,9 @@ TEST_F(ReportFaults, AFailedSaveNamesTheFileAndKeepsTheOldReport) {
         const std::set<fs::path> before = listing();
 
         const ReportOutcome outcome = run();
+#ifndef _WIN32
         limit.reset();
+#endif
         fault.reset();
 
         EXPECT_EQ(outcome, ReportOutcome::writeFailed);
@@ -301,11 +313,17 @@ TEST_F(ReportFaults, AReadOnlyFolderRefusesTheReportAndKeepsTheOldOne) {
     const fs::path readOnly = folder.path() / "read-only";
     fs::create_directory(readOnly);
     writeBytes(readOnly / "RID2026.txt", "an older report");
+    ui.answer = fileio::fromPath(readOnly / "RID2026.txt");
+    ReportOutcome outcome{};
+#ifdef _WIN32
+    // A folder on Windows takes new files whatever its attributes; a file
+    // with the read-only attribute is refused.
+    fs::permissions(readOnly / "RID2026.txt", fs::perms::owner_read);
+    outcome = run();
+    fs::permissions(readOnly / "RID2026.txt", fs::perms::owner_all);
+#else
     fs::permissions(folder.path(), test_support::kReadOnlyForAll);
     fs::permissions(readOnly, test_support::kReadOnlyForAll);
-    ui.answer = fileio::fromPath(readOnly / "RID2026.txt");
-
-    ReportOutcome outcome{};
     {
         const test_support::OrdinaryUser user;
         if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
@@ -313,6 +331,7 @@ TEST_F(ReportFaults, AReadOnlyFolderRefusesTheReportAndKeepsTheOldOne) {
     }
     fs::permissions(readOnly, fs::perms::owner_all);
     fs::permissions(folder.path(), fs::perms::owner_all);
+#endif
     EXPECT_EQ(outcome, ReportOutcome::writeFailed);
     ASSERT_EQ(ui.seen.messages.size(), 1u);
     EXPECT_NE(ui.seen.messages[0].find((readOnly / "RID2026.txt").string()), std::string::npos);

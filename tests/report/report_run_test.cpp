@@ -541,7 +541,11 @@ TEST_F(ReportRunTest, AnOutputPathThatCannotBeCreatedIsAnError) {
 TEST_F(ReportRunTest, TheReportIsNeverSavedOntoTheFilesItWasMadeFrom) {
     writeCases({singleFileLine(CaseLine{})});
     writeIncidents({});
+#ifdef _WIN32
+    fs::create_hard_link(incidentsPath(), folder.path() / "link.txt");  // links to files need rights there
+#else
     fs::create_symlink(incidentsPath(), folder.path() / "link.txt");
+#endif
     struct Case {
         const char* name;
         fs::path chosen;

@@ -15,15 +15,19 @@
 #include <string>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "fileio/file_io.h"
 #include "fileio/system_error_text.h"
 #include "settings/settings_file.h"
+#ifndef _WIN32
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ordinary_user.h"
+#endif
 #include "tests/support/temp_folder.h"
 
 namespace pelka {
@@ -50,7 +54,9 @@ SurveySettings smallSettings() {
     return s;
 }
 
+#ifndef _WIN32
 using pelka::test_support::FileSizeLimit;
+#endif
 
 class SettingsFaults : public testing::Test {
 protected:
@@ -128,6 +134,9 @@ TEST_F(SettingsFaults, AFailedSaveNamesTheFileAndKeepsTheOldOne) {
 
 // The kernel's own failure in the middle of a file, not the test seam.
 TEST_F(SettingsFaults, AWriteStoppedByTheFileSizeLimitKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no file size limit of a process";
+#else
     const fs::path target = folder_.path() / "pelka_book.dat";
     ASSERT_TRUE(saveSettings(smallSettings(), target).ok());
     const std::string old = readBytes(target);
@@ -143,6 +152,7 @@ TEST_F(SettingsFaults, AWriteStoppedByTheFileSizeLimitKeepsTheOldFile) {
     EXPECT_NE(r.detail.find(pelka::fileio::systemErrorText(EFBIG)), std::string::npos) << r.detail;
     EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(listing(), before);
+#endif
 }
 
 TEST_F(SettingsFaults, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
@@ -150,15 +160,22 @@ TEST_F(SettingsFaults, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
     ASSERT_TRUE(saveSettings(smallSettings(), target).ok());
     const std::string old = readBytes(target);
     const std::set<fs::path> before = listing();
-    fs::permissions(folder_.path(), test_support::kReadOnlyForAll);
-
     SettingsFileResult r;
+#ifdef _WIN32
+    // A folder on Windows takes new files whatever its attributes; a file
+    // with the read-only attribute is refused.
+    fs::permissions(target, fs::perms::owner_read);
+    r = saveSettings(largeSettings(u'n'), target);
+    fs::permissions(target, fs::perms::owner_all);
+#else
+    fs::permissions(folder_.path(), test_support::kReadOnlyForAll);
     {
         const test_support::OrdinaryUser user;
         if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
         r = saveSettings(largeSettings(u'n'), target);
     }
     fs::permissions(folder_.path(), fs::perms::owner_all);
+#endif
     EXPECT_EQ(r.status, Status::writeError);
     EXPECT_EQ(r.path, target);
     EXPECT_EQ(readBytes(target), old);
@@ -169,6 +186,9 @@ TEST_F(SettingsFaults, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
 // killed at a random moment after its first complete save. Whatever moment
 // that is, the file then reads as one of the two records, whole.
 TEST_F(SettingsFaults, AProcessKilledWhileSavingLeavesOneWholeRecord) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the saving process is forked and killed";
+#else
     const fs::path target = folder_.path() / "pelka_book.dat";
     const SurveySettings first = largeSettings(u'a');
     const SurveySettings second = largeSettings(u'b');
@@ -215,6 +235,7 @@ TEST_F(SettingsFaults, AProcessKilledWhileSavingLeavesOneWholeRecord) {
     }
     RecordProperty("roundsEndingWithTheFirstRecord", sawFirst);
     RecordProperty("roundsEndingWithTheSecondRecord", sawSecond);
+#endif
 }
 
 // Only the layout after the header matters: the header text and format

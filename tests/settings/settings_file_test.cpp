@@ -17,6 +17,7 @@
 
 #include "allocation_probe.h"
 #include "fileio/file_io.h"
+#include "tests/support/platform_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelka {
@@ -86,6 +87,11 @@ SurveySettings untouchable() {
     s.complicationCodes.push_back(u"sentinel");
     return s;
 }
+
+#ifdef _WIN32
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
 
 // Sets or clears an environment variable for one test and restores it after.
 class ScopedEnv {
@@ -537,8 +543,10 @@ TEST(SettingsRead, BrokenInvariantsAreKeptAsTheyStand) {
 TEST_F(SettingsFileTest, AFileThatCannotBeOpenedGivesTheDefaults) {
     SurveySettings expected = untouchable();
     expected.resetToDefaults();
-    ASSERT_EQ(::mkfifo(file("pipe.dat").c_str(), 0600), 0);  // read at start, it must not hang the window
-    for (const fs::path& path : {file("missing.dat"), folder_.path(), file("pipe.dat")}) {
+    // Read at start, a FIFO or a device must not hang the window.
+    const fs::path special = test_support::nonRegularFileIn(folder_.path());
+    ASSERT_FALSE(special.empty());
+    for (const fs::path& path : {file("missing.dat"), folder_.path(), special}) {
         SurveySettings s = untouchable();
         const SettingsFileResult r = loadSettings(s, path);
         EXPECT_EQ(r.status, Status::cannotOpen) << path;
@@ -586,11 +594,20 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
     EXPECT_EQ(saveSettings(changed, fs::path()).status, Status::writeError);
 }
 
+// The variables that place the folder: XDG_DATA_HOME, else HOME; on Windows LOCALAPPDATA.
+#ifdef _WIN32
+constexpr const char* kDataHome = "LOCALAPPDATA";
+constexpr const char* kHome = "USERPROFILE";  // not consulted: kept only so that no test reads a real one
+#else
+constexpr const char* kDataHome = "XDG_DATA_HOME";
+constexpr const char* kHome = "HOME";
+#endif
+
 class StandardPathTest : public testing::Test {
 protected:
     test_support::TempFolder folder_{"pelka_settings"};
-    ScopedEnv dataHome_{"XDG_DATA_HOME", (folder_.path() / "data").string()};
-    ScopedEnv home_{"HOME", (folder_.path() / "home").string()};
+    ScopedEnv dataHome_{kDataHome, (folder_.path() / "data").string()};
+    ScopedEnv home_{kHome, (folder_.path() / "home").string()};
 };
 
 TEST_F(StandardPathTest, LivesUnderXdgDataHome) {
@@ -598,6 +615,9 @@ TEST_F(StandardPathTest, LivesUnderXdgDataHome) {
 }
 
 TEST_F(StandardPathTest, FallsBackToHomeWhenXdgDataHomeIsUnsetEmptyOrRelative) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no fallback for LOCALAPPDATA";
+#endif
     const fs::path underHome = folder_.path() / "home" / ".local" / "share" / "pelka_book" / "pelka_book.dat";
     for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>(""),
                                              std::optional<std::string>("relative/data")}) {
@@ -618,8 +638,8 @@ TEST_F(StandardPathTest, SaveCreatesTheFolderAndLoadReadsItBack) {
 }
 
 TEST_F(StandardPathTest, WithNoFolderAtAllSaveFailsAndLoadGivesTheDefaults) {
-    ScopedEnv noXdg("XDG_DATA_HOME", std::nullopt);
-    ScopedEnv noHome("HOME", std::nullopt);
+    ScopedEnv noXdg(kDataHome, std::nullopt);
+    ScopedEnv noHome(kHome, std::nullopt);
     EXPECT_TRUE(standardSettingsPath().empty());
     EXPECT_EQ(saveStandardSettings(sampleSettings()).status, Status::writeError);
 

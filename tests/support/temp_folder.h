@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -17,9 +18,20 @@ namespace pelka::test_support {
 class TempFolder {
 public:
     explicit TempFolder(std::string_view prefix) {
+#ifdef _WIN32
+        // A folder under %TEMP% takes the user's own rights, private enough there.
+        std::random_device seed;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(candidate)) path_ = candidate;
+        }
+        if (path_.empty()) throw std::runtime_error("cannot create a temporary folder");
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
         path_ = pattern;
+#endif
     }
     ~TempFolder() {
         std::error_code ignored;

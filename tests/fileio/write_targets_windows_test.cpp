@@ -1,0 +1,136 @@
+// What a save on Windows does with what the target names: a device takes the
+// bytes, a file that cannot be replaced without harm or that another
+// program keeps from writers is refused and left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fileio/file_io.h"
+#include "fileio/input_file.h"
+#include "fileio/program_arguments.h"
+#include "tests/support/platform_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace pelka::fileio {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::HeldFile;
+using test_support::readBytes;
+using test_support::TempFolder;
+using test_support::writeBytes;
+
+std::size_t entriesIn(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+class WriteTargets : public ::testing::Test {
+protected:
+    fs::path at(const char* name) const { return folder.path() / name; }
+    TempFolder folder{"pelka_write_targets"};
+};
+
+// NUL swallows the bytes, as /dev/null does; a device name is a device in
+// any folder, and nothing is created beside it.
+TEST_F(WriteTargets, DevicesAreWrittenIntoAndNeverReplaced) {
+    for (const fs::path& device : {fs::path("NUL"), at("NUL"), at("nul.txt")}) {
+        SCOPED_TRACE(device.string());
+        const WriteResult result = writeFileAtomically(device, "report bytes");
+        EXPECT_TRUE(result.ok) << result.error;
+    }
+    EXPECT_EQ(entriesIn(folder.path()), 0u);
+}
+
+// A file with a second name would lose the bond between its names; a
+// folder is no file at all.
+TEST_F(WriteTargets, HardLinkedFilesAndFoldersAreRefused) {
+    writeBytes(at("report.txt"), "old");
+    fs::create_hard_link(at("report.txt"), at("second name.txt"));
+    fs::create_directory(at("folder"));
+    for (const char* name : {"report.txt", "second name.txt", "folder"}) {
+        SCOPED_TRACE(name);
+        const WriteResult result = writeFileAtomically(at(name), "new");
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.empty());
+    }
+    EXPECT_EQ(readBytes(at("report.txt")), "old");
+    EXPECT_EQ(readBytes(at("second name.txt")), "old");
+    EXPECT_EQ(entriesIn(folder.path()), 3u);
+}
+
+// A read-only file, and a file another program holds without letting
+// writers in (a report open in a spreadsheet), are refused before anything
+// is written, although the folder would allow the rename.
+TEST_F(WriteTargets, ReadOnlyAndHeldFilesAreRefused) {
+    writeBytes(at("readonly.txt"), "old");
+    fs::permissions(at("readonly.txt"), fs::perms::owner_read);
+    const WriteResult readOnly = writeFileAtomically(at("readonly.txt"), "new");
+    EXPECT_FALSE(readOnly.ok);
+    EXPECT_NE(readOnly.error.find("権限"), std::string::npos) << readOnly.error;
+    EXPECT_EQ(readBytes(at("readonly.txt")), "old");
+    fs::permissions(at("readonly.txt"), fs::perms::owner_all);
+
+    writeBytes(at("open.txt"), "old");
+    {
+        const HeldFile spreadsheet(at("open.txt"), HeldFile::As::reader);
+        ASSERT_TRUE(spreadsheet.ok());
+        const WriteResult held = writeFileAtomically(at("open.txt"), "new");
+        EXPECT_FALSE(held.ok);
+        EXPECT_NE(held.error.find("使用中"), std::string::npos) << held.error;
+    }
+    EXPECT_EQ(readBytes(at("open.txt")), "old");
+    EXPECT_EQ(entriesIn(folder.path()), 2u);
+    EXPECT_TRUE(writeFileAtomically(at("open.txt"), "new"));
+    EXPECT_EQ(readBytes(at("open.txt")), "new");
+}
+
+// The temporary file of a save that was killed is removed by the next save
+// into that folder; that of a save still running (held open) is left alone.
+TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByTheNext) {
+    writeBytes(at(".pelka_book-AbC123.tmp"), "patient data of a killed save");
+    writeBytes(at(".pelka_book-XyZ789.tmp"), "a save in progress");
+    writeBytes(at(".pelka_book-notours.tmp"), "not our pattern");
+    {
+        const HeldFile running(at(".pelka_book-XyZ789.tmp"), HeldFile::As::writer);
+        ASSERT_TRUE(running.ok());
+        ASSERT_TRUE(writeFileAtomically(at("report.txt"), "new"));
+    }
+    EXPECT_FALSE(fs::exists(at(".pelka_book-AbC123.tmp")));
+    EXPECT_TRUE(fs::exists(at(".pelka_book-XyZ789.tmp")));
+    EXPECT_TRUE(fs::exists(at(".pelka_book-notours.tmp")));
+}
+
+// A name in Japanese goes through the wide functions both ways.
+TEST_F(WriteTargets, JapaneseNamesAreWrittenAndRead) {
+    const fs::path report = toPath(u"報告ファイル　２０２５.txt");
+    ASSERT_TRUE(writeFileAtomically(folder.path() / report, "bytes"));
+    const ReadResult back = readWholeFile(folder.path() / report);
+    EXPECT_EQ(back.status, ReadStatus::ok) << back.error;
+    EXPECT_EQ(back.bytes, "bytes");
+    EXPECT_EQ(folder.path() / report, *fs::directory_iterator(folder.path()));
+}
+
+// UTF-16 units pass unchanged between the settings' text and a path, and
+// between a path and the command line's text, unpaired surrogates included.
+TEST(PathText, NamesKeepTheirUnits) {
+    const std::u16string names[] = {
+        u"報告.txt",
+        std::u16string(u"a") + char16_t(0xD800) + u"b",  // a lone lead surrogate
+        std::u16string(1, char16_t(0xDC80)),           // a lone trail surrogate
+        u"\U0001F600.csv",                              // a pair
+    };
+    for (const std::u16string& name : names) {
+        EXPECT_EQ(fromPath(toPath(name)), name);
+        EXPECT_EQ(fromPath(argumentPath(argumentText(toPath(name)))), name);
+    }
+    EXPECT_EQ(argumentText(toPath(u"報告.txt")), "\xe5\xa0\xb1\xe5\x91\x8a.txt");
+}
+
+TEST(WriteTargetsPosixOnly, FifosSocketsLinksModesOwnersAndTheCreationMask) {
+    GTEST_SKIP() << "POSIX only: FIFOs, sockets, symbolic links, mode bits, owners, close-on-exec and the "
+                    "creation mask have no Windows form here";
+}
+
+}  // namespace
+}  // namespace pelka::fileio
