@@ -1,6 +1,5 @@
 #include "ui/pelka_book_app.h"
 
-#include <QLibraryInfo>
 #include <cstdlib>
 #include <new>
 
@@ -23,12 +22,21 @@ bool environmentSet(const char* name) {
 }  // namespace
 
 bool displayAvailable() {
+#ifdef Q_OS_WIN
+    return true;  // a Windows session always has its desktop
+#else
     return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY") || environmentSet("QT_QPA_PLATFORM");
+#endif
 }
 
 QIcon applicationIcon() {
     registerIconResource();
+#ifdef Q_OS_WIN
+    // Qt for Windows is built without SVG support: the icon the program file carries.
+    return QIcon(QStringLiteral(":/icons/pelka_book.ico"));
+#else
     return QIcon(QStringLiteral(":/icons/pelka_book.svg"));
+#endif
 }
 
 Cpelka_bookApp::Cpelka_bookApp(int& argc, char** argv) : Cpelka_bookApp(argc, argv, ownDialogs_) {}
@@ -37,8 +45,7 @@ Cpelka_bookApp::Cpelka_bookApp(int& argc, char** argv, UserDialogs& dialogs)
     : QApplication(argc, argv), dialogs_(dialogs) {
     setApplicationName(QStringLiteral("pelka_book"));
     setApplicationVersion(QStringLiteral(PELKA_VERSION));
-    if (qtTranslator_.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&qtTranslator_);
+    if (qtTranslator_.load(QStringLiteral(":/translations/qtbase_ja.qm"))) installTranslator(&qtTranslator_);
     setWindowIcon(applicationIcon());
 }
 

@@ -10,7 +10,8 @@
 namespace pelka {
 
 // False when Qt would find no display to open: no DISPLAY, no
-// WAYLAND_DISPLAY and no platform chosen through QT_QPA_PLATFORM.
+// WAYLAND_DISPLAY and no platform chosen through QT_QPA_PLATFORM. Always true
+// on Windows.
 bool displayAvailable();
 
 // The program's icon, drawn for all sizes.

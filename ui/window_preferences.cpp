@@ -4,16 +4,24 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include "settings/settings_file.h"
+
 namespace pelka {
 namespace {
 
 const QString kReportFolder = QStringLiteral("folders/report");
 const QString kSettingsFolder = QStringLiteral("folders/settings");
 
-// Looked up at every use, so that a changed XDG_CONFIG_HOME takes effect.
+// Looked up at every use, so that a changed XDG_CONFIG_HOME (LOCALAPPDATA on
+// Windows) takes effect.
 QString preferencesFile() {
+#ifdef Q_OS_WIN
+    // Qt's folder for it is the same, but read from the profile, not from LOCALAPPDATA.
+    return QString::fromStdWString((standardSettingsPath().parent_path() / L"pelka_book.conf").wstring());
+#else
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/pelka_book/pelka_book.conf");
+#endif
 }
 
 QString placeKey(const QString& key) {

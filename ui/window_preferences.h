@@ -1,7 +1,8 @@
 #pragma once
 // What the windows remember for the user's comfort, apart from the settings:
 // the folders last used and where each window stood. Kept in the desktop's
-// per-user configuration ($XDG_CONFIG_HOME/pelka_book/pelka_book.conf), never
+// per-user configuration ($XDG_CONFIG_HOME/pelka_book/pelka_book.conf; on
+// Windows pelka_book.conf beside the settings file in %LOCALAPPDATA%), never
 // in the settings file, whose bytes do not depend on it.
 
 #include <QSettings>

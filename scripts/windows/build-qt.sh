@@ -31,18 +31,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--from-source]" >&2; exit 2 ;;
 esac
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-
-install_packages() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  "${as_root[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source scripts/windows/cross-build.sh  # install_packages, as_root
 
 # What the Windows build links with; all of it is there once Qt is complete.
 prefix_is_complete() {

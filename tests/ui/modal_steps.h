@@ -3,6 +3,7 @@
 // opens the window, and runs once that window is up.
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,10 +44,23 @@ public:
     FreshDataHome() {
         qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", configPath().toLocal8Bit());
+        // What Windows reads instead, spelled as Windows spells it.
+        qputenv("LOCALAPPDATA", QDir::toNativeSeparators(dir_.path()).toLocal8Bit());
     }
     QString configPath() const { return dir_.path() + QStringLiteral("/config"); }
+    // Where the windows keep what they remember (on Windows beside the settings file).
+    QString preferencesFile() const {
+#ifdef Q_OS_WIN
+        return dir_.path() + QStringLiteral("/pelka_book/pelka_book.conf");
+#else
+        return configPath() + QStringLiteral("/pelka_book/pelka_book.conf");
+#endif
+    }
     QString path() const { return dir_.path(); }
-    QString standardFile() const { return dir_.path() + QStringLiteral("/pelka_book/pelka_book.dat"); }
+    // As messages name it.
+    QString standardFile() const {
+        return QDir::toNativeSeparators(dir_.path() + QStringLiteral("/pelka_book/pelka_book.dat"));
+    }
 
 private:
     QTemporaryDir dir_;

@@ -118,7 +118,11 @@ void fillSampleFields(Cpelka_bookDlg& window, const QString& caseFile) {
 
 // The case file's path as the pictures show it: a user's own, not that of the
 // machine that takes them.
+#ifdef Q_OS_WIN
+const QString kShownCaseFile = QStringLiteral("C:\\Users\\yamada\\Documents\\麻酔科\\cases_2025.csv");
+#else
 const QString kShownCaseFile = QStringLiteral("/home/yamada/麻酔科/cases_2025.csv");
+#endif
 
 }  // namespace
 
@@ -130,6 +134,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dataHome;  // a fresh start: built-in settings, nothing saved anywhere
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", dataHome.path().toLocal8Bit());  // no remembered window places
+    qputenv("LOCALAPPDATA", dataHome.path().toLocal8Bit());     // both, on Windows
     Cpelka_bookApp app(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const QString caseFile = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();

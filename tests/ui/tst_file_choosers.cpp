@@ -85,6 +85,7 @@ void FileChoosersTest::initialFolderIsThePartBeforeTheLastSeparator() {
 void FileChoosersTest::chooserShowsTheWindowsEntriesAndMatchesNamesWithoutDot() {
     QTemporaryDir folder;
     QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // Windows' own chooser has no widgets to read
     configureFileDialog(dialog, FileChoice{kDataFilter, QStringLiteral("csv"), {}, folder.path()}, ChooserMode::open);
 
     QCOMPARE(shownEntries(dialog), (QStringList{"csvファイル (*.csv)", "すべてのファイル (*.*)"}));

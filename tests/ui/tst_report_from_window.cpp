@@ -180,7 +180,7 @@ void ReportFromWindowTest::savedReportIsNamedInTheWindowAndItsFolderRemembered()
         QCOMPARE(second.dialogs.callsOf(Kind::saveFile).at(0).choice.initialFolder, reports);
         QVERIFY2(control<QLabel>(second.window, "notice").text().isEmpty(), "a cancelled save is no saved report");
     }
-    QVERIFY(QFile::exists(home.configPath() + QStringLiteral("/pelka_book/pelka_book.conf")));
+    QVERIFY(QFile::exists(home.preferencesFile()));
     QVERIFY2(!QFile::exists(home.standardFile()), "the folder is no setting");
 }
 
