@@ -217,7 +217,8 @@ public:
     bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
         printToStderr(text);
         if (question == RunQuestion::emptyYear) {
-            if (!options_.allowEmpty) printToStderr(u"報告ファイルは作成しませんでした（空の報告を作るには --allow-empty）。\r\n");
+            if (!options_.allowEmpty)
+                printToStderr(u"報告ファイルは作成しませんでした（空の報告を作るには --allow-empty）。\r\n");
             return options_.allowEmpty;
         }
         if (!options_.strict) return true;

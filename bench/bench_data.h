@@ -17,9 +17,9 @@ inline constexpr std::size_t kCases = 10000;
 
 struct BenchData {
     SurveySettings settings;
-    std::u16string text;              // the case lines, CR LF after each
-    std::string cp932;                // the same, as a CP932 file holds them
-    std::string utf16le;              // the same, as a UTF-16LE file holds them
+    std::u16string text;                     // the case lines, CR LF after each
+    std::string cp932;                       // the same, as a CP932 file holds them
+    std::string utf16le;                     // the same, as a UTF-16LE file holds them
     std::vector<std::u16string_view> lines;  // views into `text`, without line ends
 };
 

@@ -6,8 +6,8 @@
 #include "bench/bench_data.h"
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
-#include "report/case_tallies.h"
 #include "report/case_line_fields.h"
+#include "report/case_tallies.h"
 #include "report/report_layout.h"
 #include "text/cp932.h"
 

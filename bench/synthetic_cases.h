@@ -124,7 +124,8 @@ private:
     }
     std::u16string date(Random& r) const {
         const int year = r.chance(80) ? year_ : year_ - 1 - static_cast<int>(r.below(2));
-        const std::string y = std::to_string(year), m = std::to_string(1 + r.below(12)), d = std::to_string(1 + r.below(28));
+        const std::string y = std::to_string(year), m = std::to_string(1 + r.below(12)),
+                          d = std::to_string(1 + r.below(28));
         switch (r.below(4)) {
             case 0: return ascii(y + "/" + m + "/" + d);
             case 1: return ascii(y) + u"年" + ascii(m) + u"月" + ascii(d) + u"日";

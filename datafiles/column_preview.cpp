@@ -112,13 +112,13 @@ bool namesAnIncidentItem(const SurveySettings& settings, std::u16string_view fie
 
 const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKind kind) {
     return kind == ColumnMapKind::incident && !singleFile(settings) ? settings.incidentFilePath
-                                                                     : settings.patientFilePath;
+                                                                    : settings.patientFilePath;
 }
 
 PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind) {
     PreviewLines read;
-    const std::u16string_view delimiter = settings.delimiter.empty() ? std::u16string_view(u",")
-                                                                     : std::u16string_view(settings.delimiter);
+    const std::u16string_view delimiter =
+        settings.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(settings.delimiter);
     try {
         read.status = forEachLine(fileio::toPath(previewedFile(settings, kind)), settings.dataEncoding,
                                   [&](std::u16string_view line) {
@@ -127,7 +127,8 @@ PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind
                                           fields.emplace_back(f);
                                       read.lines.push_back(std::move(fields));
                                       if (read.lines.size() == kPreviewLines) throw EnoughLines{};
-                                  }).status;
+                                  })
+                          .status;
     } catch (const EnoughLines&) {
         read.status = LineReadStatus::ok;
     }

@@ -30,9 +30,9 @@ struct PreviewEntry {
 
 struct ColumnPreview {
     LineReadStatus status = LineReadStatus::cannotOpen;
-    std::size_t lineCount = 0;              // lines read, at most two
-    std::vector<std::u16string> header;     // the fields of the first line
-    std::vector<PreviewEntry> entries;      // one per entry of the map, in order
+    std::size_t lineCount = 0;           // lines read, at most two
+    std::vector<std::u16string> header;  // the fields of the first line
+    std::vector<PreviewEntry> entries;   // one per entry of the map, in order
 };
 
 // The file this map describes: the case file, or for the incident map the

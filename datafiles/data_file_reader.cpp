@@ -287,7 +287,8 @@ LineReadResult readPiece(const InputFile& file, const Piece& piece, bool last, C
         const std::size_t wanted =
             last ? block.size() : static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), piece.end - at));
         const long long n = file.readAt(at, block.data(), wanted);
-        if (n < 0) return {LineReadStatus::readError, "読み込みに失敗しました（" + fileio::systemErrorText(errno) + "）"};
+        if (n < 0)
+            return {LineReadStatus::readError, "読み込みに失敗しました（" + fileio::systemErrorText(errno) + "）"};
         if (n == 0) {
             // the file shrank under a piece after it
             if (!last) return {LineReadStatus::readError, std::string(fileio::kChangedWhileReading)};
@@ -405,8 +406,8 @@ std::uint32_t delimitersAmong32(const char* p, char delimiter) {
 // Returns how many fields the line has (at most `mostFields`): they are the
 // first of `fields`, whose size is only the room.
 template <typename Char>
-std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter, std::vector<std::basic_string_view<Char>>& fields,
-                 std::size_t mostFields) {
+std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
+                        std::vector<std::basic_string_view<Char>>& fields, std::size_t mostFields) {
     using Field = std::basic_string_view<Char>;
     const Char* const data = line.data();
     const std::size_t size = line.size();

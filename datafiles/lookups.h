@@ -11,9 +11,9 @@
 
 namespace pelka {
 
-bool isTopLevelRow(const CodeTable& table, std::size_t row);       // no U+3000 in the label
-bool isIndentedRow(const CodeTable& table, std::size_t row);       // at least one U+3000
-bool isDoublyIndentedRow(const CodeTable& table, std::size_t row); // U+3000 U+3000 somewhere
+bool isTopLevelRow(const CodeTable& table, std::size_t row);        // no U+3000 in the label
+bool isIndentedRow(const CodeTable& table, std::size_t row);        // at least one U+3000
+bool isDoublyIndentedRow(const CodeTable& table, std::size_t row);  // U+3000 U+3000 somewhere
 
 // Among top-level rows, the last exact match; -1 when none.
 int topLevelLookup(const CodeTable& table, std::u16string_view value);
@@ -109,10 +109,10 @@ private:
         return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
     }
 
-    std::vector<Rows> distinct_;    // by the number of the mapping string in texts_
-    ByteKeyIndex texts_;            // the distinct mapping strings, as their UTF-16 bytes
-    ByteKeyIndex cp932_;            // those that CP932 carries, as their CP932 bytes
-    std::vector<int> cp932Distinct_;  // for each key of cp932_, its entry in distinct_
+    std::vector<Rows> distinct_;       // by the number of the mapping string in texts_
+    ByteKeyIndex texts_;               // the distinct mapping strings, as their UTF-16 bytes
+    ByteKeyIndex cp932_;               // those that CP932 carries, as their CP932 bytes
+    std::vector<int> cp932Distinct_;   // for each key of cp932_, its entry in distinct_
     std::vector<int> indentedRunEnd_;  // for row r: the first row after r that is not indented
     std::vector<int> doublyRunEnd_;    // for row r: the first row after r that is not doubly indented
 };

@@ -58,7 +58,7 @@ struct Item {
 
 template <typename Record, typename Table, std::size_t N>
 constexpr std::array<Item<Record>, N> interpretedItems(const std::array<FieldDescription, N>& fields,
-                                                        const std::array<FieldStore<Record, Table>, N>& stores) {
+                                                       const std::array<FieldStore<Record, Table>, N>& stores) {
     std::array<Item<Record>, N> items{};
     for (std::size_t id = 0; id < N; ++id)
         items[id] = {fields[id].rule, stores[id].number, stores[id].text, fields[id].table, fields[id].mark};
@@ -193,7 +193,8 @@ struct RowInterpreter::Impl {
     IndexedCodeTable::Match match(CodeTableId id, const FieldValue& value) {
         const IndexedCodeTable& t = table(id);
         if (!value.fromBytes) return t.match(value.text);
-        if (const IndexedCodeTable::Match found = t.matchCp932(value.bytes); found || text::isCanonicalCp932(value.bytes))
+        if (const IndexedCodeTable::Match found = t.matchCp932(value.bytes);
+            found || text::isCanonicalCp932(value.bytes))
             return found;
         return t.match(textOf(value));
     }
@@ -277,15 +278,15 @@ struct RowInterpreter::Impl {
     std::optional<std::size_t> blockField;
     std::size_t blockCount = 0;
     FoundValues* found = nullptr;
-    std::size_t caseRowIndex = 0;      // the rows being interpreted, for found values
+    std::size_t caseRowIndex = 0;  // the rows being interpreted, for found values
     std::size_t incidentRowIndex = 0;
     // Reused from line to line so that reading allocates only for what it keeps.
     std::vector<std::u16string_view> fields;
     std::vector<std::u16string_view> incidentFields;
-    Cp932Fields byteFields;                    // of a CP932 line, in place of `fields`
+    Cp932Fields byteFields;  // of a CP932 line, in place of `fields`
     std::vector<std::string_view> incidentByteFields;
-    bool bytesLine = false;                    // the line being read is in byteFields
-    std::u16string lineText;                   // a CP932 line decoded whole
+    bool bytesLine = false;   // the line being read is in byteFields
+    std::u16string lineText;  // a CP932 line decoded whole
     std::u16string fieldText;
     std::array<char16_t, 32> asciiText;  // a short ASCII field, widened
     std::u16string dateScratch;
@@ -321,8 +322,8 @@ void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) {
     if (observer == nullptr) return;
     const IncidentRecord& record = line.record;
     if (record.category1 < 0 && !line.pendingCategory2.empty())
-        tell(true, incident_item::category2, CodeTableId::incidentCategory, LookupKind::subLevel,
-             line.pendingCategory2, -1, -1);
+        tell(true, incident_item::category2, CodeTableId::incidentCategory, LookupKind::subLevel, line.pendingCategory2,
+             -1, -1);
     if (record.cause1 < 0 && !line.pendingCause2.empty())
         tell(true, incident_item::cause2, CodeTableId::cause, LookupKind::secondLevel, line.pendingCause2, -1, -1);
     if (record.cause2 < 0 && !line.pendingCause3.empty())
@@ -333,7 +334,8 @@ LineVerdict RowInterpreter::Impl::patientRow(PatientTable* patients, IncidentTab
                                              std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty) {
     const LineFields lineFields = this->lineFields();
     if (onlyYear) {
-        const CalendarDate date = dateField ? readOperationDate(textOf(lineFields[*dateField]), dateScratch) : CalendarDate{};
+        const CalendarDate date =
+            dateField ? readOperationDate(textOf(lineFields[*dateField]), dateScratch) : CalendarDate{};
         if (!date.isDate() || date.year != *onlyYear) return leftOut(lineEmpty, firstLine, date);
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;

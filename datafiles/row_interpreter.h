@@ -50,12 +50,12 @@ public:
 struct LineVerdict {
     enum class Kind : std::uint8_t { kept, empty, itemNames, otherYear, noDate };
     Kind kind = Kind::kept;
-    std::int16_t year = 0;             // otherYear: the year of its date
+    std::int16_t year = 0;  // otherYear: the year of its date
     // Left-out lines without a readable date or carrying an incident, and all
     // left-out lines in separate-file mode: the number the line holds (-1
     // without a column or when not read).
     std::int32_t patientNumber = -1;
-    bool carriesIncident = false;      // left-out lines, single file: its incident block is not empty
+    bool carriesIncident = false;  // left-out lines, single file: its incident block is not empty
 };
 
 // Interpretation of one run. Set up once from the settings (level marks,

@@ -71,9 +71,7 @@ struct SlotInfo {
 
 constexpr std::int32_t kSlots = patient_item::count + incident_item::count;
 
-std::int32_t slotOf(bool incidentItem, std::int32_t item) {
-    return incidentItem ? patient_item::count + item : item;
-}
+std::int32_t slotOf(bool incidentItem, std::int32_t item) { return incidentItem ? patient_item::count + item : item; }
 
 // The counts of one piece of the case file, or of the incident file.
 class CensusTaker final : public CodedValueObserver {

@@ -18,7 +18,8 @@ WriteFaultHook& faultHook() {
 
 bool writeFaultAllows(std::size_t bytesSoFar) { return !faultHook() || faultHook()(bytesSoFar); }
 
-WriteFaultForTesting::WriteFaultForTesting(WriteFaultHook hook) : previous_(std::exchange(faultHook(), std::move(hook))) {}
+WriteFaultForTesting::WriteFaultForTesting(WriteFaultHook hook)
+    : previous_(std::exchange(faultHook(), std::move(hook))) {}
 
 WriteFaultForTesting::~WriteFaultForTesting() { faultHook() = std::move(previous_); }
 

@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::u16string> lines;
     forEachLineOfBytes(bytes, 0, [&](std::u16string_view line) { lines.emplace_back(line); });
     std::vector<std::string> byteLines;
-    forEachCp932LineOfBytes(bytes, [&](std::string_view line) { byteLines.emplace_back(line); }, block);
+    forEachCp932LineOfBytes(
+        bytes, [&](std::string_view line) { byteLines.emplace_back(line); }, block);
     if (byteLines.size() != lines.size()) fail("line count");
 
     cp932_paths::Compared& compared = comparedFor(flags & 7u, (flags >> 6) & 1u);

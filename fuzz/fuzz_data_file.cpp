@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -47,9 +47,7 @@ public:
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool empty() const { return at_ == size_; }
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::string_view rest() const {
-        return {reinterpret_cast<const char*>(data_) + at_, size_ - at_};
-    }
+    std::string_view rest() const { return {reinterpret_cast<const char*>(data_) + at_, size_ - at_}; }
 
 private:
     const std::uint8_t* data_;
@@ -142,10 +140,10 @@ void requireRows(std::size_t rows, const Columns&... columns) {
 
 void checkPatients(const PatientTable& t, const SurveySettings& s) {
     const std::size_t n = t.rowCount();
-    requireRows(n, t.patientNumber, t.operationDate, t.AGE, t.SEX, t.ASAPS, t.PART1, t.PART2, t.POSITION,
-                t.ANESTHESIA, t.COMPLICATION1, t.COMPLICATION2, t.COMPLICATION3, t.CRC, t.CRCUNIT, t.WB, t.WBUNIT,
-                t.FFP, t.FFPUNIT, t.PC, t.PCUNIT, t.ABT, t.ABTUNIT, t.ALB5, t.OTHER, t.OTHERAMOUNT, t.OTHERUNIT,
-                t.POSTSCRIPT, t.errorText);
+    requireRows(n, t.patientNumber, t.operationDate, t.AGE, t.SEX, t.ASAPS, t.PART1, t.PART2, t.POSITION, t.ANESTHESIA,
+                t.COMPLICATION1, t.COMPLICATION2, t.COMPLICATION3, t.CRC, t.CRCUNIT, t.WB, t.WBUNIT, t.FFP, t.FFPUNIT,
+                t.PC, t.PCUNIT, t.ABT, t.ABTUNIT, t.ALB5, t.OTHER, t.OTHERAMOUNT, t.OTHERUNIT, t.POSTSCRIPT,
+                t.errorText);
     using Table = CodeTableId;
     for (std::size_t k = 0; k < n; ++k) {
         requireIndex(t.AGE[k], s, Table::ageClass, k);
@@ -211,9 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // string that may have doubled its capacity once more than it needed.
     // The fixed part is the CP932 table, built on its first use.
     std::size_t lineCount = 0;
-    const std::int64_t readerPeak = fuzz::peakHeapBytesDuring([&] {
-        forEachLineOfBytes(file, settings.dataEncoding, [&](std::u16string_view) { ++lineCount; });
-    });
+    const std::int64_t readerPeak = fuzz::peakHeapBytesDuring(
+        [&] { forEachLineOfBytes(file, settings.dataEncoding, [&](std::u16string_view) { ++lineCount; }); });
     fuzz::requireBound("line reader", readerPeak, file.size(), 8, 256 * 1024);
 
     std::vector<std::u16string> lines;

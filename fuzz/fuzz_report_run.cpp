@@ -120,8 +120,10 @@ void checkReportLines(std::u16string_view report) {
     std::size_t start = 0;
     for (std::size_t end; (end = report.find(u"\r\n", start)) != std::u16string_view::npos; start = end + 2) {
         const std::u16string_view line = report.substr(start, end - start);
-        if (lineNumber == 0 && text::encodeCp932(line) + "\r\n" != kSummaryKeyLine) fail("the first line is not the key line");
-        if (lineNumber == 2 && text::encodeCp932(line) + "\r\n" != kCaseKeyLine) fail("the third line is not the case key line");
+        if (lineNumber == 0 && text::encodeCp932(line) + "\r\n" != kSummaryKeyLine)
+            fail("the first line is not the key line");
+        if (lineNumber == 2 && text::encodeCp932(line) + "\r\n" != kCaseKeyLine)
+            fail("the third line is not the case key line");
         if (lineNumber >= 3) {
             const auto fields = std::count(line.begin(), line.end(), u'_');
             if (fields != 26 && fields != 45) fail("a case line with a wrong number of fields");
@@ -191,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!written) fail("a written report is not on disk");
             if (ui.asks != 1 || ui.messages != 0 || ui.viewers != 1 || ui.refreshes != 1)
                 fail("a written report without exactly one viewer, one question and no message");
-            if (text::decodeCp932(readFile(report)) != ui.lastViewerText) fail("the file is not what the viewer showed");
+            if (text::decodeCp932(readFile(report)) != ui.lastViewerText)
+                fail("the file is not what the viewer showed");
             checkReportLines(ui.lastViewerText);
             break;
         case ReportOutcome::cancelled:
@@ -207,8 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (written) fail("a declined run wrote a file");
             if (ui.goOn || ui.questions != 1 || ui.asks != 0) fail("a run declined without its question");
             break;
-        case ReportOutcome::writeFailed:
-            fail("a report into a writable folder failed");
+        case ReportOutcome::writeFailed: fail("a report into a writable folder failed");
     }
     if ((flags & 0x80) && outcome != ReportOutcome::stopped) fail("a missing case file did not stop the run");
 

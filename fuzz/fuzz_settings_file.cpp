@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // bytes become as many bytes of UTF-16, a narrow one's at most twice as
     // many. Vectors reserve exactly their count, and the new record is built
     // beside the old one. The fixed part is the CP932 converter.
-    const std::int64_t peak = pelka::fuzz::peakHeapBytesDuring([&] { ok = pelka::parseSettings(bytes, parsed, error); });
+    const std::int64_t peak =
+        pelka::fuzz::peakHeapBytesDuring([&] { ok = pelka::parseSettings(bytes, parsed, error); });
     pelka::fuzz::requireBound("parseSettings", peak, size, 48, 256 * 1024);
 
     const pelka::SettingsSalvage salvage = pelka::salvageSettings(bytes);

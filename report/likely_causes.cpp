@@ -38,8 +38,8 @@ std::vector<std::u16string> firstLines(std::u16string_view text) {
 std::u16string utf16Text(std::string_view head) {
     std::u16string text;
     for (std::size_t i = head.starts_with("\xFF\xFE") ? 2 : 0; i + 1 < head.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(head[i]) |
-                                             static_cast<unsigned char>(head[i + 1]) << 8));
+        text.push_back(
+            static_cast<char16_t>(static_cast<unsigned char>(head[i]) | static_cast<unsigned char>(head[i + 1]) << 8));
     return text;
 }
 
@@ -84,8 +84,9 @@ std::vector<std::u16string> likelyCauses(std::string_view head, std::int32_t dat
     if (dataEncoding == 1 && !utf16 && !head.empty())
         causes.push_back(u"ファイルはShift-JISのようですが、設定の文字コードは「Unicode」です。");
     if (dataEncoding == 0 && !utf16 && endsLinesInLfOnly(head))
-        causes.push_back(u"行末がLFだけです。Shift-JISのファイルは行末がCR LFでなければ行に分かれません。"
-                         u"ファイルをCR LFで保存し直してください。");
+        causes.push_back(
+            u"行末がLFだけです。Shift-JISのファイルは行末がCR LFでなければ行に分かれません。"
+            u"ファイルをCR LFで保存し直してください。");
     if (dataEncoding == 0 || dataEncoding == 1) {
         const std::string_view start = head.substr(0, 4096);
         const std::vector<std::u16string> lines = firstLines(utf16 ? utf16Text(start) : text::decodeCp932(start));

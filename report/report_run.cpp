@@ -6,10 +6,10 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,11 +19,11 @@
 #include "datafiles/tables.h"
 #include "fileio/file_head.h"
 #include "fileio/file_io.h"
+#include "report/case_line_fields.h"
 #include "report/case_links.h"
 #include "report/case_tallies.h"
 #include "report/decimal_text.h"
 #include "report/hospital_counts.h"
-#include "report/case_line_fields.h"
 #include "report/likely_causes.h"
 #include "report/output_clash.h"
 #include "report/report_layout.h"
@@ -263,14 +263,14 @@ LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) 
     interpreter.collectFoundValues(&data.found);
     std::uint64_t lines = 0;
     return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
-            ++lines;
-            const std::size_t foundBefore = data.found.size();
-            interpreter.interpretIncidentLine(line, data.incidents);
-            for (std::size_t k = foundBefore; k < data.found.size(); ++k) data.found[k].line = lines;
-            const bool none = holdsNoIncident(line, lines, settings);
-            data.notIncident.push_back(none);
-            if (!none) ++data.account.incidentsRead;
-        });
+        ++lines;
+        const std::size_t foundBefore = data.found.size();
+        interpreter.interpretIncidentLine(line, data.incidents);
+        for (std::size_t k = foundBefore; k < data.found.size(); ++k) data.found[k].line = lines;
+        const bool none = holdsNoIncident(line, lines, settings);
+        data.notIncident.push_back(none);
+        if (!none) ++data.account.incidentsRead;
+    });
 }
 
 std::optional<Stop> caseErrorList(const PatientTable& cases, const FoundValues& found) {
@@ -377,9 +377,8 @@ std::optional<Stop> appendIncidentCaseLines(const ReportCodes& codes, ReadData& 
 
 // The lines of the case rows in [first, last) that no incident took; the
 // first row that cannot be written stops them.
-std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const PatientTable& cases,
-                                         const CaseLinks& links, std::size_t first, std::size_t last,
-                                         ReportText& report) {
+std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const PatientTable& cases, const CaseLinks& links,
+                                         std::size_t first, std::size_t last, ReportText& report) {
     for (std::size_t k = first; k < last; ++k) {
         if (links.isTaken(k)) continue;
         if (const FieldsResult r = BuildCaseFields(cases, k, codes, report.line()); !r.ok())
@@ -393,8 +392,8 @@ std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const Patient
 // on several threads, the first range straight into the report and the
 // others into texts of their own, then joined in row order. The first row
 // that cannot be written, in row order, still stops them.
-std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const PatientTable& cases,
-                                         const CaseLinks& links, ReportText& report) {
+std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const PatientTable& cases, const CaseLinks& links,
+                                         ReportText& report) {
     constexpr std::size_t kRowsPerThread = std::size_t{1} << 14;
     const std::size_t rows = cases.rowCount();
     const std::size_t parts = std::clamp<std::size_t>(rows / kRowsPerThread, 1, casePieceCount());

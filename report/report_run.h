@@ -7,11 +7,11 @@
 namespace pelka {
 
 enum class ReportOutcome {
-    written,    // the report file was written
-    cancelled,  // the user cancelled the save; nothing written
-    stopped,    // a check or a file failure ended the run with a message or list; nothing written
-    writeFailed, // the chosen file could not be written; any older file is intact
-    declined     // the user chose not to go on after a warning; nothing written
+    written,      // the report file was written
+    cancelled,    // the user cancelled the save; nothing written
+    stopped,      // a check or a file failure ended the run with a message or list; nothing written
+    writeFailed,  // the chosen file could not be written; any older file is intact
+    declined      // the user chose not to go on after a warning; nothing written
 };
 
 // Runs the report: commits the window's fields (through `ui`), reads and

@@ -37,10 +37,20 @@ std::vector<ProblemGroup> groupProblems(const std::vector<RowProblem>& details) 
 }
 
 std::u16string_view codeTableName(CodeTableId table) {
-    static constexpr std::array<std::u16string_view, kCodeTableCount> kNames = {
-        u"ASAPS対応文字列", u"年齢区分", u"性別",           u"手術部位",         u"体位",
-        u"麻酔法",          u"術前合併症", u"血液製剤の単位", u"偶発症分類",       u"偶発症、発症時期",
-        u"防止の可能性",    u"転帰",     u"原因",           u"偶発症、小項目の選択肢"};
+    static constexpr std::array<std::u16string_view, kCodeTableCount> kNames = {u"ASAPS対応文字列",
+                                                                                u"年齢区分",
+                                                                                u"性別",
+                                                                                u"手術部位",
+                                                                                u"体位",
+                                                                                u"麻酔法",
+                                                                                u"術前合併症",
+                                                                                u"血液製剤の単位",
+                                                                                u"偶発症分類",
+                                                                                u"偶発症、発症時期",
+                                                                                u"防止の可能性",
+                                                                                u"転帰",
+                                                                                u"原因",
+                                                                                u"偶発症、小項目の選択肢"};
     return kNames[static_cast<std::size_t>(table)];
 }
 

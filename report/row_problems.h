@@ -31,8 +31,8 @@ struct ProblemGroup {
 };
 
 struct RowProblems {
-    std::u16string list;               // the error list, exactly as it has always read
-    std::vector<RowProblem> details;   // in file order
+    std::u16string list;                 // the error list, exactly as it has always read
+    std::vector<RowProblem> details;     // in file order
     std::vector<ProblemGroup> overview;  // largest first; equal sizes in order of first appearance
 };
 

@@ -64,10 +64,10 @@ private:
     std::uint64_t emptyLines_ = 0;
     std::uint64_t otherYearLines_ = 0;
     std::map<std::int32_t, std::uint64_t> otherYears_;
-    std::int32_t lastYear_ = 0;                // files run in date order: one look-up per change of year
+    std::int32_t lastYear_ = 0;  // files run in date order: one look-up per change of year
     std::uint64_t* lastYearLines_ = nullptr;
     std::vector<AccountEntry> undated_;
-    std::vector<AccountEntry> incidents_;      // single file: the incidents on left-out lines
+    std::vector<AccountEntry> incidents_;  // single file: the incidents on left-out lines
     std::vector<std::int32_t> numbers_;
 };
 

@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config time
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic
-  desktop-file-utils appstream
+  desktop-file-utils appstream clang-format
 )
 if [ "${1:-}" = "--with-fuzzers" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -10,11 +10,11 @@
 namespace pelka {
 
 enum class ReportTextUse {
-    label,           // a code table's label whose code is cut at the colon
-    wholeLabel,      // a label written whole (the ASA-PS table)
+    label,       // a code table's label whose code is cut at the colon
+    wholeLabel,  // a label written whole (the ASA-PS table)
     complicationCode,
     itemName,
-    hospitalText,    // written as typed, "_" included, but always on its one line
+    hospitalText,  // written as typed, "_" included, but always on its one line
 };
 
 // Why `text` cannot be used so, in the words of the settings file's read

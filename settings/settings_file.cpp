@@ -33,7 +33,8 @@ constexpr std::uint64_t kMostFileBytes = std::uint64_t{16} << 20;
 constexpr std::uint32_t kMostListEntries = 0x10000;
 
 std::string noDataFolderText() {
-    return "設定を置くフォルダーが決まりません（環境変数 " + std::string(fileio::localDataFolderVariable()) + " がありません）";
+    return "設定を置くフォルダーが決まりません（環境変数 " + std::string(fileio::localDataFolderVariable()) +
+           " がありません）";
 }
 
 // A field's place in the file and its name as the user knows it: the
@@ -388,8 +389,8 @@ private:
         error_ += f.suffix;
         error_ += "」";
         if (entry != kNoEntry) error_ += "の " + std::to_string(entry + 1) + " 件目";
-        error_ += "（" + std::to_string(f.number) + " 番目の項目、先頭から " + std::to_string(offset) +
-                  " バイトの位置）: ";
+        error_ +=
+            "（" + std::to_string(f.number) + " 番目の項目、先頭から " + std::to_string(offset) + " バイトの位置）: ";
         error_ += what;
     }
 
@@ -476,13 +477,11 @@ SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem:
     using Status = SettingsFileResult::Status;
     fileio::ReadResult file = fileio::readWholeFile(path, kMostFileBytes);
     switch (file.status) {
-    case fileio::ReadStatus::cannotOpen:
-        settings.resetToDefaults();
-        return makeResult(Status::cannotOpen, path, std::move(file.error));
-    case fileio::ReadStatus::readError:
-        return makeResult(Status::readError, path, std::move(file.error));
-    case fileio::ReadStatus::ok:
-        break;
+        case fileio::ReadStatus::cannotOpen:
+            settings.resetToDefaults();
+            return makeResult(Status::cannotOpen, path, std::move(file.error));
+        case fileio::ReadStatus::readError: return makeResult(Status::readError, path, std::move(file.error));
+        case fileio::ReadStatus::ok: break;
     }
     std::string error;
     if (!parseSettings(file.bytes, settings, error)) {
@@ -497,8 +496,7 @@ SettingsFileResult loadStandardSettings(SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
         settings.resetToDefaults();
-        return makeResult(SettingsFileResult::Status::cannotOpen, path,
-                          noDataFolderText());
+        return makeResult(SettingsFileResult::Status::cannotOpen, path, noDataFolderText());
     }
     return loadSettings(settings, path);
 }
@@ -514,8 +512,7 @@ SettingsFileResult saveSettings(const SurveySettings& settings, const std::files
 SettingsFileResult saveStandardSettings(const SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
-        return makeResult(SettingsFileResult::Status::writeError, path,
-                          noDataFolderText());
+        return makeResult(SettingsFileResult::Status::writeError, path, noDataFolderText());
     }
     // A folder that cannot be made shows up as the write's own failure.
     std::error_code ignored;

@@ -113,9 +113,8 @@ char32_t combineSurrogates(char16_t lead, char16_t trail) {
 
 bool isIgnorableBeyondBmp(char32_t c) {
     const cp932::CodePointRange* end = cp932::kIgnorable + cp932::kIgnorableCount;
-    return std::any_of(cp932::kIgnorable, end, [c](const cp932::CodePointRange& range) {
-        return range.first <= c && c <= range.last;
-    });
+    return std::any_of(cp932::kIgnorable, end,
+                       [c](const cp932::CodePointRange& range) { return range.first <= c && c <= range.last; });
 }
 
 // Encodes the surrogate at text[i], with its trail surrogate if it starts a
@@ -259,7 +258,8 @@ std::u16string decodeCp932(std::string_view bytes) {
 void decodeCp932Into(std::string_view bytes, std::u16string& out) {
     out.resize(bytes.size() + 1);  // never more units than bytes, as decodeBytes writes them
     int heldLead = -1;
-    char16_t* end = decodeBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), heldLead, out.data());
+    char16_t* end =
+        decodeBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), heldLead, out.data());
     if (heldLead >= 0) *end++ = kReplacement;
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
@@ -306,8 +306,7 @@ std::u16string fromUtf8(std::string_view text) {
         if (c < 0x10000) {
             out += static_cast<char16_t>(c);
         } else {
-            out += {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
-                    static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+            out += {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
         }
     }
     return out;

@@ -68,8 +68,8 @@ ConverterPtr openConverter() {
 // program wants U+FFFD for every invalid or unassigned sequence, since a
 // control character hidden in a data value would match nothing and show
 // nothing, while U+FFFD is visibly a decoding fault.
-void writeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                      UConverterCallbackReason reason, UErrorCode* status) {
+void writeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
+                      UErrorCode* status) {
     if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to write
     *status = U_ZERO_ERROR;
     const UChar replacement = kReplacement;
@@ -84,8 +84,8 @@ std::u16string icuDecode(UConverter* cnv, std::string_view bytes, bool flush) {
     UChar* target = buffer.data();
     const char* source = bytes.data();
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(cnv, &target, buffer.data() + buffer.size(), &source,
-                   bytes.data() + bytes.size(), nullptr, flush, &status);
+    ucnv_toUnicode(cnv, &target, buffer.data() + buffer.size(), &source, bytes.data() + bytes.size(), nullptr, flush,
+                   &status);
     if (U_FAILURE(status)) fail(std::string("decoding failed: ") + u_errorName(status));
     return std::u16string(buffer.data(), target);
 }
@@ -169,8 +169,8 @@ void probeCodePoints(UConverter* cnv, char32_t first, char32_t last, Take take) 
     char* target = bytes.data();
     const UChar* source = units.data();
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &source,
-                     units.data() + units.size(), offsets.data(), true, &status);
+    ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &source, units.data() + units.size(), offsets.data(),
+                     true, &status);
     if (U_FAILURE(status)) fail(std::string("encoding failed: ") + u_errorName(status));
     const std::size_t written = static_cast<std::size_t>(target - bytes.data());
     std::vector<std::string> perCodePoint(last - first);
@@ -188,7 +188,8 @@ std::vector<std::uint16_t> makeEncodeTable(UConverter* cnv) {
         std::uint16_t entry = kNoBytes;
         if (!bytes.empty()) {
             entry = static_cast<unsigned char>(bytes[0]);
-            if (bytes.size() == 2) entry = static_cast<std::uint16_t>(entry << 8 | static_cast<unsigned char>(bytes[1]));
+            if (bytes.size() == 2)
+                entry = static_cast<std::uint16_t>(entry << 8 | static_cast<unsigned char>(bytes[1]));
         }
         table[c] = entry;
     };
@@ -225,7 +226,10 @@ std::vector<std::pair<char32_t, char32_t>> findIgnorableBeyondBmp(UConverter* cn
 
 // A lone surrogate is "?", whatever follows it: the encoder relies on this.
 void checkLoneSurrogates(UConverter* cnv) {
-    const std::u16string cases[] = {u"\xD800", u"\xDC00", u"\xD800" u"a", u"\xDFFF\xDBFF"};
+    const std::u16string cases[] = {u"\xD800", u"\xDC00",
+                                    u"\xD800"
+                                    u"a",
+                                    u"\xDFFF\xDBFF"};
     const std::string expected[] = {"?", "?", "?a", "??"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         std::string bytes(8, '\0');
@@ -233,8 +237,8 @@ void checkLoneSurrogates(UConverter* cnv) {
         const UChar* source = cases[i].data();
         UErrorCode status = U_ZERO_ERROR;
         ucnv_reset(cnv);
-        ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &source,
-                         cases[i].data() + cases[i].size(), nullptr, true, &status);
+        ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &source, cases[i].data() + cases[i].size(), nullptr,
+                         true, &status);
         bytes.resize(static_cast<std::size_t>(target - bytes.data()));
         check(U_SUCCESS(status) && bytes == expected[i], "a lone surrogate is not \"?\"");
     }
@@ -263,7 +267,8 @@ int main(int argc, char** argv) {
     checkLoneSurrogates(encoder.get());
 
     std::ofstream out(argv[1], std::ios::binary);
-    out << "// Made by make_cp932_tables from ICU " U_ICU_VERSION "'s windows-31j with Windows' own\n"
+    out << "// Made by make_cp932_tables from ICU " U_ICU_VERSION
+           "'s windows-31j with Windows' own\n"
            "// single bytes. Do not edit.\n"
            "#include \"text/cp932_tables.h\"\n\n#include <iterator>\n\n"
            "namespace pelka::text::cp932 {\n\n";

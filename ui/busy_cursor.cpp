@@ -5,13 +5,9 @@
 
 namespace pelka {
 
-BusyCursor::BusyCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
-BusyCursor::~BusyCursor() {
-    QApplication::restoreOverrideCursor();
-}
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 BusyCursorPause::BusyCursorPause() : lifted_(QApplication::overrideCursor() != nullptr) {
     if (lifted_) QApplication::restoreOverrideCursor();

@@ -131,11 +131,12 @@ void CCensusDlg::takeCensus() {
                 for (const CensusValue& value : item.values)
                     if (value.row < 0 && item.faultWhenNone && !(isLowerLevel(item.lookup) && value.parentRow < 0))
                         ++unmatched;
-            status_->setText(census_.items.empty()
-                                 ? QStringLiteral("この年の症例がありません。")
-                                 : unmatched == 0 ? QStringLiteral("すべての値がいずれかの行に一致します。")
-                                                  : QStringLiteral("誤りになる値が %1 個あります。値を選び、対応する行を割り当ててください。")
-                                                        .arg(unmatched));
+            status_->setText(
+                census_.items.empty() ? QStringLiteral("この年の症例がありません。")
+                : unmatched == 0
+                    ? QStringLiteral("すべての値がいずれかの行に一致します。")
+                    : QStringLiteral("誤りになる値が %1 個あります。値を選び、対応する行を割り当ててください。")
+                          .arg(unmatched));
             break;
         }
     }
@@ -201,8 +202,9 @@ void CCensusDlg::showChoice() {
     }
     const CodeTable& table = settings_.table(item->table);
     if (isLowerLevel(item->lookup) && value->parentRow < 0) {
-        choiceNote_->setText(QStringLiteral("上の階層の値がどの行にも一致しないため、この値は照合されていません。"
-                                            "先に上の階層の値を割り当ててください。"));
+        choiceNote_->setText(
+            QStringLiteral("上の階層の値がどの行にも一致しないため、この値は照合されていません。"
+                           "先に上の階層の値を割り当ててください。"));
         assign_->setEnabled(false);
         return;
     }
@@ -212,11 +214,11 @@ void CCensusDlg::showChoice() {
         rows_->addItem(QStringLiteral("%1　［%2］").arg(labelOf(table, row).trimmed(), spelling), row);
     }
     if (value->row >= 0) rows_->setCurrentIndex(rows_->findData(value->row));
-    choiceNote_->setText(value->row >= 0
-                             ? QStringLiteral("「%1」は「%2」に一致しています。").arg(shownValue(value->value), labelOf(table, value->row).trimmed())
-                             : QStringLiteral("「%1」はどの行にも一致しません。対応する行を選んでください。"
-                                              "どの行にも当たらない値は、このまま誤りとして残ります。")
-                                   .arg(shownValue(value->value)));
+    choiceNote_->setText(value->row >= 0 ? QStringLiteral("「%1」は「%2」に一致しています。")
+                                               .arg(shownValue(value->value), labelOf(table, value->row).trimmed())
+                                         : QStringLiteral("「%1」はどの行にも一致しません。対応する行を選んでください。"
+                                                          "どの行にも当たらない値は、このまま誤りとして残ります。")
+                                               .arg(shownValue(value->value)));
     assign_->setEnabled(value->row < 0 && rows_->count() > 0);
 }
 
@@ -234,9 +236,10 @@ void CCensusDlg::assignChosen() {
     const std::int64_t usedBy = rowsFindingRow(census_, item->table, row);
     if (!present.empty() && present != value->value && usedBy > 0) {
         const QString text =
-            QStringLiteral("「%1」の対応文字列「%2」は、ファイルの %3 行で使われています。\n"
-                           "1つの行に対応文字列は1つだけです。「%4」に置き換えると、それらの %3 行は一致しなくなります。\n"
-                           "置き換えますか？")
+            QStringLiteral(
+                "「%1」の対応文字列「%2」は、ファイルの %3 行で使われています。\n"
+                "1つの行に対応文字列は1つだけです。「%4」に置き換えると、それらの %3 行は一致しなくなります。\n"
+                "置き換えますか？")
                 .arg(labelOf(table, row).trimmed(), toQString(present))
                 .arg(usedBy)
                 .arg(shownValue(value->value));

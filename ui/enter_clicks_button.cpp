@@ -5,9 +5,7 @@
 
 namespace pelka {
 
-void EnterClicksButton::install(QAbstractButton& button) {
-    button.installEventFilter(new EnterClicksButton(&button));
-}
+void EnterClicksButton::install(QAbstractButton& button) { button.installEventFilter(new EnterClicksButton(&button)); }
 
 bool EnterClicksButton::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;

@@ -7,9 +7,7 @@
 #include "ui/qt_user_dialogs.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
-static void registerIconResource() {
-    Q_INIT_RESOURCE(pelka_book);
-}
+static void registerIconResource() { Q_INIT_RESOURCE(pelka_book); }
 
 namespace pelka {
 namespace {

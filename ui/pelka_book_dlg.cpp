@@ -33,16 +33,15 @@
 #include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
 #include "ui/qt_text.h"
-#include "ui/settings_backup.h"
 #include "ui/setting_dlg.h"
+#include "ui/settings_backup.h"
 
 namespace pelka {
 namespace {
 
 const QString kAppTitle = QStringLiteral("pelka_book");
 const QString kDataFileFilter = QStringLiteral("csvファイル (*.csv)|*.csv|すべてのファイル (*.*)|*.*||");
-const QString kSettingsFileFilter =
-    QStringLiteral("pelka_book設定ファイル (*.dat)|*.dat|すべてのファイル (*.*)|*.*||");
+const QString kSettingsFileFilter = QStringLiteral("pelka_book設定ファイル (*.dat)|*.dat|すべてのファイル (*.*)|*.*||");
 const QString kMainWindowPlace = QStringLiteral("main");
 const QString kEditorPlace = QStringLiteral("settingsEditor");
 const QString kYearNotInteger = QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。");
@@ -59,9 +58,10 @@ const std::array kHospitalTypes = {
     QStringLiteral("６：小児病院・医療センター（国立を含む）"),
 };
 const std::array kLocations = {
-    QStringLiteral("未選択"),   QStringLiteral("ａ：北海道"),   QStringLiteral("ｂ：東北"),
-    QStringLiteral("ｃ：関東・甲信越（東京を除く）"),         QStringLiteral("ｄ：東京"),
-    QStringLiteral("ｅ：東海・北陸"), QStringLiteral("ｆ：関西"), QStringLiteral("ｇ：中国・四国"),
+    QStringLiteral("未選択"),   QStringLiteral("ａ：北海道"),
+    QStringLiteral("ｂ：東北"), QStringLiteral("ｃ：関東・甲信越（東京を除く）"),
+    QStringLiteral("ｄ：東京"), QStringLiteral("ｅ：東海・北陸"),
+    QStringLiteral("ｆ：関西"), QStringLiteral("ｇ：中国・四国"),
     QStringLiteral("ｈ：九州"),
 };
 
@@ -69,28 +69,20 @@ const std::array kLocations = {
 static_assert(kHospitalTypes.size() == kHospitalTypeCount, "one hospital type entry per report value");
 static_assert(kLocations.size() == LocationCodes.size(), "one location entry per report code");
 
-QString pathText(const std::filesystem::path& path) {
-    return toQString(fileio::fromPath(path));
-}
+QString pathText(const std::filesystem::path& path) { return toQString(fileio::fromPath(path)); }
 
 // The text part of these lists takes typing; a text that is no entry chooses none.
-int chosenIndex(const QComboBox& list) {
-    return list.findText(list.currentText(), Qt::MatchExactly);
-}
+int chosenIndex(const QComboBox& list) { return list.findText(list.currentText(), Qt::MatchExactly); }
 
 void showIndex(QComboBox& list, int index) {
     list.setCurrentIndex(index);
     list.setEditText(index >= 0 && index < list.count() ? list.itemText(index) : QString());
 }
 
-void showText(QLineEdit& field, const std::u16string& text) {
-    field.setText(toQString(text));
-}
+void showText(QLineEdit& field, const std::u16string& text) { field.setText(toQString(text)); }
 
 // A number as typed, full-width forms taken as ASCII, so that what the report holds is ASCII.
-std::u16string numberText(const QLineEdit& field) {
-    return text::asciiNumberText(field.text().toStdU16String());
-}
+std::u16string numberText(const QLineEdit& field) { return text::asciiNumberText(field.text().toStdU16String()); }
 
 template <std::size_t N>
 QComboBox* choiceList(const std::array<QString, N>& entries, const char* name, QWidget* parent) {
@@ -140,19 +132,21 @@ QString droppedFile(const QMimeData& data) {
 QString settingsFailureText(const SettingsFileResult& result) {
     QString text;
     switch (result.status) {
-    case SettingsFileResult::Status::cannotOpen: text = QStringLiteral("設定ファイルを開けませんでした。"); break;
-    case SettingsFileResult::Status::readError: text = QStringLiteral("設定ファイルを読み込めませんでした。"); break;
-    case SettingsFileResult::Status::writeError: text = QStringLiteral("設定ファイルを書き込めませんでした。"); break;
-    case SettingsFileResult::Status::ok: break;
+        case SettingsFileResult::Status::cannotOpen: text = QStringLiteral("設定ファイルを開けませんでした。"); break;
+        case SettingsFileResult::Status::readError:
+            text = QStringLiteral("設定ファイルを読み込めませんでした。");
+            break;
+        case SettingsFileResult::Status::writeError:
+            text = QStringLiteral("設定ファイルを書き込めませんでした。");
+            break;
+        case SettingsFileResult::Status::ok: break;
     }
     text += u'\n' + pathText(result.path);
     if (!result.detail.empty()) text += u'\n' + QString::fromStdString(result.detail);
     return text;
 }
 
-QString folderOf(const QString& path) {
-    return QFileInfo(path).absolutePath();
-}
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 }  // namespace
 
@@ -434,9 +428,9 @@ void Cpelka_bookDlg::reject() {
         return;
     }
     switch (dialogs_.askBeforeClosing(this, kAppTitle, kUnsavedQuestion)) {
-    case CloseAnswer::saveAndClose: exitSaving(); return;
-    case CloseAnswer::closeWithoutSaving: QDialog::reject(); return;
-    case CloseAnswer::stay: return;
+        case CloseAnswer::saveAndClose: exitSaving(); return;
+        case CloseAnswer::closeWithoutSaving: QDialog::reject(); return;
+        case CloseAnswer::stay: return;
     }
 }
 
@@ -486,9 +480,7 @@ void Cpelka_bookDlg::keepDamagedStandardFile(const SettingsFileResult& read) {
     startNotice_ = text;
 }
 
-void Cpelka_bookDlg::updateIncidentPathEnabled() {
-    incidentFilePath_->setEnabled(settings_.useIncidentFile == 1);
-}
+void Cpelka_bookDlg::updateIncidentPathEnabled() { incidentFilePath_->setEnabled(settings_.useIncidentFile == 1); }
 
 void Cpelka_bookDlg::choosePatientFile() {
     commitFields();
@@ -505,8 +497,7 @@ void Cpelka_bookDlg::chooseIncidentFile() {
 
 void Cpelka_bookDlg::chooseDataFile(std::u16string& path) {
     const FileChoice choice{kDataFileFilter, QStringLiteral("csv"), {}, initialFolderOf(toQString(path))};
-    if (const std::optional<QString> chosen = dialogs_.chooseFileToOpen(this, choice))
-        path = chosen->toStdU16String();
+    if (const std::optional<QString> chosen = dialogs_.chooseFileToOpen(this, choice)) path = chosen->toStdU16String();
 }
 
 void Cpelka_bookDlg::switchIncidentFile() {
@@ -658,7 +649,8 @@ void Cpelka_bookDlg::dropSettingsFile(const QString& path) {
     commitFields();
     const QString question =
         QStringLiteral("現在のデータを破棄して、この設定ファイルを標準の設定として読み込みますか？\n") + path;
-    if (!dialogs_.ask(this, QStringLiteral("注意"), question, QStringLiteral("読み込む(&I)"), QStringLiteral("キャンセル")))
+    if (!dialogs_.ask(this, QStringLiteral("注意"), question, QStringLiteral("読み込む(&I)"),
+                      QStringLiteral("キャンセル")))
         return;
     importSettingsFrom(path);
 }

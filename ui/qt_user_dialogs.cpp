@@ -18,9 +18,9 @@ namespace {
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::information: return QMessageBox::Information;
-    case MessageIcon::warning: return QMessageBox::Warning;
-    case MessageIcon::error: return QMessageBox::Critical;
+        case MessageIcon::information: return QMessageBox::Information;
+        case MessageIcon::warning: return QMessageBox::Warning;
+        case MessageIcon::error: return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -84,9 +84,7 @@ CloseAnswer QtUserDialogs::askBeforeClosing(QWidget* parent, const QString& capt
     return CloseAnswer::stay;
 }
 
-void QtUserDialogs::openFolder(const QString& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
+void QtUserDialogs::openFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 std::optional<UserDialogs::SettingsRequest> QtUserDialogs::showProblems(QWidget* parent, const RowProblems& problems) {
     CProblemsDlg window(problems, parent);

@@ -58,13 +58,9 @@ CReportDlg::CReportDlg(QWidget* parent)
     resize(760, 560);
 }
 
-void CReportDlg::setText(const QString& text) {
-    text_ = text;
-}
+void CReportDlg::setText(const QString& text) { text_ = text; }
 
-void CReportDlg::setAccount(const QString& account) {
-    account_ = account;
-}
+void CReportDlg::setAccount(const QString& account) { account_ = account; }
 
 void CReportDlg::showEvent(QShowEvent* event) {
     field_->setPlainText(fieldTextOf(text_));

@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/access_key.h"
-#include "ui/qt_text.h"
 #include "datafiles/value_census.h"
 #include "fileio/local_calendar.h"
 #include "settings/mapping_marks.h"
 #include "settings/partial_reset.h"
+#include "ui/access_key.h"
 #include "ui/census_dlg.h"
+#include "ui/qt_text.h"
 #include "ui/qt_user_questions.h"
 
 namespace pelka {
@@ -29,14 +29,25 @@ namespace {
 
 constexpr int kColumnMapLines = 2;  // the item list starts with the two column maps
 const std::array kItemLines = {
-    QStringLiteral("患者データ順"),     QStringLiteral("偶発症データ順"), QStringLiteral("ASAPS対応文字列"),
-    QStringLiteral("年齢区分"),         QStringLiteral("性別"),           QStringLiteral("手術部位"),
-    QStringLiteral("体位"),             QStringLiteral("麻酔法"),         QStringLiteral("術前合併症"),
-    QStringLiteral("血液製剤の単位"),   QStringLiteral("偶発症分類"),     QStringLiteral("偶発症、発症時期"),
-    QStringLiteral("防止の可能性"),     QStringLiteral("転帰"),           QStringLiteral("原因"),
+    QStringLiteral("患者データ順"),
+    QStringLiteral("偶発症データ順"),
+    QStringLiteral("ASAPS対応文字列"),
+    QStringLiteral("年齢区分"),
+    QStringLiteral("性別"),
+    QStringLiteral("手術部位"),
+    QStringLiteral("体位"),
+    QStringLiteral("麻酔法"),
+    QStringLiteral("術前合併症"),
+    QStringLiteral("血液製剤の単位"),
+    QStringLiteral("偶発症分類"),
+    QStringLiteral("偶発症、発症時期"),
+    QStringLiteral("防止の可能性"),
+    QStringLiteral("転帰"),
+    QStringLiteral("原因"),
     QStringLiteral("偶発症、小項目の選択肢"),
 };
-static_assert(kItemLines.size() == kColumnMapLines + kCodeTableCount, "a line for every code table, in CodeTableId order");
+static_assert(kItemLines.size() == kColumnMapLines + kCodeTableCount,
+              "a line for every code table, in CodeTableId order");
 const QString kBlankEntry = QStringLiteral("（対象外項目）");
 
 // The delimiters offered by name; a TAB cannot be typed into a field, and
@@ -99,10 +110,7 @@ QString columnText(const PreviewEntry& entry) {
 }  // namespace
 
 CSettingDlg::CSettingDlg(SurveySettings& settings, EditorOptions options, QWidget* parent)
-    : QDialog(parent),
-      settings_(settings),
-      options_(std::move(options)),
-      surveyYear_(fileio::previousCalendarYear()) {
+    : QDialog(parent), settings_(settings), options_(std::move(options)), surveyYear_(fileio::previousCalendarYear()) {
     setWindowTitle(QStringLiteral("設定"));
     buildControls();
     refreshFields();
@@ -285,16 +293,13 @@ void CSettingDlg::fillEntryList() {
     entries_->clear();
     if (currentKind() == ItemKind::columnMap) {
         const ColumnMap& map = currentColumnMap();
-        for (std::size_t entry = 0; entry < map.columnItems.size(); ++entry)
-            entries_->addItem(entryText(map, entry));
+        for (std::size_t entry = 0; entry < map.columnItems.size(); ++entry) entries_->addItem(entryText(map, entry));
     } else if (currentKind() == ItemKind::codeTable) {
         for (const std::u16string& label : currentCodeTable().labels) entries_->addItem(toQString(label));
     }
 }
 
-int CSettingDlg::chosenEntry() const {
-    return selectedRow(*entries_);
-}
+int CSettingDlg::chosenEntry() const { return selectedRow(*entries_); }
 
 void CSettingDlg::chooseEntry(int row) {
     const QSignalBlocker blocker(entries_);
@@ -446,8 +451,9 @@ void CSettingDlg::fillSpellings() {
     overview_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
     overview_->resizeColumnToContents(0);
-    overviewNote_->setText(QStringLiteral("対応文字列はここでも直接書き換えられます。色の付いた行は、"
-                                          "対応文字列が空か、上の行と同じものです（行にマウスを置くと理由が出ます）。"));
+    overviewNote_->setText(
+        QStringLiteral("対応文字列はここでも直接書き換えられます。色の付いた行は、"
+                       "対応文字列が空か、上の行と同じものです（行にマウスを置くと理由が出ます）。"));
     markSpellings();
 }
 
@@ -460,7 +466,8 @@ void CSettingDlg::markSpellings() {
         if (marks[r].kind == MappingMarkKind::empty)
             why = QStringLiteral("対応文字列が空です。空欄のデータがこの行に一致します。");
         else if (marks[r].kind == MappingMarkKind::repeated)
-            why = QStringLiteral("上の行「%1」と同じ対応文字列です。表全体から探す照合では上の行が選ばれ、この行には届きません。")
+            why = QStringLiteral(
+                      "上の行「%1」と同じ対応文字列です。表全体から探す照合では上の行が選ばれ、この行には届きません。")
                       .arg(toQString(table.labels[static_cast<std::size_t>(marks[r].earlierRow)]).trimmed());
         for (int column = 0; column < 2; ++column) {
             QTableWidgetItem* cell = overview_->item(static_cast<int>(r), column);
@@ -502,8 +509,8 @@ void CSettingDlg::fillColumns() {
     const ColumnMap& map = currentColumnMap();
     overview_->clear();
     overview_->setColumnCount(4);
-    overview_->setHorizontalHeaderLabels({QStringLiteral("列"), QStringLiteral("項目"), QStringLiteral("1行目（見出し）"),
-                                          QStringLiteral("2行目（最初の症例）")});
+    overview_->setHorizontalHeaderLabels({QStringLiteral("列"), QStringLiteral("項目"),
+                                          QStringLiteral("1行目（見出し）"), QStringLiteral("2行目（最初の症例）")});
     overview_->setRowCount(static_cast<int>(map.columnItems.size()));
     overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (std::size_t j = 0; j < map.columnItems.size(); ++j) {
@@ -513,7 +520,8 @@ void CSettingDlg::fillColumns() {
         overview_->setItem(row, 1, fixedCell(entryText(map, j)));
         overview_->setItem(row, 2, fixedCell(toQString(entry.firstLine)));
         overview_->setItem(row, 3, fixedCell(toQString(entry.secondLine)));
-        if (entry.columnCount > 1) overview_->item(row, 0)->setToolTip(QStringLiteral("偶発症の項目が続く列です（偶発症データ順を参照）。"));
+        if (entry.columnCount > 1)
+            overview_->item(row, 0)->setToolTip(QStringLiteral("偶発症の項目が続く列です（偶発症データ順を参照）。"));
     }
     overview_->resizeColumnsToContents();
     const std::u16string& path = previewedFile(reading, kind);
@@ -521,7 +529,8 @@ void CSettingDlg::fillColumns() {
                              ? QStringLiteral("患者リストファイル")
                              : QStringLiteral("偶発症ファイル");
     if (path.empty())
-        overviewNote_->setText(QStringLiteral("%1が選ばれていません。メイン画面で選ぶと、ここに各列の中身が出ます。").arg(file));
+        overviewNote_->setText(
+            QStringLiteral("%1が選ばれていません。メイン画面で選ぶと、ここに各列の中身が出ます。").arg(file));
     else if (preview.status != LineReadStatus::ok)
         overviewNote_->setText(QStringLiteral("%1を開くことができませんでした: %2").arg(file, toQString(path)));
     else
@@ -568,10 +577,11 @@ void CSettingDlg::proposeOrderFromHeader() {
     }
     const std::optional<std::vector<std::int32_t>> proposal = proposeColumnOrder(reading, kind, lines.lines.front());
     if (!proposal) {
-        overviewNote_->setText(kind == ColumnMapKind::incident && reading.useIncidentFile == 0
-                                   ? QStringLiteral("偶発症の列（患者データ順で「一連の偶発症項目」が占める列）の見出しが、"
-                                                    "すべての偶発症項目の名前と一致しません。列の順は手で合わせてください。")
-                                   : QStringLiteral("1行目に項目名と同じ見出しがありません。列の順は手で合わせてください。"));
+        overviewNote_->setText(
+            kind == ColumnMapKind::incident && reading.useIncidentFile == 0
+                ? QStringLiteral("偶発症の列（患者データ順で「一連の偶発症項目」が占める列）の見出しが、"
+                                 "すべての偶発症項目の名前と一致しません。列の順は手で合わせてください。")
+                : QStringLiteral("1行目に項目名と同じ見出しがありません。列の順は手で合わせてください。"));
         return;
     }
     ColumnMap& target = kind == ColumnMapKind::patient ? reading.patientColumns : reading.incidentColumns;
@@ -585,7 +595,8 @@ void CSettingDlg::proposeOrderFromHeader() {
             order += QStringLiteral("　（見出し「%1」）").arg(toQString(entry.firstLine));
         order += QLatin1Char('\n');
     }
-    const QString text = QStringLiteral("1行目の見出しから、次の順を提案します。\n\n%1\nこの順に並べますか？").arg(order);
+    const QString text =
+        QStringLiteral("1行目の見出しから、次の順を提案します。\n\n%1\nこの順に並べますか？").arg(order);
     if (!questions().ask(this, QStringLiteral("見出しから並べる"), text)) return;
     currentColumnMap().columnItems = *proposal;
     fillEntryList();

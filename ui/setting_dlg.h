@@ -106,7 +106,9 @@ private:
     // The settings with the encoding and delimiter the editor shows, for
     // reading the data files as they would then be read.
     SurveySettings readingSettings() const;
-    ColumnMapKind currentMapKind() const { return currentItem_ == 0 ? ColumnMapKind::patient : ColumnMapKind::incident; }
+    ColumnMapKind currentMapKind() const {
+        return currentItem_ == 0 ? ColumnMapKind::patient : ColumnMapKind::incident;
+    }
     // The first lines of the map's file, read again only when the file or
     // the way of reading it has changed.
     const PreviewLines& previewLines(ColumnMapKind kind);

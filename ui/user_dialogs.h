@@ -18,7 +18,7 @@ struct FileChoice {
     QString filter;
     QString defaultExtension;  // without the dot; empty for none
     QString initialName;
-    QString initialFolder;     // empty: the chooser's own default
+    QString initialFolder;  // empty: the chooser's own default
 };
 
 enum class MessageIcon { information, warning, error };

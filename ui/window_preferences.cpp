@@ -24,29 +24,19 @@ QString preferencesFile() {
 #endif
 }
 
-QString placeKey(const QString& key) {
-    return QStringLiteral("windows/") + key;
-}
+QString placeKey(const QString& key) { return QStringLiteral("windows/") + key; }
 
 }  // namespace
 
 WindowPreferences::WindowPreferences() : store_(preferencesFile(), QSettings::IniFormat) {}
 
-QString WindowPreferences::reportFolder() const {
-    return store_.value(kReportFolder).toString();
-}
+QString WindowPreferences::reportFolder() const { return store_.value(kReportFolder).toString(); }
 
-void WindowPreferences::rememberReportFile(const QString& path) {
-    rememberFolderOf(kReportFolder, path);
-}
+void WindowPreferences::rememberReportFile(const QString& path) { rememberFolderOf(kReportFolder, path); }
 
-QString WindowPreferences::settingsFolder() const {
-    return store_.value(kSettingsFolder).toString();
-}
+QString WindowPreferences::settingsFolder() const { return store_.value(kSettingsFolder).toString(); }
 
-void WindowPreferences::rememberSettingsFile(const QString& path) {
-    rememberFolderOf(kSettingsFolder, path);
-}
+void WindowPreferences::rememberSettingsFile(const QString& path) { rememberFolderOf(kSettingsFolder, path); }
 
 void WindowPreferences::restorePlace(QWidget& window, const QString& key) const {
     const QByteArray place = store_.value(placeKey(key)).toByteArray();

@@ -8,9 +8,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include "fileio/safe_replace.h"
 #include "fileio/system_error_text.h"
@@ -29,7 +29,9 @@ const mode_t kCreationMask = [] {
 
 constexpr int kMostLinkHops = 40;
 
-std::string systemError(const char* what, int error) { return std::string(what) + "（" + systemErrorText(error) + "）"; }
+std::string systemError(const char* what, int error) {
+    return std::string(what) + "（" + systemErrorText(error) + "）";
+}
 
 WriteResult failure(std::string error) { return WriteResult{false, std::move(error)}; }
 WriteResult writeFailure(int error) { return failure(systemError("ファイルを書き込めません", error)); }

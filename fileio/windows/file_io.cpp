@@ -53,8 +53,8 @@ HANDLE createTemporary(const std::filesystem::path& folder, std::filesystem::pat
         for (std::size_t i = 0; i < kTempRandomLength; ++i) name += kLetters[pick(random)];
         name += kTempSuffix;
         temp = folder / name;
-        const HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;

@@ -27,8 +27,8 @@ bool stampOf(HANDLE file, Stamp& stamp) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(file, &info)) return false;
     stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    const std::uint64_t ticks = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                info.ftLastWriteTime.dwLowDateTime;
+    const std::uint64_t ticks =
+        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
     stamp.seconds = static_cast<std::int64_t>(ticks / 10'000'000);
     stamp.nanoseconds = static_cast<std::int64_t>(ticks % 10'000'000) * 100;
     return true;

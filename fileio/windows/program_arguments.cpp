@@ -41,7 +41,11 @@ std::wstring textToUnits(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
         const unsigned char first = byte(i);
-        const std::size_t length = first < 0x80 || first >= 0xF8 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        const std::size_t length = first < 0x80 || first >= 0xF8 ? 1
+                                   : first >= 0xF0               ? 4
+                                   : first >= 0xE0               ? 3
+                                   : first >= 0xC0               ? 2
+                                                                 : 1;
         bool whole = i + length <= text.size();
         for (std::size_t k = 1; whole && k < length; ++k) whole = (byte(i + k) & 0xC0) == 0x80;
         if (length == 1 || !whole) {

@@ -13,8 +13,8 @@ std::string systemMessage(DWORD error) {
     for (const DWORD language : {DWORD{MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)}, DWORD{0}}) {
         wchar_t* message = nullptr;
         const DWORD length = ::FormatMessageW(
-            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-            error, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+            language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
         if (length == 0) continue;
         std::u16string text(reinterpret_cast<const char16_t*>(message), length);
         ::LocalFree(message);

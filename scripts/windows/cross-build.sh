@@ -19,25 +19,33 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# build_host TARGET...: builds targets for the build machine (Release, without
-# the window) in build-wine-host: the CP932 table maker that the Windows build
-# runs, and the command line whose reports the Windows one must equal.
+# The build for the build machine: scripts/test.sh's when it ran first, as in
+# CI, so that nothing is built twice; otherwise a Release build without the
+# window in build-wine-host.
+host_build=build-wine-host
+[ -f build-test/CMakeCache.txt ] && host_build=build-test
+
+# build_host TARGET...: builds targets for the build machine: the CP932 table
+# maker that the Windows build runs, and the command line whose reports the
+# Windows one must equal.
 build_host() {
-  bash scripts/install-deps.sh
-  cmake -S . -B build-wine-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKA_BUILD_UI=OFF \
-    -DPELKA_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-wine-host --target "$@"
+  if [ "$host_build" = build-wine-host ]; then
+    bash scripts/install-deps.sh
+    cmake -S . -B build-wine-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKA_BUILD_UI=OFF \
+      -DPELKA_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$host_build" --target "$@"
 }
 
 # build_windows TARGET...: builds targets for Windows (Release, with the
 # window and its tests) in build-win, against the static Qt for Windows.
 build_windows() {
-  install_packages g++-mingw-w64-x86-64-posix librsvg2-bin icoutils
+  install_packages g++-mingw-w64-x86-64-posix googletest librsvg2-bin icoutils
   bash scripts/windows/build-qt.sh
   build_host make_cp932_tables
   cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DPELKA_CP932_TABLE_MAKER="$PWD/build-wine-host/text/make_cp932_tables" \
+    -DPELKA_CP932_TABLE_MAKER="$PWD/$host_build/text/make_cp932_tables" \
     -DPELKA_BUILD_BENCH=OFF -DCMAKE_INSTALL_BINDIR=. >/dev/null
   cmake --build build-win --target "$@"
 }

@@ -21,7 +21,7 @@ fail() { echo "$*" >&2; exit 1; }
 
 # The report of the Linux command line, from the built-in settings.
 mkdir "$work/linux-settings"
-XDG_DATA_HOME="$work/linux-settings" build-wine-host/app/pelka_book_cli "${sample_arguments[@]}" --out "$work/linux.txt"
+XDG_DATA_HOME="$work/linux-settings" "$host_build/app/pelka_book_cli" "${sample_arguments[@]}" --out "$work/linux.txt"
 [ -s "$work/linux.txt" ] || fail "The Linux command line wrote no report."
 
 new_wine_prefix "$work/wine"

@@ -8,33 +8,28 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-missing=()
-for p in g++-mingw-w64-x86-64-posix wine64 googletest; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  "${as_root[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
-bash scripts/install-deps.sh
+source scripts/windows/cross-build.sh
+install_packages g++-mingw-w64-x86-64-posix wine64 googletest
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 
 # On Linux: the table maker (run by the Windows build too), the reference
-# dump and the command line whose report the Windows one must equal. The
-# build of scripts/test.sh has them already when it ran first, as in CI.
-host=build-test
-if [ ! -f "$host/CMakeCache.txt" ]; then
-  host=build-wine-host
-  cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKA_BUILD_UI=OFF -DPELKA_BUILD_BENCH=OFF
-fi
-cmake --build "$host" -j2 --target make_cp932_tables cp932_dump pelka_book_cli
+# dump and the command line whose report the Windows one must equal.
+host=$host_build
+build_host make_cp932_tables cp932_dump pelka_book_cli
 
-cmake -S . -B build-wine -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKA_BUILD_UI=OFF -DPELKA_BUILD_BENCH=OFF \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw-w64-posix.cmake" \
-  -DPELKA_CP932_TABLE_MAKER="$PWD/$host/text/make_cp932_tables"
-cmake --build build-wine -j2
+# With the static Qt for Windows at hand (as in CI, where build-qt.sh runs
+# first), the one Windows build that the window's scripts use too, so that
+# the core is compiled for Windows once; without it, the core alone.
+if [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
+  windows=build-win
+  build_windows all
+else
+  windows=build-wine
+  cmake -S . -B build-wine -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKA_BUILD_UI=OFF -DPELKA_BUILD_BENCH=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw-w64-posix.cmake" \
+    -DPELKA_CP932_TABLE_MAKER="$PWD/$host/text/make_cp932_tables"
+  cmake --build build-wine -j2
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -59,7 +54,7 @@ if [ "$(tr -d '\r\n ' <"$work/environment.txt")" != "$expected" ]; then
 fi
 
 failed=0
-mapfile -t suites < <(find build-wine/tests -name '*_tests.exe' | sort)
+mapfile -t suites < <(find "$windows/tests" -name '*_tests.exe' | sort)
 for exe in "${suites[@]}"; do
   name=$(basename "$exe" .exe)
   in_wine "$(windows_path "$PWD/$exe")" --gtest_output="xml:$(windows_path "$work/$name.xml")" \
@@ -78,7 +73,7 @@ done
 [ "$failed" -eq 0 ] || exit 1
 
 "$host/tests/text/cp932_dump" "$work/linux.bin"
-in_wine "$(windows_path "$PWD/build-wine/tests/text/cp932_dump.exe")" "$(windows_path "$work/windows.bin")" || true
+in_wine "$(windows_path "$PWD/$windows/tests/text/cp932_dump.exe")" "$(windows_path "$work/windows.bin")" || true
 if ! cmp "$work/linux.bin" "$work/windows.bin"; then
   echo "The Windows build converts differently from the Linux build." >&2
   exit 1
@@ -90,7 +85,7 @@ sample=(--year 2025 --single-file --hospital-type 1 --location 4 --beds 612 --op
         --stopped-cases 3 --specialists 9 --full-time 14 --part-time 4 --rotators 6)
 XDG_DATA_HOME="$work/linux-settings" "$host/app/pelka_book_cli" "${sample[@]}" \
   --patient-file examples/cases_with_incidents_2025.csv --out "$work/linux-report.txt"
-in_wine "$(windows_path "$PWD/build-wine/app/pelka_book_cli.exe")" "${sample[@]}" \
+in_wine "$(windows_path "$PWD/$windows/app/pelka_book_cli.exe")" "${sample[@]}" \
   --patient-file "$(windows_path "$PWD/examples/cases_with_incidents_2025.csv")" \
   --out "$(windows_path "$work/windows-report.txt")" 2>"$work/windows-report.log" || true
 if [ ! -s "$work/linux-report.txt" ] || ! cmp "$work/linux-report.txt" "$work/windows-report.txt"; then

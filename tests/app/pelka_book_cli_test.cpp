@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <thread>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/synthetic_cases.h"
@@ -51,9 +51,9 @@ std::vector<std::string> lines(const std::string& text, std::string_view end) {
 }
 
 // Hospital values that pass the run's checks, as the window's sample fields.
-const std::vector<std::string> kHospital = {"--hospital-type", "1", "--location", "4", "--beds", "612",
-                                            "--operations", "5840", "--stopped-cases", "3", "--specialists", "9",
-                                            "--full-time", "14", "--part-time", "4", "--rotators", "6"};
+const std::vector<std::string> kHospital = {"--hospital-type", "1",    "--location",      "4", "--beds",        "612",
+                                            "--operations",    "5840", "--stopped-cases", "3", "--specialists", "9",
+                                            "--full-time",     "14",   "--part-time",     "4", "--rotators",    "6"};
 
 std::vector<std::string> withHospital(std::vector<std::string> args) {
     args.insert(args.end(), kHospital.begin(), kHospital.end());
@@ -82,18 +82,20 @@ protected:
 #ifdef _WIN32
     // The standard settings folder is %LOCALAPPDATA% there.
     CliResult run(const std::vector<std::string>& args) const {
-        const std::optional<int> status = test_support::runProgram(
-            {PELKA_CLI_PATH, args, folder.path() / "stdout", folder.path() / "stderr", L"LOCALAPPDATA",
-             folder.path() / "data"});
+        const std::optional<int> status =
+            test_support::runProgram({PELKA_CLI_PATH, args, folder.path() / "stdout", folder.path() / "stderr",
+                                      L"LOCALAPPDATA", folder.path() / "data"});
         return CliResult{status.value_or(-1), readBytes(folder.path() / "stdout"), readBytes(folder.path() / "stderr")};
     }
 #else
     // `shellSetUp` runs in the shell first, to change the program's environment.
     CliResult run(const std::vector<std::string>& args, std::string_view shellSetUp = {}) const {
-        std::string command = std::string(shellSetUp) + "env XDG_DATA_HOME=" + shellQuoted((folder.path() / "data").string()) +
-                              " " + shellQuoted(PELKA_CLI_PATH);
+        std::string command = std::string(shellSetUp) +
+                              "env XDG_DATA_HOME=" + shellQuoted((folder.path() / "data").string()) + " " +
+                              shellQuoted(PELKA_CLI_PATH);
         for (const std::string& arg : args) command += " " + shellQuoted(arg);
-        command += " >" + shellQuoted((folder.path() / "stdout").string()) + " 2>" + shellQuoted((folder.path() / "stderr").string());
+        command += " >" + shellQuoted((folder.path() / "stdout").string()) + " 2>" +
+                   shellQuoted((folder.path() / "stderr").string());
         const int status = std::system(command.c_str());
         return CliResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(folder.path() / "stdout"),
                          readBytes(folder.path() / "stderr")};
@@ -116,9 +118,9 @@ protected:
 };
 
 TEST_F(CliTest, WritesTheSampleReportTheSameFromOneFileOrTwo) {
-    const CliResult single = run(withHospital({"--year", "2025", "--patient-file",
-                                               example("cases_with_incidents_2025.csv"), "--single-file", "--out",
-                                               out().string()}));
+    const CliResult single =
+        run(withHospital({"--year", "2025", "--patient-file", example("cases_with_incidents_2025.csv"), "--single-file",
+                          "--out", out().string()}));
     EXPECT_EQ(single.exitCode, 0);
     EXPECT_EQ(single.out, "");
     EXPECT_EQ(single.err, kSampleAccount);
@@ -147,18 +149,19 @@ TEST_F(CliTest, ListsTheFaultyRowsOnStandardErrorAndWritesNothing) {
         run({"--year", "2025", "--patient-file", example("cases_with_faults_2025.csv"), "--out", out().string()});
     EXPECT_EQ(r.exitCode, 1);
     // The list as it has always read, an empty line, the overview by item and value, and each value found.
-    EXPECT_EQ(r.err,
-              "エラーがあります\n25001::CRC単位\n25002::性別\n25004::年齢区分:手術部位2\n"
-              "\n"
-              "CRC単位「ml」: 1行 — 設定の「血液製剤の単位」のどの行の文字列とも一致しません\n"
-              "性別「男」: 1行 — 設定の「性別」のどの行の文字列とも一致しません\n"
-              "年齢区分「E:～65歳」: 1行 — 設定の「年齢区分」のどの行の文字列とも一致しません\n"
-              "手術部位2「3: 経尿道・膣的手術」: 1行 — 設定の「手術部位」で上の階層の行の下にある、どの行の文字列とも一致しません\n"
-              "\n"
-              "2行目　患者番号 25001　CRC単位「ml」\n"
-              "3行目　患者番号 25002　性別「男」\n"
-              "5行目　患者番号 25004　年齢区分「E:～65歳」\n"
-              "5行目　患者番号 25004　手術部位2「3: 経尿道・膣的手術」\n");
+    EXPECT_EQ(
+        r.err,
+        "エラーがあります\n25001::CRC単位\n25002::性別\n25004::年齢区分:手術部位2\n"
+        "\n"
+        "CRC単位「ml」: 1行 — 設定の「血液製剤の単位」のどの行の文字列とも一致しません\n"
+        "性別「男」: 1行 — 設定の「性別」のどの行の文字列とも一致しません\n"
+        "年齢区分「E:～65歳」: 1行 — 設定の「年齢区分」のどの行の文字列とも一致しません\n"
+        "手術部位2「3: 経尿道・膣的手術」: 1行 — 設定の「手術部位」で上の階層の行の下にある、どの行の文字列とも一致しません\n"
+        "\n"
+        "2行目　患者番号 25001　CRC単位「ml」\n"
+        "3行目　患者番号 25002　性別「男」\n"
+        "5行目　患者番号 25004　年齢区分「E:～65歳」\n"
+        "5行目　患者番号 25004　手術部位2「3: 経尿道・膣的手術」\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(out()));
 }
@@ -167,12 +170,12 @@ TEST_F(CliTest, EndsWithTheRunsMessageWhenNothingCanBeWritten) {
     const fs::path none = folder.path() / "none.csv";
     const CliResult missing = run({"--patient-file", none.string(), "--out", out().string()});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err,
-              "患者データファイルを開くことができませんでした。\n" + none.string() + "（ファイルまたはフォルダーが見つかりません）\n");
+    EXPECT_EQ(missing.err, "患者データファイルを開くことができませんでした。\n" + none.string() +
+                               "（ファイルまたはフォルダーが見つかりません）\n");
 
     const fs::path unwritable = folder.path() / "no such folder" / "RID.txt";
-    const CliResult failed =
-        run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", unwritable.string()}));
+    const CliResult failed = run(
+        withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", unwritable.string()}));
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.err.starts_with("報告ファイルを書き込むことができませんでした。\n" + unwritable.string() + "\n"))
         << failed.err;
@@ -182,7 +185,8 @@ TEST_F(CliTest, EndsWithTheRunsMessageWhenNothingCanBeWritten) {
 // A report that cannot be written ends the program with status 1 and the
 // file's name, and an older report stays as it was.
 TEST_F(CliTest, AReportThatCannotBeWrittenIsAnErrorNamingTheFile) {
-    const std::vector<std::string> sample = withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv")});
+    const std::vector<std::string> sample =
+        withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv")});
     writeBytes(out(), "an older report");
     struct Case {
         const char* name;
@@ -228,10 +232,10 @@ TEST_F(CliTest, CensusListsTheYearsValuesAndTheRowsTheyFind) {
     const auto has = [&](const std::string& line) {
         return std::find(listed.begin(), listed.end(), line) != listed.end();
     };
-    EXPECT_TRUE(has("性別\t男\t1\t"));                         // a spelling no row takes
+    EXPECT_TRUE(has("性別\t男\t1\t"));  // a spelling no row takes
     EXPECT_TRUE(has("単位（ＣＲＣ）\tml\t1\t"));
     EXPECT_TRUE(has("年齢\tE:～65歳\t1\t"));
-    EXPECT_FALSE(has("ＡＳＡＰＳ\t7\t1\t"));                   // only on a case of 2024
+    EXPECT_FALSE(has("ＡＳＡＰＳ\t7\t1\t"));  // only on a case of 2024
     // Within an item the values come by falling count.
     for (std::size_t i = 1; i < listed.size(); ++i) {
         const auto fields = [](const std::string& line) { return lines(line + "\t", "\t"); };
@@ -335,8 +339,9 @@ TEST_F(CliTest, TheSurveyYearDefaultsToLastYear) {
     // The first sample case, once dated last year and once this year.
     const std::string caseAfterDate = sample.at(1).substr(sample.at(1).find(',', sample.at(1).find(',') + 1));
     writeBytes(folder.path() / "cases.csv", "1," + std::to_string(thisYear - 1) + "/06/01" + caseAfterDate + "\r\n2," +
-                                         std::to_string(thisYear) + "/01/01" + caseAfterDate + "\r\n");
-    const CliResult r = run(withHospital({"--patient-file", (folder.path() / "cases.csv").string(), "--out", out().string()}));
+                                                std::to_string(thisYear) + "/01/01" + caseAfterDate + "\r\n");
+    const CliResult r =
+        run(withHospital({"--patient-file", (folder.path() / "cases.csv").string(), "--out", out().string()}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 4u);
 }
@@ -396,15 +401,16 @@ TEST_F(CliTest, TheReportNeverReplacesAFileTheRunReads) {
 TEST_F(CliTest, PathsKeepTheBytesGiven) {
 #ifdef _WIN32
     const fs::path cases = folder.path() / fileio::toPath(u"患者.csv");
-    const fs::path outs[] = {folder.path() / fileio::toPath(u"報告①.txt"), folder.path() / fileio::toPath(u"報告②.txt")};
+    const fs::path outs[] = {folder.path() / fileio::toPath(u"報告①.txt"),
+                             folder.path() / fileio::toPath(u"報告②.txt")};
 #else
     const fs::path cases = folder.path() / "\x8a\xb3\x8e\xd2.csv";
     const fs::path outs[] = {folder.path() / "\xff report.txt", folder.path() / "\xfe report.txt"};
 #endif
     fs::copy_file(example("cases_2025.csv"), cases);
     for (const fs::path& out : outs) {
-        const CliResult r = run(withHospital({"--year", "2025", "--patient-file", fileio::argumentText(cases), "--out",
-                                              fileio::argumentText(out)}));
+        const CliResult r = run(withHospital(
+            {"--year", "2025", "--patient-file", fileio::argumentText(cases), "--out", fileio::argumentText(out)}));
         EXPECT_EQ(r.exitCode, 0) << r.err;
     }
     EXPECT_FALSE(readBytes(outs[0]).empty());
@@ -415,7 +421,8 @@ TEST_F(CliTest, PathsKeepTheBytesGiven) {
 // "--out -" goes straight to standard output, so a missing TMPDIR does not
 // matter; a FIFO named by --out is written like standard output.
 TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
-    const std::vector<std::string> run2025 = withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv")});
+    const std::vector<std::string> run2025 =
+        withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv")});
     std::vector<std::string> toFile = run2025;
     toFile.insert(toFile.end(), {"--out", out().string()});
     ASSERT_EQ(run(toFile).exitCode, 0);
@@ -449,8 +456,9 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
     toFifo.insert(toFifo.end(), {"--out", fifo.string()});
     // The reader gives up after a while, so that a program that never opens
     // the FIFO leaves no process behind.
-    const CliResult piped = run(toFifo, "(timeout 10 cat " + shellQuoted(fifo.string()) + " >" + shellQuoted(copy.string()) +
-                                            "; touch " + shellQuoted(finished.string()) + ") & sleep 0.2; ");
+    const CliResult piped =
+        run(toFifo, "(timeout 10 cat " + shellQuoted(fifo.string()) + " >" + shellQuoted(copy.string()) + "; touch " +
+                        shellQuoted(finished.string()) + ") & sleep 0.2; ");
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     for (int wait = 0; wait < 100 && !fs::exists(finished); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -466,8 +474,12 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
 TEST_F(CliTest, AReaderThatStopsEarlyEndsTheRunWithAMessage) {
 #ifdef _WIN32
     const std::optional<int> status = test_support::runProgram(
-        {PELKA_CLI_PATH, withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", "-"}),
-         {}, folder.path() / "stderr", L"LOCALAPPDATA", folder.path() / "data"});
+        {PELKA_CLI_PATH,
+         withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", "-"}),
+         {},
+         folder.path() / "stderr",
+         L"LOCALAPPDATA",
+         folder.path() / "data"});
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 1);
     EXPECT_NE(readBytes(folder.path() / "stderr").find("標準出力に書き込めません"), std::string::npos)
@@ -487,7 +499,8 @@ TEST_F(CliTest, AReaderThatStopsEarlyEndsTheRunWithAMessage) {
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(err, STDERR_FILENO);
         ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        std::vector<std::string> args = withHospital({PELKA_CLI_PATH, "--year", "2025", "--patient-file", cases, "--out", "-"});
+        std::vector<std::string> args =
+            withHospital({PELKA_CLI_PATH, "--year", "2025", "--patient-file", cases, "--out", "-"});
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -519,8 +532,9 @@ TEST_F(CliTest, AFifoAsSettingsFileDoesNotHang) {
 
     fs::create_directories(standardSettingsFile().parent_path());
     ASSERT_EQ(::mkfifo(standardSettingsFile().c_str(), 0600), 0);
-    const CliResult standard = run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out",
-                                                 out().string()}), "timeout 20 ");
+    const CliResult standard =
+        run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", out().string()}),
+            "timeout 20 ");
     EXPECT_EQ(standard.exitCode, 0) << standard.err;  // as without a standard file: the built-in settings
 #endif
 }
@@ -541,8 +555,9 @@ TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
     std::string bytes = std::string(2'000'000, '\r');
     for (std::size_t k = 1; k < bytes.size(); k += 2) bytes[k] = '\n';
     writeBytes(blankTop, bytes + readBytes(example("cases_2025.csv")));
-    const CliResult r = run(withHospital({"--year", "2025", "--patient-file", blankTop.string(), "--out", out().string()}),
-                            "ulimit -v 400000; ");
+    const CliResult r =
+        run(withHospital({"--year", "2025", "--patient-file", blankTop.string(), "--out", out().string()}),
+            "ulimit -v 400000; ");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 53u);
 
@@ -550,9 +565,9 @@ TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
     // only while its buffer grows.
     const fs::path oneLine = folder.path() / "one line.csv";
     writeBytes(oneLine, std::string(100'000'000, 'a'));
-    const CliResult tooLarge =
-        run(withHospital({"--year", "2025", "--patient-file", oneLine.string(), "--out", (folder.path() / "none.txt").string()}),
-            "ulimit -v 150000; ");
+    const CliResult tooLarge = run(withHospital({"--year", "2025", "--patient-file", oneLine.string(), "--out",
+                                                 (folder.path() / "none.txt").string()}),
+                                   "ulimit -v 150000; ");
     EXPECT_EQ(tooLarge.exitCode, 1);
     EXPECT_NE(tooLarge.err.find("メモリが足りない"), std::string::npos) << tooLarge.err;
     EXPECT_FALSE(fs::exists(folder.path() / "none.txt"));
@@ -567,14 +582,16 @@ TEST_F(CliTest, AYearWithoutCasesWritesNothingUnlessAllowedAndNamesTheCause) {
     for (std::size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
     std::replace(tabbed.begin(), tabbed.end(), ',', '\t');
     std::string utf16 = "\xFF\xFE";
-    for (const char16_t c : text::decodeCp932(sample)) utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    for (const char16_t c : text::decodeCp932(sample))
+        utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
     const struct {
         const char* name;
         std::string bytes;
         std::string year;
         std::string cause;
     } cases[] = {
-        {"UTF-16 read as SJIS", utf16, "2025", "・ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。\n"},
+        {"UTF-16 read as SJIS", utf16, "2025",
+         "・ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。\n"},
         {"LF only", lfOnly, "2025", "・行末がLFだけです。"},
         {"TAB-separated", tabbed, "2025", "・1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
         {"another year", sample, "2024", "・手術日がすべて他の年です（2025年 50行）。"},
@@ -584,7 +601,8 @@ TEST_F(CliTest, AYearWithoutCasesWritesNothingUnlessAllowedAndNamesTheCause) {
         SCOPED_TRACE(c.name);
         writeBytes(cases_, c.bytes);
         fs::remove(out());
-        const CliResult refused = run(withHospital({"--year", c.year, "--patient-file", cases_.string(), "--out", out().string()}));
+        const CliResult refused =
+            run(withHospital({"--year", c.year, "--patient-file", cases_.string(), "--out", out().string()}));
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_NE(refused.err.find("年の症例が1件もありません"), std::string::npos) << refused.err;
         EXPECT_NE(refused.err.find("考えられる原因：\n" + c.cause), std::string::npos) << refused.err;
@@ -618,18 +636,21 @@ TEST_F(CliTest, LeftOutDataIsWarnedOfAndStrictWritesNothing) {
         {"a date that cannot be read", sample.at(0) + "\r\n" + undated + "\r\n" + sample.at(2) + "\r\n", "",
          "・手術日を読めない行：1行\n"},
         {"an incident of no case", sample.at(0) + "\r\n" + sample.at(1) + "\r\n",
-         incidents.at(0) + "\r\n" + withNumber(incidents.at(1), "99999") + "\r\n", "・その患者番号の症例がない偶発症：1件\n"},
+         incidents.at(0) + "\r\n" + withNumber(incidents.at(1), "99999") + "\r\n",
+         "・その患者番号の症例がない偶発症：1件\n"},
         {"a second incident of one case", sample.at(0) + "\r\n" + withNumber(sample.at(1), "7") + "\r\n",
-         incidents.at(0) + "\r\n" + withNumber(incidents.at(1), "7") + "\r\n" + withNumber(incidents.at(2), "7") + "\r\n",
+         incidents.at(0) + "\r\n" + withNumber(incidents.at(1), "7") + "\r\n" + withNumber(incidents.at(2), "7") +
+             "\r\n",
          "・同じ症例の2件目以降の偶発症：1件\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(folder.path() / "cases.csv", c.cases);
         writeBytes(folder.path() / "incidents.csv", c.incidents);
-        std::vector<std::string> args = {"--year", "2025", "--patient-file", (folder.path() / "cases.csv").string(),
-                                         "--incident-file", (folder.path() / "incidents.csv").string(), "--out",
-                                         out().string()};
+        std::vector<std::string> args = {"--year",          "2025",
+                                         "--patient-file",  (folder.path() / "cases.csv").string(),
+                                         "--incident-file", (folder.path() / "incidents.csv").string(),
+                                         "--out",           out().string()};
         fs::remove(out());
         const CliResult warned = run(withHospital(args));
         EXPECT_EQ(warned.exitCode, 0) << warned.err;
@@ -658,9 +679,12 @@ TEST_F(CliTest, HospitalValuesMustBeReportable) {
     } cases[] = {
         {"type left at 未選択", {"--hospital-type", "0"}, "病院基本情報に未入力項目があります\n"},
         {"location left at 未選択", {"--location", "0"}, "病院基本情報に未入力項目があります\n"},
-        {"a count with its unit", {"--rotators", "6人"},
+        {"a count with its unit",
+         {"--rotators", "6人"},
          "「ローテーター」に数を入力してください（数字と小数点1つまで。いない場合は 0）。\n"},
-        {"an empty count", {"--beds", ""}, "「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。\n"},
+        {"an empty count",
+         {"--beds", ""},
+         "「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。\n"},
         {"full-width digits", {"--beds", "４５０", "--part-time", "１．５"}, ""},
     };
     for (const auto& c : cases) {
@@ -715,13 +739,15 @@ SurveySettings editedSettings() {
 TEST(PinnedBytes, SettingsFileOfTheDefaultsAndOfEditedSettings) {
     SurveySettings defaults;
     defaults.resetToDefaults();
-    EXPECT_EQ(test_support::sha256Hex(serializeSettings(defaults)), "06a86a4c28738a44d5a4ca033d9934670964c2f0c946a7d9fd8abd2f04391853");
-    EXPECT_EQ(test_support::sha256Hex(serializeSettings(editedSettings())), "bb3331cb8de4b1fa4fe9160dc2fb8ff181822fdff8925644dc3eaf8afc64bd5c");
+    EXPECT_EQ(test_support::sha256Hex(serializeSettings(defaults)),
+              "06a86a4c28738a44d5a4ca033d9934670964c2f0c946a7d9fd8abd2f04391853");
+    EXPECT_EQ(test_support::sha256Hex(serializeSettings(editedSettings())),
+              "bb3331cb8de4b1fa4fe9160dc2fb8ff181822fdff8925644dc3eaf8afc64bd5c");
 }
 
 TEST_F(CliTest, PinnedBytesOfTheSampleReport) {
-    const CliResult r = run(withHospital({"--year", "2025", "--patient-file",
-                                          example("cases_with_incidents_2025.csv"), "--single-file", "--out", "-"}));
+    const CliResult r = run(withHospital(
+        {"--year", "2025", "--patient-file", example("cases_with_incidents_2025.csv"), "--single-file", "--out", "-"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(test_support::sha256Hex(r.out), "730ca4771262afcc4e8961bce72f0c9653a457ce404a81aa720da8411237d9d1");
 }
@@ -732,8 +758,8 @@ TEST_F(CliTest, PinnedBytesOfTheReportOfSyntheticCases) {
     SurveySettings settings = editedSettings();
     settings.incidentColumns.moveUp(19);  // the synthetic lines keep the built-in column order
     settings.patientColumns.columnItems.pop_back();
-    const std::u16string lines = bench::CaseWriter(settings, 2025).header() + u"\r\n" +
-                                 bench::caseLines(settings, 20000, 2025);
+    const std::u16string lines =
+        bench::CaseWriter(settings, 2025).header() + u"\r\n" + bench::caseLines(settings, 20000, 2025);
     const fs::path sjisFile = folder.path() / "cases.sjis.csv", utf16File = folder.path() / "cases.utf16.csv";
     writeBytes(sjisFile, text::encodeCp932(lines));
     writeBytes(utf16File, std::string_view(reinterpret_cast<const char*>(lines.data()), lines.size() * 2));

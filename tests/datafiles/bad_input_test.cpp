@@ -80,12 +80,21 @@ void expectEveryLineIsOneUndatedCaseWithoutIncident(const Lines& lines, const In
 TEST(BadDataFiles, SmallDamagedFilesGiveDefinedLinesAndRows) {
     const std::string kanji = text::encodeCp932(u"男性");
     const std::vector<BadFile> cases = {
-        {"only zero bytes, CP932", kCp932, std::string(4096, '\0'), {std::u16string(4096, u'\0')},
+        {"only zero bytes, CP932",
+         kCp932,
+         std::string(4096, '\0'),
+         {std::u16string(4096, u'\0')},
          expectEveryLineIsOneUndatedCaseWithoutIncident},
-        {"only zero bytes, UTF-16", kUtf16, std::string(4096, '\0'), {std::u16string(2048, u'\0')},
+        {"only zero bytes, UTF-16",
+         kUtf16,
+         std::string(4096, '\0'),
+         {std::u16string(2048, u'\0')},
          expectEveryLineIsOneUndatedCaseWithoutIncident},
         // A zero byte inside a field is text like any other: the field keeps it.
-        {"zero bytes inside fields", kCp932, "7,2011/4/1\0,a\0b"s, {u"7,2011/4/1\0,a\0b"s},
+        {"zero bytes inside fields",
+         kCp932,
+         "7,2011/4/1\0,a\0b"s,
+         {u"7,2011/4/1\0,a\0b"s},
          [](const Lines&, const Interpreted& rows) {
              ASSERT_EQ(rows.cases.rowCount(), 1u);
              EXPECT_EQ(rows.cases.patientNumber[0], 7);
@@ -95,27 +104,46 @@ TEST(BadDataFiles, SmallDamagedFilesGiveDefinedLinesAndRows) {
          }},
         // A broken lead byte never swallows the comma, CR or LF after it,
         // so the fields and lines around it stay as they were.
-        {"lead bytes without their trail byte", kCp932, "1,\x81,\x82\r\n2\x9F\r\n\x88", {u"1,\uFFFD,\uFFFD", u"2\uFFFD", u"\uFFFD"},
+        {"lead bytes without their trail byte",
+         kCp932,
+         "1,\x81,\x82\r\n2\x9F\r\n\x88",
+         {u"1,\uFFFD,\uFFFD", u"2\uFFFD", u"\uFFFD"},
          [](const Lines&, const Interpreted& rows) {
              ASSERT_EQ(rows.cases.rowCount(), 3u);
              EXPECT_EQ(rows.cases.patientNumber[0], 1);
              EXPECT_EQ(rows.cases.patientNumber[1], 2);
          }},
         // The byte after a broken lead byte is decoded on its own.
-        {"a lead byte before an invalid trail byte", kCp932, "3,\x81\x7F" + kanji,
-         {u"3,\uFFFD" + text::decodeCp932("\x7F") + u"男性"}, nullptr},
+        {"a lead byte before an invalid trail byte",
+         kCp932,
+         "3,\x81\x7F" + kanji,
+         {u"3,\uFFFD" + text::decodeCp932("\x7F") + u"男性"},
+         nullptr},
         {"odd-length UTF-16", kUtf16, fixtures::utf16le(u"1,a\r\n2,b") + "\x33", {u"1,a", u"2,b"}, nullptr},
         {"odd-length UTF-16 of one byte", kUtf16, "\x31", {}, nullptr},
-        {"unpaired surrogates in UTF-16", kUtf16, fixtures::utf16le(u"1,\xD800,\xDC00x"), {u"1,\xD800,\xDC00x"},
+        {"unpaired surrogates in UTF-16",
+         kUtf16,
+         fixtures::utf16le(u"1,\xD800,\xDC00x"),
+         {u"1,\xD800,\xDC00x"},
          nullptr},
-        {"only commas, CP932", kCp932, std::string(1000, ','), {std::u16string(1000, u',')},
+        {"only commas, CP932",
+         kCp932,
+         std::string(1000, ','),
+         {std::u16string(1000, u',')},
          expectEveryLineIsOneUndatedCaseWithoutIncident},
-        {"only commas, UTF-16", kUtf16, fixtures::utf16le(std::u16string(1000, u',')), {std::u16string(1000, u',')},
+        {"only commas, UTF-16",
+         kUtf16,
+         fixtures::utf16le(std::u16string(1000, u',')),
+         {std::u16string(1000, u',')},
          expectEveryLineIsOneUndatedCaseWithoutIncident},
-        {"only CR LF, CP932", kCp932, repeat("\r\n", 1000), Lines(1001), expectEveryLineIsOneUndatedCaseWithoutIncident},
+        {"only CR LF, CP932", kCp932, repeat("\r\n", 1000), Lines(1001),
+         expectEveryLineIsOneUndatedCaseWithoutIncident},
         {"only CR LF, UTF-16", kUtf16, fixtures::utf16le(repeat(u"\r\n", 1000)), Lines(1000),
          expectEveryLineIsOneUndatedCaseWithoutIncident},
-        {"only LF, CP932", kCp932, std::string(1000, '\n'), {std::u16string(1000, u'\n')},
+        {"only LF, CP932",
+         kCp932,
+         std::string(1000, '\n'),
+         {std::u16string(1000, u'\n')},
          expectEveryLineIsOneUndatedCaseWithoutIncident},
         {"only CR, UTF-16", kUtf16, fixtures::utf16le(std::u16string(1000, u'\r')), Lines(1000),
          expectEveryLineIsOneUndatedCaseWithoutIncident},
@@ -142,20 +170,28 @@ constexpr std::size_t kLineBytes = 50'000'000;
 
 TEST(BadDataFiles, HugeLinesAndFieldCountsTakeLinearTime) {
     const std::vector<BadFile> cases = {
-        {"a single 50 MB line, CP932", kCp932, std::string(kLineBytes, 'a'), {},
+        {"a single 50 MB line, CP932",
+         kCp932,
+         std::string(kLineBytes, 'a'),
+         {},
          [](const Lines& lines, const Interpreted& rows) {
              ASSERT_EQ(lines.size(), 1u);
              EXPECT_EQ(lines[0].size(), kLineBytes);
              expectEveryLineIsOneUndatedCaseWithoutIncident(lines, rows);
          }},
-        {"a single 50 MB line, UTF-16", kUtf16, fixtures::utf16le(std::u16string(kLineBytes / 2, u'亜')), {},
+        {"a single 50 MB line, UTF-16",
+         kUtf16,
+         fixtures::utf16le(std::u16string(kLineBytes / 2, u'亜')),
+         {},
          [](const Lines& lines, const Interpreted& rows) {
              ASSERT_EQ(lines.size(), 1u);
              EXPECT_EQ(lines[0], std::u16string(kLineBytes / 2, u'亜'));
              expectEveryLineIsOneUndatedCaseWithoutIncident(lines, rows);
          }},
-        {"a 10 MB remark in a valid case line", kCp932,
-         text::encodeCp932(caseLine(u"")) + std::string(kLineBytes / 5, 'r') + "\r\n", {},
+        {"a 10 MB remark in a valid case line",
+         kCp932,
+         text::encodeCp932(caseLine(u"")) + std::string(kLineBytes / 5, 'r') + "\r\n",
+         {},
          [](const Lines& lines, const Interpreted& rows) {
              ASSERT_EQ(lines.size(), 2u);
              ASSERT_EQ(rows.cases.rowCount(), 2u);
@@ -163,7 +199,10 @@ TEST(BadDataFiles, HugeLinesAndFieldCountsTakeLinearTime) {
              EXPECT_EQ(rows.cases.POSTSCRIPT[0].size(), kLineBytes / 5);
          }},
         // Columns past the map are ignored, however many.
-        {"100 000 columns", kCp932, text::encodeCp932(caseLine(u"remark") + repeat(u",x", 100'000 - 27)), {},
+        {"100 000 columns",
+         kCp932,
+         text::encodeCp932(caseLine(u"remark") + repeat(u",x", 100'000 - 27)),
+         {},
          [](const Lines& lines, const Interpreted& rows) {
              ASSERT_EQ(lines.size(), 1u);
              EXPECT_EQ(splitFields(lines[0]).size(), 100'000u);
@@ -174,12 +213,18 @@ TEST(BadDataFiles, HugeLinesAndFieldCountsTakeLinearTime) {
              // is not empty: its first column holds "x".
              EXPECT_EQ(rows.incidents.rowCount(), 1u);
          }},
-        {"100 000 lines of only commas", kUtf16, fixtures::utf16le(repeat(u",,,,,,,,,,\r\n", 100'000)), {},
+        {"100 000 lines of only commas",
+         kUtf16,
+         fixtures::utf16le(repeat(u",,,,,,,,,,\r\n", 100'000)),
+         {},
          [](const Lines& lines, const Interpreted& rows) {
              ASSERT_EQ(lines.size(), 100'000u);
              expectEveryLineIsOneUndatedCaseWithoutIncident(lines, rows);
          }},
-        {"200 000 line ends", kCp932, repeat("\r\n", 200'000), {},
+        {"200 000 line ends",
+         kCp932,
+         repeat("\r\n", 200'000),
+         {},
          [](const Lines& lines, const Interpreted& rows) {
              EXPECT_EQ(lines.size(), 200'001u);
              EXPECT_EQ(rows.cases.rowCount(), 200'001u);

@@ -70,11 +70,11 @@ TEST(ColumnPreview, WithASeparateIncidentFileTheBlockTakesNoCaseColumn) {
     s.useIncidentFile = 1;
     s.incidentFilePath = folder.write("incidents.csv", fixtures::encode(u"患者,種類\r\n7,危機的", kCp932)).u16string();
     expectEntries(previewColumns(s, ColumnMapKind::patient), {{0, 1, u"番号", u"1"},
-                                                             {1, 1, u"日付", u"2025/4/1"},
-                                                             {2, 1, u"メモ", u"x"},
-                                                             {3, 1, u"性別", u"M"},
-                                                             {std::nullopt, 0, u"", u""},
-                                                             {4, 1, u"種類1", u"危機的"}});
+                                                              {1, 1, u"日付", u"2025/4/1"},
+                                                              {2, 1, u"メモ", u"x"},
+                                                              {3, 1, u"性別", u"M"},
+                                                              {std::nullopt, 0, u"", u""},
+                                                              {4, 1, u"種類1", u"危機的"}});
     expectEntries(previewColumns(s, ColumnMapKind::incident),
                   {{0, 1, u"患者", u"7"}, {1, 1, u"種類", u"危機的"}, {2, 1, u"", u""}});
 }
@@ -120,7 +120,8 @@ TEST(ColumnPreview, ProposedIncidentOrderInsideTheCaseLine) {
         std::optional<std::vector<std::int32_t>> order;
     };
     const std::vector<Case> cases = {
-        {"the block's columns in another order", {u"番号", u"日付", u"偶発症種類２", u"偶発症種類１", u"性別"},
+        {"the block's columns in another order",
+         {u"番号", u"日付", u"偶発症種類２", u"偶発症種類１", u"性別"},
          std::vector<std::int32_t>{0, 2, 1}},
         {"a block column naming no item", {u"番号", u"日付", u"偶発症種類２", u"x", u"偶発症種類１"}, std::nullopt},
         {"a line shorter than the block", {u"番号", u"日付", u"偶発症種類２"}, std::nullopt},
@@ -145,14 +146,24 @@ TEST(ColumnPreview, ProposedOrderFromAHeader) {
         std::optional<std::vector<std::int32_t>> order;
     };
     const std::vector<Case> cases = {
-        {"case map: names, a blank, and the incident block taking its two columns", 0, ColumnMapKind::patient,
+        {"case map: names, a blank, and the incident block taking its two columns",
+         0,
+         ColumnMapKind::patient,
          {u"患者番号", u"メモ", u"手術日", u"偶発症種類１", u"転帰", u"性別"},
          concat({0, -1, 1, 27, 3}, allBut(28, {0, 1, 3, 27}))},
-        {"the second field of a repeated name is blank", 0, ColumnMapKind::patient, {u"性別", u"性別"},
+        {"the second field of a repeated name is blank",
+         0,
+         ColumnMapKind::patient,
+         {u"性別", u"性別"},
          concat({3, -1}, allBut(28, {3}))},
-        {"with a separate incident file incident names are blanks in the case map", 1, ColumnMapKind::patient,
-         {u"偶発症種類１", u"性別"}, concat({-1, 3}, allBut(28, {3}))},
-        {"incident file", 1, ColumnMapKind::incident,
+        {"with a separate incident file incident names are blanks in the case map",
+         1,
+         ColumnMapKind::patient,
+         {u"偶発症種類１", u"性別"},
+         concat({-1, 3}, allBut(28, {3}))},
+        {"incident file",
+         1,
+         ColumnMapKind::incident,
          {u"対応患者番号(単一ファイル時は無視）", u"転帰", u"x", u"偶発症種類１"},
          concat({0, 5, -1, 1}, allBut(21, {0, 1, 5}))},
         {"no field names an item", 0, ColumnMapKind::patient, {u"No", u"Date"}, std::nullopt},

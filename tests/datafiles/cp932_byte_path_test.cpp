@@ -61,10 +61,12 @@ TEST(Cp932BytePath, CanonicalBytesAreTheEncodingOfTheirText) {
         const std::optional<std::string> canonical = text::canonicalCp932Of(text);
         ASSERT_EQ(text::isCanonicalCp932(bytes), canonical == bytes) << std::hex << sequence;
     }
-    EXPECT_TRUE(text::isCanonicalCp932("\x81\x5F" "abc\x88\x9F"));  // "＼abc亜"
-    EXPECT_FALSE(text::isCanonicalCp932("\x87\x90"));                 // "≒" of the NEC row; its own form is 81 E0
-    EXPECT_FALSE(text::isCanonicalCp932("\xED\x40"));                 // "纊" of the NEC-selected IBM rows
-    EXPECT_FALSE(text::isCanonicalCp932("abc\x88"));                  // a lone lead byte
+    EXPECT_TRUE(
+        text::isCanonicalCp932("\x81\x5F"
+                               "abc\x88\x9F"));        // "＼abc亜"
+    EXPECT_FALSE(text::isCanonicalCp932("\x87\x90"));  // "≒" of the NEC row; its own form is 81 E0
+    EXPECT_FALSE(text::isCanonicalCp932("\xED\x40"));  // "纊" of the NEC-selected IBM rows
+    EXPECT_FALSE(text::isCanonicalCp932("abc\x88"));   // a lone lead byte
     EXPECT_FALSE(text::canonicalCp932Of(u"〜")) << "written as 81 60, which reads back as ～";
     EXPECT_FALSE(text::canonicalCp932Of(u"\uFFFD"));
 }
@@ -72,7 +74,8 @@ TEST(Cp932BytePath, CanonicalBytesAreTheEncodingOfTheirText) {
 // Random bytes, rich in line ends, delimiters, lead bytes and "_", cut into
 // lines as bytes and as text, in blocks of any size.
 TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
-    const char alphabet[] = {'\r', '\n', ',', '\t', '_', 'a', '\x81', '\x82', '\x87', '\xED', '\xFC', '\x5C', '\xA0', '\x80'};
+    const char alphabet[] = {'\r',   '\n',   ',',    '\t',   '_',    'a',    '\x81',
+                             '\x82', '\x87', '\xED', '\xFC', '\x5C', '\xA0', '\x80'};
     std::mt19937 random(151);
     Cp932Fields byteFields;
     std::vector<std::u16string_view> textFields;
@@ -81,18 +84,22 @@ TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
         for (char& b : bytes) b = alphabet[random() % sizeof alphabet];
         const std::size_t block = 1 + random() % 9;
         std::vector<std::u16string> expected;
-        forEachLineOfBytes(bytes, 0, [&](std::u16string_view line) { expected.emplace_back(line); }, block);
+        forEachLineOfBytes(
+            bytes, 0, [&](std::u16string_view line) { expected.emplace_back(line); }, block);
         std::vector<std::u16string> got;
-        forEachCp932LineOfBytes(bytes, [&](std::string_view line) {
-            const std::u16string& decoded = got.emplace_back(text::decodeCp932(line));
-            for (const char delimiter : {',', '\t'}) {
-                splitCp932FieldsInto(line, delimiter, byteFields);
-                splitFieldsInto(decoded, std::u16string(1, static_cast<char16_t>(delimiter)), textFields);
-                ASSERT_EQ(byteFields.count, textFields.size());
-                for (std::size_t k = 0; k < byteFields.count; ++k)
-                    ASSERT_EQ(text::decodeCp932(byteFields.view()[k]), textFields[k]) << "field " << k;
-            }
-        }, block);
+        forEachCp932LineOfBytes(
+            bytes,
+            [&](std::string_view line) {
+                const std::u16string& decoded = got.emplace_back(text::decodeCp932(line));
+                for (const char delimiter : {',', '\t'}) {
+                    splitCp932FieldsInto(line, delimiter, byteFields);
+                    splitFieldsInto(decoded, std::u16string(1, static_cast<char16_t>(delimiter)), textFields);
+                    ASSERT_EQ(byteFields.count, textFields.size());
+                    for (std::size_t k = 0; k < byteFields.count; ++k)
+                        ASSERT_EQ(text::decodeCp932(byteFields.view()[k]), textFields[k]) << "field " << k;
+                }
+            },
+            block);
         ASSERT_EQ(got, expected) << "round " << round;
     }
 }

@@ -21,8 +21,8 @@ namespace pelka::cp932_paths {
 // replacement character, a look-alike that has no CP932 form of its own,
 // and the empty string.
 inline const std::u16string_view kTrickyMappings[] = {
-    u"≒", u"∵", u"纊", u"ⅰ", u"￢", u"＼", u"ソ", u"表", u"_", u"a_b", u"\uFFFD", u"?", u"〜", u"～", u"", u"ｱ",
-    u"\u0080", u"\uF8F0", u"男", u"M",
+    u"≒",      u"∵", u"纊", u"ⅰ",  u"￢", u"＼", u"ソ",     u"表",     u"_",  u"a_b",
+    u"\uFFFD", u"?", u"〜", u"～", u"",   u"ｱ",  u"\u0080", u"\uF8F0", u"男", u"M",
 };
 
 // Settings whose code tables hold every tricky mapping string, on every
@@ -65,11 +65,12 @@ public:
             a.carriesIncident != b.carriesIncident)
             differs << "verdict; ";
         if (textCases_.rowCount() != byteCases_.rowCount() ||
-            (textCases_.rowCount() > 0 && fixtures::rowOf(textCases_, textCases_.rowCount() - 1) != fixtures::rowOf(byteCases_, byteCases_.rowCount() - 1)))
+            (textCases_.rowCount() > 0 && fixtures::rowOf(textCases_, textCases_.rowCount() - 1) !=
+                                              fixtures::rowOf(byteCases_, byteCases_.rowCount() - 1)))
             differs << "case row; ";
         if (textIncidents_.rowCount() != byteIncidents_.rowCount() ||
-            (textIncidents_.rowCount() > 0 &&
-             fixtures::rowOf(textIncidents_, textIncidents_.rowCount() - 1) != fixtures::rowOf(byteIncidents_, byteIncidents_.rowCount() - 1)))
+            (textIncidents_.rowCount() > 0 && fixtures::rowOf(textIncidents_, textIncidents_.rowCount() - 1) !=
+                                                  fixtures::rowOf(byteIncidents_, byteIncidents_.rowCount() - 1)))
             differs << "incident row; ";
         if (!sameFound()) differs << "found values; ";
         return differs.str();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
-#include <cerrno>
 #include <random>
 
 #include "fileio/system_error_text.h"
@@ -36,8 +36,8 @@ std::string utf16(std::u16string_view text) { return fixtures::utf16le(text); }
 Lines linesOfPieces(const std::filesystem::path& file, std::int32_t encoding, std::size_t pieces) {
     std::vector<Lines> ofPiece(pieces);
     const LineReadResult read = forEachLineInPieces(
-        file, encoding, pieces, [&](std::size_t piece, std::u16string_view line) { ofPiece.at(piece).emplace_back(line); },
-        1);
+        file, encoding, pieces,
+        [&](std::size_t piece, std::u16string_view line) { ofPiece.at(piece).emplace_back(line); }, 1);
     EXPECT_TRUE(read.ok());
     Lines lines;
     for (const Lines& piece : ofPiece) lines.insert(lines.end(), piece.begin(), piece.end());
@@ -65,42 +65,49 @@ void expectLines(std::int32_t encoding, const std::vector<LineCase>& cases) {
 }
 
 TEST(DataFileReader, Cp932LinesEndOnlyAtCrLfAndAlwaysLeaveALastLine) {
-    expectLines(kCp932, {
-        {"two lines then a final empty one", "12,a\r\n34,b\r\n", {u"12,a", u"34,b", u""}},
-        {"no final line end", "12,a\r\n34", {u"12,a", u"34"}},
-        {"empty file is one empty line", "", {u""}},
-        {"LF alone stays in the line", "a\nb\n", {u"a\nb\n"}},
-        {"lone CR stays in the line", "a\rb\r", {u"a\rb\r"}},
-        {"CR before CR LF belongs to the line", "a\r\r\nb", {u"a\r", u"b"}},
-        {"LF CR is no line end", "a\n\rb", {u"a\n\rb"}},
-        {"empty lines between", "\r\n\r\n", {u"", u"", u""}},
-        {"zero byte is text", "a\0b\r\nc"s, {u"a\0b"s, u"c"}},
-        {"Japanese text", cp932(u"患者,男性\r\n２０１１／４／１"), {u"患者,男性", u"２０１１／４／１"}},
-        {"lone lead byte at the end", "a\x82", {u"a\uFFFD"}},
-        {"lead bytes before line ends", "a\x82\r\nb\r\n\x82\r\n\x82", {u"a\uFFFD", u"b", u"\uFFFD", u"\uFFFD"}},
-    });
+    expectLines(
+        kCp932,
+        {
+            {"two lines then a final empty one", "12,a\r\n34,b\r\n", {u"12,a", u"34,b", u""}},
+            {"no final line end", "12,a\r\n34", {u"12,a", u"34"}},
+            {"empty file is one empty line", "", {u""}},
+            {"LF alone stays in the line", "a\nb\n", {u"a\nb\n"}},
+            {"lone CR stays in the line", "a\rb\r", {u"a\rb\r"}},
+            {"CR before CR LF belongs to the line", "a\r\r\nb", {u"a\r", u"b"}},
+            {"LF CR is no line end", "a\n\rb", {u"a\n\rb"}},
+            {"empty lines between", "\r\n\r\n", {u"", u"", u""}},
+            {"zero byte is text", "a\0b\r\nc"s, {u"a\0b"s, u"c"}},
+            {"Japanese text", cp932(u"患者,男性\r\n２０１１／４／１"), {u"患者,男性", u"２０１１／４／１"}},
+            {"lone lead byte at the end", "a\x82", {u"a\uFFFD"}},
+            {"lead bytes before line ends", "a\x82\r\nb\r\n\x82\r\n\x82", {u"a\uFFFD", u"b", u"\uFFFD", u"\uFFFD"}},
+        });
 }
 
 TEST(DataFileReader, Utf16LinesEndAtLfCrLfOrLoneCr) {
-    expectLines(kUtf16, {
-        {"two lines, no empty line after the last end", utf16(u"12,a\r\n34,b\r\n"), {u"12,a", u"34,b"}},
-        {"LF alone", utf16(u"a\nb\n"), {u"a", u"b"}},
-        {"lone CR", utf16(u"a\rb\rc"), {u"a", u"b", u"c"}},
-        {"CR then CR LF", utf16(u"a\r\r\nb"), {u"a", u"", u"b"}},
-        {"LF CR is two ends", utf16(u"a\n\rb"), {u"a", u"", u"b"}},
-        {"empty file", "", {}},
-        {"one line end", utf16(u"\n"), {u""}},
-        {"empty lines between", utf16(u"\r\n\n\r"), {u"", u"", u""}},
-        {"no final line end", utf16(u"a\r\nb"), {u"a", u"b"}},
-        {"leading byte-order mark dropped", utf16(u"\uFEFFa,b\r\n"), {u"a,b"}},
-        {"later byte-order mark kept", utf16(u"a\r\n\uFEFFb"), {u"a", u"\uFEFFb"}},
-        {"odd trailing byte ignored", utf16(u"ab\r\ncd") + "x", {u"ab", u"cd"}},
-        {"odd single byte", "x", {}},
-        {"zero unit is text", utf16(u"a\0b"s), {u"a\0b"s}},
-        {"Japanese text", utf16(u"患者,男性\r\n"), {u"患者,男性"}},
-        {"units holding a line-end byte", utf16(u"\u0A0A\u0D0A\u0A00x\ny\u0A0D"), {u"\u0A0A\u0D0A\u0A00x", u"y\u0A0D"}},
-        {"bytes of an LF across two units", utf16(u"\u0A41\u3000\u0A41\u3000\u0A41\u3000\ny"), {u"\u0A41\u3000\u0A41\u3000\u0A41\u3000", u"y"}},
-    });
+    expectLines(kUtf16,
+                {
+                    {"two lines, no empty line after the last end", utf16(u"12,a\r\n34,b\r\n"), {u"12,a", u"34,b"}},
+                    {"LF alone", utf16(u"a\nb\n"), {u"a", u"b"}},
+                    {"lone CR", utf16(u"a\rb\rc"), {u"a", u"b", u"c"}},
+                    {"CR then CR LF", utf16(u"a\r\r\nb"), {u"a", u"", u"b"}},
+                    {"LF CR is two ends", utf16(u"a\n\rb"), {u"a", u"", u"b"}},
+                    {"empty file", "", {}},
+                    {"one line end", utf16(u"\n"), {u""}},
+                    {"empty lines between", utf16(u"\r\n\n\r"), {u"", u"", u""}},
+                    {"no final line end", utf16(u"a\r\nb"), {u"a", u"b"}},
+                    {"leading byte-order mark dropped", utf16(u"\uFEFFa,b\r\n"), {u"a,b"}},
+                    {"later byte-order mark kept", utf16(u"a\r\n\uFEFFb"), {u"a", u"\uFEFFb"}},
+                    {"odd trailing byte ignored", utf16(u"ab\r\ncd") + "x", {u"ab", u"cd"}},
+                    {"odd single byte", "x", {}},
+                    {"zero unit is text", utf16(u"a\0b"s), {u"a\0b"s}},
+                    {"Japanese text", utf16(u"患者,男性\r\n"), {u"患者,男性"}},
+                    {"units holding a line-end byte",
+                     utf16(u"\u0A0A\u0D0A\u0A00x\ny\u0A0D"),
+                     {u"\u0A0A\u0D0A\u0A00x", u"y\u0A0D"}},
+                    {"bytes of an LF across two units",
+                     utf16(u"\u0A41\u3000\u0A41\u3000\u0A41\u3000\ny"),
+                     {u"\u0A41\u3000\u0A41\u3000\u0A41\u3000", u"y"}},
+                });
 }
 
 TEST(DataFileReader, OtherEncodingsOpenTheFileButGiveNoLines) {
@@ -141,7 +148,8 @@ TEST(DataFileReader, Utf16CrAtTheEndOfAFileBlockPairsWithTheNextLf) {
     std::u16string text(unitsPerBlock - 1, u'x');
     text += u"\r\ny";
     fixtures::TempFolder folder;
-    EXPECT_EQ(fixtures::linesOfFile(folder, utf16(text), kUtf16), (Lines{std::u16string(unitsPerBlock - 1, u'x'), u"y"}));
+    EXPECT_EQ(fixtures::linesOfFile(folder, utf16(text), kUtf16),
+              (Lines{std::u16string(unitsPerBlock - 1, u'x'), u"y"}));
 }
 
 // Each failure to open carries the reason the user is told.

@@ -57,7 +57,8 @@ inline std::vector<std::u16string> linesOfFile(const TempFolder& folder, std::st
 inline std::vector<std::u16string> linesOfBytes(std::string_view bytes, std::int32_t encoding,
                                                 std::size_t blockBytes = kDataFileBlockBytes) {
     std::vector<std::u16string> lines;
-    forEachLineOfBytes(bytes, encoding, [&](std::u16string_view line) { lines.emplace_back(line); }, blockBytes);
+    forEachLineOfBytes(
+        bytes, encoding, [&](std::u16string_view line) { lines.emplace_back(line); }, blockBytes);
     return lines;
 }
 
@@ -79,7 +80,6 @@ inline std::vector<std::u16string> oneLineFile(std::u16string_view line, std::in
     return lines;
 }
 
-
 inline CodeTable codeTable(std::vector<std::u16string> labels, std::vector<std::u16string> mappings) {
     return CodeTable{std::move(labels), std::move(mappings)};
 }
@@ -99,16 +99,16 @@ inline SurveySettings interpretationSettings() {
     s.table(CodeTableId::anaesthesiaMethod) = codeTable({u"A: 全身", u"F: 硬膜外"}, {u"全麻", u"硬麻"});
     s.table(CodeTableId::complication) = codeTable({u"1: ショック", u"　d: 心不全"}, {u"ショック", u"心不全"});
     s.table(CodeTableId::bloodUnit) = codeTable({u"1:g(ml)", u"2:単位"}, {u"ml", u"単位"});
-    s.table(CodeTableId::incidentCategory) = codeTable(
-        {u"A: 危機的", u"　a: 心停止", u"　x: その他", u"B: 神経系", u"　a: 脳血管障害", u"　x: その他"},
-        {u"危機的", u"心停止", u"その他", u"神経系", u"脳血管障害", u"その他"});
+    s.table(CodeTableId::incidentCategory) =
+        codeTable({u"A: 危機的", u"　a: 心停止", u"　x: その他", u"B: 神経系", u"　a: 脳血管障害", u"　x: その他"},
+                  {u"危機的", u"心停止", u"その他", u"神経系", u"脳血管障害", u"その他"});
     s.table(CodeTableId::onsetTime) = codeTable({u"1: 手術開始前", u"2: 手術中"}, {u"術前", u"術中"});
     s.table(CodeTableId::preventability) = codeTable({u"Y: yes", u"N: no"}, {u"yes", u"no"});
     s.table(CodeTableId::outcomeClass) = codeTable({u"a: 後遺症無し", u"b: 術中死亡"}, {u"無し", u"死亡"});
-    s.table(CodeTableId::cause) = codeTable(
-        {u"A: 麻酔管理", u"　1: 人", u"　　a: 過量投与", u"　　b: 誤嚥", u"　2: 機器", u"　　a: 故障", u"B: 手術",
-         u"　1: 出血", u"　　a: 大量出血"},
-        {u"麻酔管理", u"人", u"過量投与", u"誤嚥", u"機器", u"故障", u"手術", u"出血", u"大量出血"});
+    s.table(CodeTableId::cause) =
+        codeTable({u"A: 麻酔管理", u"　1: 人", u"　　a: 過量投与", u"　　b: 誤嚥", u"　2: 機器", u"　　a: 故障",
+                   u"B: 手術", u"　1: 出血", u"　　a: 大量出血"},
+                  {u"麻酔管理", u"人", u"過量投与", u"誤嚥", u"機器", u"故障", u"手術", u"出血", u"大量出血"});
     s.table(CodeTableId::contributionLevel) =
         codeTable({u"0: 関与無し", u"1: わずかに関与", u"2: ある程度関与"}, {u"0", u"1", u"2"});
     return s;

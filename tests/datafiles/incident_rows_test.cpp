@@ -58,7 +58,8 @@ void setCompleteIncident(IncidentRecord& r) {
     r.postscript1 = u"追記1", r.postscript2 = u" 追記2 ", r.postscript3 = u"追記3";
 }
 
-constexpr std::u16string_view kCompleteBlock = u"危機的,心停止,術中,yes,無し,麻酔管理,人,過量投与,0,1,2,0,1,2,0,1,2,追記1, 追記2 ,追記3";
+constexpr std::u16string_view kCompleteBlock =
+    u"危機的,心停止,術中,yes,無し,麻酔管理,人,過量投与,0,1,2,0,1,2,0,1,2,追記1, 追記2 ,追記3";
 
 TEST_P(IncidentRows, SeparateFileLines) {
     expectRows({
@@ -74,22 +75,34 @@ TEST_P(IncidentRows, SeparateFileLines) {
              r.patientNumber = 0;
              r.errorText = u":種類1:発症時期:防止の可能性:転帰:原因1" + std::u16string(kAllFactorMarks);
          }},
-        {"marks in column order", {0, 1, 5}, u"1,?,?",
+        {"marks in column order",
+         {0, 1, 5},
+         u"1,?,?",
          [](IncidentRecord& r) { r.patientNumber = 1, r.errorText = u":種類1:転帰"; }},
-        {"item 17 has its own mark", {0, 17}, u"1,9",
+        {"item 17 has its own mark",
+         {0, 17},
+         u"1,9",
          [](IncidentRecord& r) { r.patientNumber = 1, r.errorText = u":sub項目その他"; }},
-        {"skipped columns and unknown ids each take a column", {-1, 0, 21, -3, 3}, u"x,4,y,z,術中",
+        {"skipped columns and unknown ids each take a column",
+         {-1, 0, 21, -3, 3},
+         u"x,4,y,z,術中",
          [](IncidentRecord& r) { r.patientNumber = 4, r.period = 1; }},
     });
 }
 
 TEST_P(IncidentRows, IncidentKindInEitherOrder) {
     expectRows({
-        {"kind 2 before kind 1", {0, 2, 1}, u"1,脳血管障害,神経系",
+        {"kind 2 before kind 1",
+         {0, 2, 1},
+         u"1,脳血管障害,神経系",
          [](IncidentRecord& r) { r.patientNumber = 1, r.category1 = 3, r.category2 = 4; }},
-        {"kind 2 text shared by groups resolves under its own", {0, 1, 2}, u"1,危機的,その他",
+        {"kind 2 text shared by groups resolves under its own",
+         {0, 1, 2},
+         u"1,危機的,その他",
          [](IncidentRecord& r) { r.patientNumber = 1, r.category1 = 0, r.category2 = 2; }},
-        {"kind 2 of another group", {0, 1, 2}, u"1,危機的,脳血管障害",
+        {"kind 2 of another group",
+         {0, 1, 2},
+         u"1,危機的,脳血管障害",
          [](IncidentRecord& r) { r.patientNumber = 1, r.category1 = 0, r.errorText = u":種類2"; }},
     });
 }
@@ -100,13 +113,21 @@ TEST_P(IncidentRows, CauseLevelsInAnyOrder) {
         {"order 3, 2, 1", {0, 8, 7, 6}, u"1,大量出血,出血,手術", resolved},
         {"order 2, 3, 1", {0, 7, 8, 6}, u"1,出血,大量出血,手術", resolved},
         {"order 1, 3, 2", {0, 6, 8, 7}, u"1,手術,大量出血,出血", resolved},
-        {"cause 2 matching only a third-level row", {0, 6, 7}, u"1,麻酔管理,過量投与",
+        {"cause 2 matching only a third-level row",
+         {0, 6, 7},
+         u"1,麻酔管理,過量投与",
          [](IncidentRecord& r) { r.patientNumber = 1, r.cause1 = 0, r.errorText = u":原因2"; }},
-        {"cause 3 of another group", {0, 6, 7, 8}, u"1,麻酔管理,人,故障",
+        {"cause 3 of another group",
+         {0, 6, 7, 8},
+         u"1,麻酔管理,人,故障",
          [](IncidentRecord& r) { r.patientNumber = 1, r.cause1 = 0, r.cause2 = 1, r.errorText = u":原因３"; }},
-        {"cause 1 not found: only its mark", {0, 8, 7, 6}, u"1,過量投与,人,不明",
+        {"cause 1 not found: only its mark",
+         {0, 8, 7, 6},
+         u"1,過量投与,人,不明",
          [](IncidentRecord& r) { r.patientNumber = 1, r.errorText = u":原因1"; }},
-        {"cause 2 not found: cause 3 waits unreported", {0, 6, 8, 7}, u"1,麻酔管理,過量投与,なし",
+        {"cause 2 not found: cause 3 waits unreported",
+         {0, 6, 8, 7},
+         u"1,麻酔管理,過量投与,なし",
          [](IncidentRecord& r) { r.patientNumber = 1, r.cause1 = 0, r.errorText = u":原因2"; }},
     });
 }
@@ -140,8 +161,8 @@ TEST_P(SingleFileIncidents, BlockOfTheDefaultMapBelongsToItsCaseLine) {
     const std::u16string emptyBlock(19, u',');
     interpret(u"7,2011/4/1," + std::u16string(kCompleteBlock) + u",F\r\n" +  //
               u"8,2011/4/2," + emptyBlock + u",M\r\n" +                      // all 20 fields empty
-              u"9,2011/4/3\r\n" +                                          // block beyond the end
-              u"10,2011/4/4," + emptyBlock + u"メモ,M");                   // only the last note
+              u"9,2011/4/3\r\n" +                                            // block beyond the end
+              u"10,2011/4/4," + emptyBlock + u"メモ,M");                     // only the last note
 
     ASSERT_EQ(patients_.rowCount(), 4u);
     EXPECT_EQ(patients_.SEX, (std::vector<std::int32_t>{1, 0, -1, 0})) << "the block is 20 columns wide";

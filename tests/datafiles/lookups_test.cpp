@@ -15,23 +15,23 @@ CodeTable makeTable(std::vector<std::u16string> labels, std::vector<std::u16stri
 CodeTable causeLikeTable() {
     return makeTable(
         {
-            u"A: 麻酔",          // 0
-            u"　1: 人",          // 1
-            u"　　a: 過量",      // 2
-            u"　2: 機器",        // 3
-            u"　　a: 故障",      // 4
-            u"　　b: 過量",      // 5
-            u"B: 手術",          // 6
-            u"　1: 出血",        // 7
-            u"　　a: 故障",      // 8
-            u"C: 不明",          // 9
+            u"A: 麻酔",      // 0
+            u"　1: 人",      // 1
+            u"　　a: 過量",  // 2
+            u"　2: 機器",    // 3
+            u"　　a: 故障",  // 4
+            u"　　b: 過量",  // 5
+            u"B: 手術",      // 6
+            u"　1: 出血",    // 7
+            u"　　a: 故障",  // 8
+            u"C: 不明",      // 9
         },
         {u"麻酔", u"人", u"過量", u"機器", u"故障", u"過量", u"麻酔", u"人", u"故障", u""});
 }
 
 TEST(LevelMarks, ComeFromIdeographicSpacesAnywhereInTheLabel) {
-    const CodeTable table = makeTable({u"A: x", u"　1: y", u"　　a: z", u"B:　w", u"　c　d", u"C  e"},
-                                      {u"", u"", u"", u"", u"", u""});
+    const CodeTable table =
+        makeTable({u"A: x", u"　1: y", u"　　a: z", u"B:　w", u"　c　d", u"C  e"}, {u"", u"", u"", u"", u"", u""});
     const std::vector<std::array<bool, 3>> expected = {
         {true, false, false}, {false, true, false}, {false, true, true},
         {false, true, false}, {false, true, false}, {true, false, false},

@@ -7,8 +7,8 @@
 
 #include "datafiles/operation_date.h"
 #include "fixtures.h"
-#include "table_rows.h"
 #include "settings/catalogue.h"
+#include "table_rows.h"
 
 namespace pelka {
 namespace {
@@ -87,10 +87,13 @@ TEST_P(PatientRows, ErrorMarksAccumulateInInterpretationOrder) {
                  {1, 3, 2, 4, 7, 8, 13, 15, 17, 19, 21, 25},
                  u"2011/13/1,X,老人,9,立位,全麻?,a,b,c,d,e,f",
                  [](PatientRecord& r) {
-                     r.errorText = u":手術日:性別:年齢区分:ASAPS:体位:麻酔法:CRC単位:WB単位:FFP単位:PC単位:自己血単位:"
-                                   u"その他血液単位";
+                     r.errorText =
+                         u":手術日:性別:年齢区分:ASAPS:体位:麻酔法:CRC単位:WB単位:FFP単位:PC単位:自己血単位:"
+                         u"その他血液単位";
                  }},
-                {"matching is exact: no trimming, case counts", {3, 2}, u" M,成人 ",
+                {"matching is exact: no trimming, case counts",
+                 {3, 2},
+                 u" M,成人 ",
                  [](PatientRecord& r) { r.errorText = u":性別:年齢区分"; }},
                 {"an unmatched complication is no fault", {9, 10, 11}, u"喘息,,x", [](PatientRecord&) {}},
                 {"an empty line (the last line of a CP932 file)",
@@ -99,32 +102,47 @@ TEST_P(PatientRows, ErrorMarksAccumulateInInterpretationOrder) {
                  [](PatientRecord& r) {
                      r.patientNumber = 0;
                      r.CRC = r.WB = r.FFP = r.PC = r.ABT = r.ALB5 = r.OTHERAMOUNT = 0;
-                     r.errorText = u":手術日:年齢区分:性別:ASAPS:手術部位1:体位:麻酔法:CRC単位:WB単位:FFP単位:PC単位:"
-                                   u"自己血単位:その他血液単位";
+                     r.errorText =
+                         u":手術日:年齢区分:性別:ASAPS:手術部位1:体位:麻酔法:CRC単位:WB単位:FFP単位:PC単位:"
+                         u"自己血単位:その他血液単位";
                  }}});
 }
 
 TEST_P(PatientRows, SurgicalSitesInEitherOrder) {
-    expectRows(separateFileSettings(),
-               {{"second site first waits for the first", {6, 5}, u"内視鏡,胸",
-                 [](PatientRecord& r) { r.PART1 = 3, r.PART2 = 5; }},
-                {"first site not found: the second is neither looked up nor reported", {6, 5}, u"内視鏡,肺",
-                 [](PatientRecord& r) { r.errorText = u":手術部位1"; }},
-                {"second site of another group only", {5, 6}, u"脳,内視鏡",
-                 [](PatientRecord& r) { r.PART1 = 0, r.errorText = u":手術部位2"; }},
-                {"second site text shared by groups resolves under its own", {5, 6}, u"胸,全例",
-                 [](PatientRecord& r) { r.PART1 = 3, r.PART2 = 4; }},
-                {"empty second site is looked up", {5, 6}, u"その他,",
-                 [](PatientRecord& r) { r.PART1 = 6, r.errorText = u":手術部位2"; }}});
+    expectRows(separateFileSettings(), {{"second site first waits for the first",
+                                         {6, 5},
+                                         u"内視鏡,胸",
+                                         [](PatientRecord& r) { r.PART1 = 3, r.PART2 = 5; }},
+                                        {"first site not found: the second is neither looked up nor reported",
+                                         {6, 5},
+                                         u"内視鏡,肺",
+                                         [](PatientRecord& r) { r.errorText = u":手術部位1"; }},
+                                        {"second site of another group only",
+                                         {5, 6},
+                                         u"脳,内視鏡",
+                                         [](PatientRecord& r) { r.PART1 = 0, r.errorText = u":手術部位2"; }},
+                                        {"second site text shared by groups resolves under its own",
+                                         {5, 6},
+                                         u"胸,全例",
+                                         [](PatientRecord& r) { r.PART1 = 3, r.PART2 = 4; }},
+                                        {"empty second site is looked up", {5, 6}, u"その他,", [](PatientRecord& r) {
+                                             r.PART1 = 6, r.errorText = u":手術部位2";
+                                         }}});
 }
 
 TEST_P(PatientRows, ColumnMapWalk) {
     expectRows(separateFileSettings(),
-               {{"skipped columns and unknown ids each take a column", {-1, 0, 99, -7, 3}, u"x,7,y,z,F",
+               {{"skipped columns and unknown ids each take a column",
+                 {-1, 0, 99, -7, 3},
+                 u"x,7,y,z,F",
                  [](PatientRecord& r) { r.patientNumber = 7, r.SEX = 1; }},
-                {"the incident block takes no column with a separate file", {0, 27, 3}, u"8,F",
+                {"the incident block takes no column with a separate file",
+                 {0, 27, 3},
+                 u"8,F",
                  [](PatientRecord& r) { r.patientNumber = 8, r.SEX = 1; }},
-                {"a short line reads empty fields: amounts 0, lookups fail", {0, 3, 12, 24, 23}, u"5",
+                {"a short line reads empty fields: amounts 0, lookups fail",
+                 {0, 3, 12, 24, 23},
+                 u"5",
                  [](PatientRecord& r) { r.patientNumber = 5, r.CRC = 0, r.OTHERAMOUNT = 0, r.errorText = u":性別"; }},
                 {"fields beyond the map are ignored", {0}, u"1,2,3", [](PatientRecord& r) { r.patientNumber = 1; }}});
 }
@@ -278,7 +296,8 @@ TEST(PatientRowsOfYear, KeepTheValuesFoundOfFaultyRowsOnly) {
     interpreter.collectFoundValues(&found);
     PatientTable kept;
     IncidentTable incidents;
-    for (const std::u16string_view line : {u"1,2011/4/1,M,1", u"2,2011/4/1,男,1", u"3,2010/4/1,男,9", u"4,2011/4/1,M,9"})
+    for (const std::u16string_view line :
+         {u"1,2011/4/1,M,1", u"2,2011/4/1,男,1", u"3,2010/4/1,男,9", u"4,2011/4/1,M,9"})
         interpreter.interpretPatientLineOf(2011, line, false, kept, incidents);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].row, 1u);

@@ -18,9 +18,10 @@ PatientRecord distinctRecord(int k) {
     PatientRecord r;
     std::int32_t next = k * 100;
     for (std::int32_t* field :
-         {&r.patientNumber, &r.AGE, &r.SEX, &r.ASAPS, &r.PART1, &r.PART2, &r.POSITION, &r.ANESTHESIA,
-          &r.COMPLICATION1, &r.COMPLICATION2, &r.COMPLICATION3, &r.CRC, &r.CRCUNIT, &r.WB, &r.WBUNIT, &r.FFP,
-          &r.FFPUNIT, &r.PC, &r.PCUNIT, &r.ABT, &r.ABTUNIT, &r.ALB5, &r.OTHERAMOUNT, &r.OTHERUNIT}) {
+         {&r.patientNumber, &r.AGE,        &r.SEX,           &r.ASAPS,         &r.PART1,         &r.PART2,
+          &r.POSITION,      &r.ANESTHESIA, &r.COMPLICATION1, &r.COMPLICATION2, &r.COMPLICATION3, &r.CRC,
+          &r.CRCUNIT,       &r.WB,         &r.WBUNIT,        &r.FFP,           &r.FFPUNIT,       &r.PC,
+          &r.PCUNIT,        &r.ABT,        &r.ABTUNIT,       &r.ALB5,          &r.OTHERAMOUNT,   &r.OTHERUNIT}) {
         *field = next++;
     }
     r.operationDate = {static_cast<std::int16_t>(2000 + k), 1, 1};
@@ -38,13 +39,13 @@ PatientTable tableOf(int rows) {
 }
 
 std::vector<std::size_t> arraySizes(const PatientTable& t) {
-    return {t.patientNumber.size(), t.operationDate.size(), t.AGE.size(),         t.SEX.size(),
-            t.ASAPS.size(),         t.PART1.size(),         t.PART2.size(),       t.POSITION.size(),
-            t.ANESTHESIA.size(),    t.COMPLICATION1.size(), t.COMPLICATION2.size(), t.COMPLICATION3.size(),
-            t.CRC.size(),           t.CRCUNIT.size(),       t.WB.size(),          t.WBUNIT.size(),
-            t.FFP.size(),           t.FFPUNIT.size(),       t.PC.size(),          t.PCUNIT.size(),
-            t.ABT.size(),           t.ABTUNIT.size(),       t.ALB5.size(),        t.OTHER.size(),
-            t.OTHERAMOUNT.size(),   t.OTHERUNIT.size(),     t.POSTSCRIPT.size(),  t.errorText.size()};
+    return {
+        t.patientNumber.size(), t.operationDate.size(), t.AGE.size(),      t.SEX.size(),        t.ASAPS.size(),
+        t.PART1.size(),         t.PART2.size(),         t.POSITION.size(), t.ANESTHESIA.size(), t.COMPLICATION1.size(),
+        t.COMPLICATION2.size(), t.COMPLICATION3.size(), t.CRC.size(),      t.CRCUNIT.size(),    t.WB.size(),
+        t.WBUNIT.size(),        t.FFP.size(),           t.FFPUNIT.size(),  t.PC.size(),         t.PCUNIT.size(),
+        t.ABT.size(),           t.ABTUNIT.size(),       t.ALB5.size(),     t.OTHER.size(),      t.OTHERAMOUNT.size(),
+        t.OTHERUNIT.size(),     t.POSTSCRIPT.size(),    t.errorText.size()};
 }
 
 void expectRows(const PatientTable& table, const std::vector<int>& originalRows) {

@@ -34,7 +34,7 @@ constexpr std::u16string_view kCaseLines =
     u"性別\tF\t1\tF: 女性\n"
     u"性別\t男\t1\t\n"
     u"手術部位2\t全例\t2\t　1: 全例\n"
-    u"手術部位2\t開頭\t1\t\n"      // under a first site that found nothing
+    u"手術部位2\t開頭\t1\t\n"  // under a first site that found nothing
     u"手術部位2\t開頭\t1\t　2: 開頭\n"
     u"手術部位1\t胸\t2\tb: 胸\n"
     u"手術部位1\t脳\t1\ta: 脳\n"
@@ -48,8 +48,7 @@ struct CensusFiles {
         settings.patientFilePath = folder.write("cases.csv", fixtures::encode(kCases, kCp932)).u16string();
         if (!incidents.empty()) {
             settings.useIncidentFile = 1;
-            settings.incidentFilePath =
-                folder.write("incidents.csv", fixtures::encode(incidents, kCp932)).u16string();
+            settings.incidentFilePath = folder.write("incidents.csv", fixtures::encode(incidents, kCp932)).u16string();
         }
     }
 };
@@ -58,15 +57,14 @@ TEST(ValueCensus, SingleFileCountsTheYearsCasesAndTheirIncidentColumns) {
     CensusFiles files;
     const CensusResult result = takeValueCensus(files.settings, 2025);
     ASSERT_EQ(result.status, CensusStatus::ok);
-    EXPECT_EQ(text::fromUtf8(censusLines(result.census, files.settings)),
-              std::u16string(kCaseLines) +
-                  u"偶発症種類１\t危機的\t2\tA: 危機的\n"
-                  u"転帰\t無し\t1\ta: 後遺症無し\n"
-                  u"転帰\t生存\t1\t\n"
-                  u"主原因１\t手術\t1\tB: 手術\n"
-                  u"主原因１\t麻酔管理\t1\tA: 麻酔管理\n"
-                  u"主原因２\t人\t1\t　1: 人\n"
-                  u"主原因２\t出血\t1\t　1: 出血\n");
+    EXPECT_EQ(text::fromUtf8(censusLines(result.census, files.settings)), std::u16string(kCaseLines) +
+                                                                              u"偶発症種類１\t危機的\t2\tA: 危機的\n"
+                                                                              u"転帰\t無し\t1\ta: 後遺症無し\n"
+                                                                              u"転帰\t生存\t1\t\n"
+                                                                              u"主原因１\t手術\t1\tB: 手術\n"
+                                                                              u"主原因１\t麻酔管理\t1\tA: 麻酔管理\n"
+                                                                              u"主原因２\t人\t1\t　1: 人\n"
+                                                                              u"主原因２\t出血\t1\t　1: 出血\n");
 }
 
 TEST(ValueCensus, LowerLevelValuesAreCountedPerParentRow) {
@@ -89,19 +87,18 @@ TEST(ValueCensus, SeparateIncidentFileCountsOnlyIncidentsOfTheYearsCases) {
     CensusFiles files(
         u"1,危機的,無し,麻酔管理,人\r\n"
         u"3,危機的,死亡,手術,出血\r\n"
-        u"4,神経系,謎,,\r\n"   // a case of 2024
-        u"9,神経系,謎,,");     // no such case
+        u"4,神経系,謎,,\r\n"  // a case of 2024
+        u"9,神経系,謎,,");    // no such case
     const CensusResult result = takeValueCensus(files.settings, 2025);
     ASSERT_EQ(result.status, CensusStatus::ok);
-    EXPECT_EQ(text::fromUtf8(censusLines(result.census, files.settings)),
-              std::u16string(kCaseLines) +
-                  u"偶発症種類１\t危機的\t2\tA: 危機的\n"
-                  u"転帰\t死亡\t1\tb: 術中死亡\n"
-                  u"転帰\t無し\t1\ta: 後遺症無し\n"
-                  u"主原因１\t手術\t1\tB: 手術\n"
-                  u"主原因１\t麻酔管理\t1\tA: 麻酔管理\n"
-                  u"主原因２\t人\t1\t　1: 人\n"
-                  u"主原因２\t出血\t1\t　1: 出血\n");
+    EXPECT_EQ(text::fromUtf8(censusLines(result.census, files.settings)), std::u16string(kCaseLines) +
+                                                                              u"偶発症種類１\t危機的\t2\tA: 危機的\n"
+                                                                              u"転帰\t死亡\t1\tb: 術中死亡\n"
+                                                                              u"転帰\t無し\t1\ta: 後遺症無し\n"
+                                                                              u"主原因１\t手術\t1\tB: 手術\n"
+                                                                              u"主原因１\t麻酔管理\t1\tA: 麻酔管理\n"
+                                                                              u"主原因２\t人\t1\t　1: 人\n"
+                                                                              u"主原因２\t出血\t1\t　1: 出血\n");
 }
 
 TEST(ValueCensus, AYearWithoutCasesListsNothing) {
@@ -170,7 +167,12 @@ TEST(ValueCensus, RowsOpenToEachLookup) {
 TEST(ValueCensus, LinesEscapeTheCharactersThatWouldBreakThem) {
     SurveySettings s = fixtures::interpretationSettings();
     ValueCensus census;
-    census.items.push_back({false, 3, u"性別", CodeTableId::sex, LookupKind::plain, true,
+    census.items.push_back({false,
+                            3,
+                            u"性別",
+                            CodeTableId::sex,
+                            LookupKind::plain,
+                            true,
                             {{u"a\tb\\c\rd\ne", -1, -1, 3}, {u"", -1, 1, 2}}});
     EXPECT_EQ(censusLines(census, s), "性別\ta\\tb\\\\c\\rd\\ne\t3\t\n性別\t\t2\tF: 女性\n");
 }

@@ -74,7 +74,8 @@ TEST_F(InputFiles, ReadersShareAndAWritersLockKeepsThemOut) {
         HeldFile::As heldAs;
         bool opens;
     };
-    for (const Case c : {Case{"another reader", HeldFile::As::reader, true}, Case{"a writer", HeldFile::As::writer, false}}) {
+    for (const Case c :
+         {Case{"another reader", HeldFile::As::reader, true}, Case{"a writer", HeldFile::As::writer, false}}) {
         SCOPED_TRACE(c.name);
         const HeldFile other(at("cases.csv"), c.heldAs);
         ASSERT_TRUE(other.ok());

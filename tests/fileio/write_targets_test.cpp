@@ -293,11 +293,12 @@ TEST_F(WriteTargets, SavesNeverChangeTheProcessCreationMask) {
 // that are no UTF-8 included.
 TEST(PathText, NamesKeepTheirBytes) {
     const std::string names[] = {
-        "\x8a\xb3\x8e\xd2.csv",         // CP932 bytes, as an older program names files
-        "a\xff" "b",                    // a byte no UTF-8 holds
-        "\xed\xb2\x80",                 // UTF-8 of a lone surrogate
-        "\xe5\xa0\xb1\xe5\x91\x8a.txt", // valid UTF-8
-        "caf\xc3",                      // a sequence cut short at the end
+        "\x8a\xb3\x8e\xd2.csv",  // CP932 bytes, as an older program names files
+        "a\xff"
+        "b",                             // a byte no UTF-8 holds
+        "\xed\xb2\x80",                  // UTF-8 of a lone surrogate
+        "\xe5\xa0\xb1\xe5\x91\x8a.txt",  // valid UTF-8
+        "caf\xc3",                       // a sequence cut short at the end
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -117,8 +117,8 @@ TEST(PathText, NamesKeepTheirUnits) {
     const std::u16string names[] = {
         u"報告.txt",
         std::u16string(u"a") + char16_t(0xD800) + u"b",  // a lone lead surrogate
-        std::u16string(1, char16_t(0xDC80)),           // a lone trail surrogate
-        u"\U0001F600.csv",                              // a pair
+        std::u16string(1, char16_t(0xDC80)),             // a lone trail surrogate
+        u"\U0001F600.csv",                               // a pair
     };
     for (const std::u16string& name : names) {
         EXPECT_EQ(fromPath(toPath(name)), name);

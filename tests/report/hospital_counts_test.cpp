@@ -11,9 +11,9 @@ namespace {
 // most one point. Everything else would be written as typed and count 0.
 TEST(CountText, IsDigitsWithAtMostOnePoint) {
     const std::pair<std::u16string_view, bool> cases[] = {
-        {u"0", true},     {u"450", true},  {u"1.5", true},  {u"12.", true},  {u".5", true},
-        {u"", false},     {u"abc", false}, {u"6人", false}, {u"３", false},  {u"1.2.3", false},
-        {u"-1", false},   {u" 3", false},  {u"3 ", false},  {u".", false},   {u"1e3", false},
+        {u"0", true},   {u"450", true},  {u"1.5", true},  {u"12.", true}, {u".5", true},
+        {u"", false},   {u"abc", false}, {u"6人", false}, {u"３", false}, {u"1.2.3", false},
+        {u"-1", false}, {u" 3", false},  {u"3 ", false},  {u".", false},  {u"1e3", false},
     };
     for (const auto& [text, isCount] : cases) EXPECT_EQ(isCountText(text), isCount) << text::toUtf8(text);
 }

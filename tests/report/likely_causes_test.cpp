@@ -36,12 +36,23 @@ TEST(LikelyCauses, AreReadFromTheFilesOwnBytes) {
         {"a good Shift-JIS file", sjis, 0, u",", {}},
         {"a good UTF-16 file", utf16le(lines), 1, u",", {}},
         {"UTF-16 read as SJIS", utf16le(lines), 0, u",", {"ファイルはUnicode（UTF-16）のようですが"}},
-        {"UTF-16 without its mark read as SJIS", utf16le(lines).substr(2), 0, u",",
+        {"UTF-16 without its mark read as SJIS",
+         utf16le(lines).substr(2),
+         0,
+         u",",
          {"ファイルはUnicode（UTF-16）のようですが"}},
         {"Shift-JIS read as UTF-16", sjis, 1, u",", {"ファイルはShift-JISのようですが"}},
-        {"Shift-JIS ending its lines in LF only", lfOnly, 0, u",", {"行末がLFだけです。Shift-JISのファイルは行末がCR LFでなければ行に分かれません。ファイルをCR LFで保存し直してください。"}},
+        {"Shift-JIS ending its lines in LF only",
+         lfOnly,
+         0,
+         u",",
+         {"行末がLFだけです。Shift-JISのファイルは行末がCR LFでなければ行に分かれません。ファイルをCR LFで保存し直してください。"}},
         {"TABs", text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"), 0, u",", {"1行目が設定の区切り文字「,」で分かれず"}},
-        {"semicolons", text::encodeCp932(u"患者番号;手術日;年齢\r\n"), 0, u",", {"1行目が設定の区切り文字「,」で分かれず"}},
+        {"semicolons",
+         text::encodeCp932(u"患者番号;手術日;年齢\r\n"),
+         0,
+         u",",
+         {"1行目が設定の区切り文字「,」で分かれず"}},
         {"one TAB in a text is no separator", text::encodeCp932(u"患者番号\t手術日\r\n"), 0, u",", {}},
         {"TABs that are the delimiter", text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"), 0, u"\t", {}},
         {"an empty file", "", 0, u",", {"ファイルが空です。患者リストファイルの選択を確かめてください。"}},
@@ -56,12 +67,14 @@ TEST(LikelyCauses, NameTheOtherYearsFoundOrTheDateColumn) {
     account.otherYears = {{2023, 2}, {2024, 3}};
     const std::string good = text::encodeCp932(u"1,2024/4/1\r\n");
     EXPECT_EQ(likelyCauses(good, 0, u",", account),
-              std::vector<std::u16string>{u"手術日がすべて他の年です（2023年 2行、2024年 3行）。作成する報告ファイルの年を確かめてください。"});
+              std::vector<std::u16string>{
+                  u"手術日がすべて他の年です（2023年 2行、2024年 3行）。作成する報告ファイルの年を確かめてください。"});
 
     RunAccount undated;
     undated.undatedLines = {{1, 1}};
     EXPECT_EQ(likelyCauses(good, 0, u",", undated),
-              std::vector<std::u16string>{u"どの行の手術日も読めません。設定の「患者データ順」で手術日の列を確かめてください。"});
+              std::vector<std::u16string>{
+                  u"どの行の手術日も読めません。設定の「患者データ順」で手術日の列を確かめてください。"});
     EXPECT_EQ(causesOf(utf16le(u"1,2024/4/1\r\n"), 0, u",", undated),
               std::vector<std::string>{"ファイルはUnicode（UTF-16）のようですが"})
         << "a cause in the bytes explains the unreadable dates";

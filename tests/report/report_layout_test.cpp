@@ -27,7 +27,7 @@ TEST(KeyLines, HaveTheirByteLengthsKeyCountsAndLineEnds) {
 // "未選択" (0) is no choice, like -1.
 TEST(HospitalChoices, AcceptOnlyChosenEntriesOfTheLists) {
     const std::tuple<std::int32_t, std::int32_t, bool> cases[] = {
-        {1, 1, true},  {6, 8, true},  {0, 0, false}, {0, 1, false}, {1, 0, false},
+        {1, 1, true},   {6, 8, true},   {0, 0, false}, {0, 1, false}, {1, 0, false},
         {-1, 1, false}, {1, -1, false}, {7, 1, false}, {1, 9, false},
     };
     for (const auto& [type, location, accepted] : cases) {

@@ -14,8 +14,8 @@
 #include "datafiles/data_file_reader.h"
 #include "fileio/file_io.h"
 #include "report/report_layout.h"
-#include "text/cp932.h"
 #include "tests/support/temp_folder.h"
+#include "text/cp932.h"
 
 namespace pelka {
 namespace {
@@ -119,8 +119,8 @@ public:
     bool goOn = true;                      // the answer to the run's questions
     std::vector<Seen> seen;
     std::u16string proposedName, extension, filter;
-    std::string account;                   // shown with the finished report
-    std::optional<RowProblems> problems;   // shown when faulty rows stop the run
+    std::string account;                  // shown with the finished report
+    std::optional<RowProblems> problems;  // shown when faulty rows stop the run
 
     void ShowMessage(std::u16string_view text) override { seen.push_back({Seen::message, utf8(text)}); }
     void ShowReportText(std::u16string_view text) override { seen.push_back({Seen::viewer, utf8(text)}); }
@@ -150,9 +150,7 @@ public:
 };
 
 // Hospital information that passes the checks: both choices made, every count a number.
-HospitalInfo filledHospital() {
-    return HospitalInfo{1, 1, u"450", u"3000", u"0", u"2", u"4", u"1.5", u"1"};
-}
+HospitalInfo filledHospital() { return HospitalInfo{1, 1, u"450", u"3000", u"0", u"2", u"4", u"1.5", u"1"}; }
 
 // Public members: the scenarios of a table set the fixture up through a reference.
 class ReportRunTest : public ::testing::Test {
@@ -595,8 +593,10 @@ TEST_F(ReportRunTest, LargeFilesKeepFileOrderAndTheirIncidentsAcrossPieces) {
                                      : singleFileLine(tagged(u"7", tag, otherYear ? u"2010/04/01" : u"2011/04/01")));
         bytes += lines.back().size() + 2;
         if (otherYear) continue;
-        if (withIncident) expectedFirst.push_back(text::toUtf8(tag + u"+n" + tag));
-        else expectedAfter.push_back(text::toUtf8(tag));
+        if (withIncident)
+            expectedFirst.push_back(text::toUtf8(tag + u"+n" + tag));
+        else
+            expectedAfter.push_back(text::toUtf8(tag));
     }
     writeCases(lines);
     ASSERT_EQ(run(), ReportOutcome::written);
@@ -638,8 +638,7 @@ TEST_F(ReportRunTest, SingleFileIncidentsKeepTheirCaseAcrossRowsOfOtherYears) {
     writeCases({singleFileLine(tagged(u"1", u"op 1")),
                 singleFileLine(tagged(u"2", u"op 2", u"2010/01/01"), noted(u"i2")),
                 singleFileLine(tagged(u"3", u"op 3", u"2012/01/01")),
-                singleFileLine(tagged(u"4", u"op 4"), noted(u"i4")),
-                singleFileLine(tagged(u"5", u"op 5"))});
+                singleFileLine(tagged(u"4", u"op 4"), noted(u"i4")), singleFileLine(tagged(u"5", u"op 5"))});
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"op 4+i4", "op 1", "op 5"}));
 }
@@ -648,18 +647,13 @@ TEST_F(ReportRunTest, SingleFileIncidentsKeepTheirCaseAcrossRowsOfOtherYears) {
 // unreadable dates, and an incident file whose incidents find their case,
 // find it of another year or without a date, find none, or come second.
 TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) {
-    writeCases({u"患者番号,手術日,年齢",
-                tagged(u"1", u"c1").csv(),
-                u"",
-                tagged(u"2", u"old", u"2010/05/05").csv(),
-                tagged(u"3", u"bad date", u"2011/13/01").csv(),
-                tagged(u"4", u"c4").csv(),
-                tagged(u"5", u"no date", u"").csv(),
-                tagged(u"6", u"new", u"2012/01/01").csv(),
-                u""});
-    writeIncidents({u"対応患者番号,偶発症種類１", incidentFileLine(u"1", noted(u"i1")), incidentFileLine(u"2", noted(u"i2")),
-                    incidentFileLine(u"3", noted(u"i3")), incidentFileLine(u"99", noted(u"i99")),
-                    incidentFileLine(u"1", noted(u"second")), incidentFileLine(u"4", noted(u"i4"))});
+    writeCases({u"患者番号,手術日,年齢", tagged(u"1", u"c1").csv(), u"", tagged(u"2", u"old", u"2010/05/05").csv(),
+                tagged(u"3", u"bad date", u"2011/13/01").csv(), tagged(u"4", u"c4").csv(),
+                tagged(u"5", u"no date", u"").csv(), tagged(u"6", u"new", u"2012/01/01").csv(), u""});
+    writeIncidents({u"対応患者番号,偶発症種類１", incidentFileLine(u"1", noted(u"i1")),
+                    incidentFileLine(u"2", noted(u"i2")), incidentFileLine(u"3", noted(u"i3")),
+                    incidentFileLine(u"99", noted(u"i99")), incidentFileLine(u"1", noted(u"second")),
+                    incidentFileLine(u"4", noted(u"i4"))});
     const std::string warning =
         "次のデータは報告に入りません。\r\n・手術日を読めない行：2行\r\n・その患者番号の症例がない偶発症：1件\r\n"
         "・同じ症例の2件目以降の偶発症：1件\r\n行番号と患者番号は読み込みの記録にあります。\r\n";
@@ -726,10 +720,13 @@ TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
         std::int32_t year;
         std::string cause;
     } cases[] = {
-        {"UTF-16 read as SJIS", utf16File(lines), 0, 2011, "ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。"},
-        {"SJIS read as UTF-16", cp932File(lines), 1, 2011, "ファイルはShift-JISのようですが、設定の文字コードは「Unicode」です。"},
+        {"UTF-16 read as SJIS", utf16File(lines), 0, 2011,
+         "ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。"},
+        {"SJIS read as UTF-16", cp932File(lines), 1, 2011,
+         "ファイルはShift-JISのようですが、設定の文字コードは「Unicode」です。"},
         {"LF only", text::encodeCp932(join(lines, u"\n") + u"\n"), 0, 2011, "行末がLFだけです。"},
-        {"TAB-separated", text::encodeCp932(tabbed), 0, 2011, "1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
+        {"TAB-separated", text::encodeCp932(tabbed), 0, 2011,
+         "1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
         {"another year", cp932File(lines), 0, 2012, "手術日がすべて他の年です（2011年 2行）。"},
     };
     for (const auto& c : cases) {
@@ -742,7 +739,8 @@ TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
         EXPECT_EQ(run(), ReportOutcome::declined);
         ASSERT_EQ(ui.seen.size(), 2u);
         EXPECT_EQ(ui.seen[1].kind, Seen::question);
-        EXPECT_TRUE(ui.seen[1].text.starts_with(std::to_string(c.year) + "年の症例が1件もありません")) << ui.seen[1].text;
+        EXPECT_TRUE(ui.seen[1].text.starts_with(std::to_string(c.year) + "年の症例が1件もありません"))
+            << ui.seen[1].text;
         EXPECT_NE(ui.seen[1].text.find("考えられる原因：\r\n・" + c.cause), std::string::npos) << ui.seen[1].text;
         EXPECT_FALSE(fs::exists(outPath()));
     }
@@ -766,7 +764,8 @@ TEST_F(ReportRunTest, FaultyRowsShowTheirLineAndTheValueFoundGroupedByItemAndVal
                 withSex(u"4", u"男"), badAsa.csv(), withSex(u"6", u"男")});
     EXPECT_EQ(run(), ReportOutcome::stopped);
     ASSERT_TRUE(ui.problems.has_value());
-    EXPECT_EQ(utf8(ui.problems->list), "エラーがあります\r\n1::性別\r\n2::性別\r\n4::性別\r\n5::性別:ASAPS\r\n6::性別\r\n");
+    EXPECT_EQ(utf8(ui.problems->list),
+              "エラーがあります\r\n1::性別\r\n2::性別\r\n4::性別\r\n5::性別:ASAPS\r\n6::性別\r\n");
     std::vector<std::string> overview;
     for (const ProblemGroup& g : ui.problems->overview) overview.push_back(utf8(overviewLine(g)));
     EXPECT_EQ(overview, (std::vector<std::string>{
@@ -821,10 +820,12 @@ TEST_F(ReportRunTest, LineNumbersCountFromTheStartOfTheFileAcrossPieces) {
     lines[undatedLine - 1] = tagged(u"77777", u"u", u"2011/99/31").csv();
     writeCases(lines);
     ASSERT_EQ(run(), ReportOutcome::written);
-    EXPECT_NE(ui.account.find("  除外：手術日を読めない行 1行\r\n    " + std::to_string(undatedLine) + "行目　患者番号 77777\r\n"),
+    EXPECT_NE(ui.account.find("  除外：手術日を読めない行 1行\r\n    " + std::to_string(undatedLine) +
+                              "行目　患者番号 77777\r\n"),
               std::string::npos)
         << ui.account.substr(0, 400);
-    EXPECT_NE(ui.account.find("患者リストファイル：" + std::to_string(lines.size()) + "行を読み込みました"), std::string::npos);
+    EXPECT_NE(ui.account.find("患者リストファイル：" + std::to_string(lines.size()) + "行を読み込みました"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ std::atomic<std::size_t> gLargest{0};
 
 void record(std::size_t size) {
     std::size_t seen = gLargest.load(std::memory_order_relaxed);
-    while (size > seen && !gLargest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
+    while (size > seen && !gLargest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {}
 }
 }  // namespace
 

@@ -169,12 +169,12 @@ TEST(Catalogue, PlainLookupOfDefaultSpellingsFindsTheFirstRepeat) {
         {CodeTableId::sex, u"M: 男性", 0},
         {CodeTableId::sex, u"M", -1},
         {CodeTableId::asaPs, u"1E", 6},
-        {CodeTableId::surgicalSite, u"1: 全例（旧分類）", 1},   // also row 7
-        {CodeTableId::surgicalSite, u"1: 全例(旧分類）", 45},   // also row 49
-        {CodeTableId::surgicalSite, u"1: 非内視鏡手術", 25},    // also rows 29, 34
+        {CodeTableId::surgicalSite, u"1: 全例（旧分類）", 1},  // also row 7
+        {CodeTableId::surgicalSite, u"1: 全例(旧分類）", 45},  // also row 49
+        {CodeTableId::surgicalSite, u"1: 非内視鏡手術", 25},   // also rows 29, 34
         {CodeTableId::surgicalSite, u"1: 全例", 39},
-        {CodeTableId::surgicalSite, u"　1: 全例", -1},          // the label itself is not a spelling
-        {CodeTableId::incidentCategory, u"x: その他", 10},      // also rows 34, 36
+        {CodeTableId::surgicalSite, u"　1: 全例", -1},      // the label itself is not a spelling
+        {CodeTableId::incidentCategory, u"x: その他", 10},  // also rows 34, 36
         {CodeTableId::cause, u"x: その他", 18},
         {CodeTableId::cause, u"y: 全例", 81},
         {CodeTableId::cause, u"9: その他", 91},

@@ -60,7 +60,6 @@ using pelka::test_support::FileSizeLimit;
 
 class SettingsFaults : public testing::Test {
 protected:
-
     // Every path in the folder: a failed save must leave no temporary file
     // behind, so the listing after it equals the one before.
     std::set<fs::path> listing() const {
@@ -75,7 +74,7 @@ protected:
 struct FailedSave {
     const char* name;
     std::function<fs::path(const fs::path& folder)> target;  // set up the fault, give the path to save to
-    std::function<void()> fault;                               // armed around the save only
+    std::function<void()> fault;                             // armed around the save only
     bool hasOldFile;
 };
 
@@ -250,8 +249,8 @@ TEST(SettingsHeader, AForeignHeaderOrFormatNumberIsReadOver) {
         std::string start;  // in place of the header text and format number
     };
     const Case cases[] = {
-        {"another header text", std::string("\xFF\xFE\xFF\x02", 4) + std::string("x\0y\0", 4) +
-                                    std::string("\x01\0\0\0", 4)},
+        {"another header text",
+         std::string("\xFF\xFE\xFF\x02", 4) + std::string("x\0y\0", 4) + std::string("\x01\0\0\0", 4)},
         {"an empty narrow header", std::string("\0", 1) + std::string("\x01\0\0\0", 4)},
         {"format number 2", good.substr(0, headerBytes) + std::string("\x02\0\0\0", 4)},
         {"format number -1", good.substr(0, headerBytes) + std::string("\xFF\xFF\xFF\xFF", 4)},

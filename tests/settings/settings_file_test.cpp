@@ -126,8 +126,8 @@ TEST(SettingsBytes, FreshRecordStartsWithHeaderIndicesEmptyHospitalTextsAndFlag)
         bytes({0xFF, 0xFE, 0xFF, 0x10}) +
         bytes({0x70, 0x00, 0x65, 0x00, 0x6c, 0x00, 0x6b, 0x00, 0x61, 0x00, 0x5f, 0x00, 0x62, 0x00, 0x6f, 0x00,
                0x6f, 0x00, 0x6b, 0x00, 0x2d, 0x8a, 0x9a, 0x5b, 0xd5, 0x30, 0xa1, 0x30, 0xa4, 0x30, 0xeb, 0x30}) +
-        bytes({0x01, 0x00, 0x00, 0x00}) + bytes({0, 0, 0, 0, 0, 0, 0, 0}) +
-        repeat(bytes({0xFF, 0xFE, 0xFF, 0x00}), 7) + bytes({0, 0, 0, 0});
+        bytes({0x01, 0x00, 0x00, 0x00}) + bytes({0, 0, 0, 0, 0, 0, 0, 0}) + repeat(bytes({0xFF, 0xFE, 0xFF, 0x00}), 7) +
+        bytes({0, 0, 0, 0});
     const std::string written = serializeSettings(s);
     ASSERT_GE(written.size(), expected.size());
     EXPECT_EQ(written.substr(0, expected.size()), expected);
@@ -243,7 +243,8 @@ TEST(SettingsRead, AcceptsEveryLengthFormInBothTextForms) {
         {"wide64TooLarge",
          bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0, 0, 0, 0}) + "abcd",
          "文字列の長さが 2147483647 を超えています"},
-        {"narrow64Largest64", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + max8, "文字列の長さが 2147483647 を超えています"},
+        {"narrow64Largest64", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + max8,
+         "文字列の長さが 2147483647 を超えています"},
     };
     SurveySettings s;
     s.delimiter = u"ab";
@@ -274,13 +275,14 @@ TEST(SettingsRead, NarrowTextsReadTheSameAsTheirWideForm) {
     const std::string wide = serializeSettings(s);
 
     std::string narrow = wide;
-    ASSERT_EQ(replaceAll(narrow, wideText(u"病床５００"), bytes({10, 0x95, 0x61, 0x8f, 0xb0, 0x82, 0x54, 0x82, 0x4f,
-                                                                  0x82, 0x4f})),
+    ASSERT_EQ(replaceAll(narrow, wideText(u"病床５００"),
+                         bytes({10, 0x95, 0x61, 0x8f, 0xb0, 0x82, 0x54, 0x82, 0x4f, 0x82, 0x4f})),
               1u);
-    ASSERT_EQ(replaceAll(narrow, wideText(u"C:\\～\\data.csv"), bytes({14}) + "C:\\" + bytes({0x81, 0x60}) + "\\data.csv"),
-              1u);
-    ASSERT_EQ(replaceAll(narrow, wideText(s.reservedText), bytes({0xFF, 0x58, 0x02}) + repeat(bytes({0x83, 0x41}), 300)),
-              1u);
+    ASSERT_EQ(
+        replaceAll(narrow, wideText(u"C:\\～\\data.csv"), bytes({14}) + "C:\\" + bytes({0x81, 0x60}) + "\\data.csv"),
+        1u);
+    ASSERT_EQ(
+        replaceAll(narrow, wideText(s.reservedText), bytes({0xFF, 0x58, 0x02}) + repeat(bytes({0x83, 0x41}), 300)), 1u);
     // In a list too: the sex label is kept as the label and its default spelling.
     ASSERT_EQ(replaceAll(narrow, wideText(u"F: 女性"), bytes({7, 'F', ':', ' ', 0x8f, 0x97, 0x90, 0xab})), 2u);
     SurveySettings back;
@@ -432,14 +434,15 @@ TEST(SettingsRead, HugeClaimsFailAtOnceWithoutAllocating) {
     };
     const Claim claims[] = {
         {"2GiB text in a 20-byte file",
-         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(10, '\0'), "「ファイルの見出し」"},
-        {"64-bit text length", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                      0x7F, 0, 0, 0, 0, 'a', 0}),
+         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(10, '\0'),
+         "「ファイルの見出し」"},
+        {"64-bit text length", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0xFF, 0xFF, 0xFF, 0x7F, 0,    0,    0,    0,    'a',  0}),
          "「ファイルの見出し」"},
         {"4-billion-entry text list", lists + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + std::string(8, '\0'),
          "「患者データ順の項目名」（20 番目"},
-        {"1-billion-entry number list", lists + bytes({0, 0, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(8, '\0'),
-         "「患者データ順」（21 番目"},
+        {"1-billion-entry number list",
+         lists + bytes({0, 0, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) + std::string(8, '\0'), "「患者データ順」（21 番目"},
         {"text inside a list", lists + bytes({1, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F}),
          "「患者データ順の項目名」の 1 件目（20 番目"},
     };
@@ -472,8 +475,7 @@ TEST(SettingsRead, TextsThatWouldBreakTheReportAreReadErrors) {
     const Case cases[] = {
         {"\"_\" in a sex label", [](SurveySettings& s) { s.table(CodeTableId::sex).labels[0] = u"M_EXTRA: 男性"; },
          "「性別の選択肢」の 1 件目（38 番目の項目"},
-        {"CR LF in an ASA-PS label",
-         [](SurveySettings& s) { s.table(CodeTableId::asaPs).labels[1] = u"2\r\nE_F_1_x"; },
+        {"CR LF in an ASA-PS label", [](SurveySettings& s) { s.table(CodeTableId::asaPs).labels[1] = u"2\r\nE_F_1_x"; },
          "「ASAPSの選択肢」の 2 件目（25 番目の項目"},
         {"NUL in a complication code", [](SurveySettings& s) { s.complicationCodes[2] = u"1a\0: x"s; },
          "「術前合併症のコード」の 3 件目（29 番目の項目"},
@@ -489,8 +491,8 @@ TEST(SettingsRead, TextsThatWouldBreakTheReportAreReadErrors) {
         // written as typed, "_" included; mappings never reach the report.
         {"the catalogue itself", [](SurveySettings&) {}, nullptr},
         {"\"_\" in a hospital text", [](SurveySettings& s) { s.hospital.rotators = u"3_4"; }, nullptr},
-        {"\"_\" and a tab in a mapping",
-         [](SurveySettings& s) { s.table(CodeTableId::sex).mappings[0] = u"M_\t"; }, nullptr},
+        {"\"_\" and a tab in a mapping", [](SurveySettings& s) { s.table(CodeTableId::sex).mappings[0] = u"M_\t"; },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -619,8 +621,8 @@ TEST_F(StandardPathTest, FallsBackToHomeWhenXdgDataHomeIsUnsetEmptyOrRelative) {
     GTEST_SKIP() << "POSIX only: Windows has no fallback for LOCALAPPDATA";
 #endif
     const fs::path underHome = folder_.path() / "home" / ".local" / "share" / "pelka_book" / "pelka_book.dat";
-    for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>(""),
-                                             std::optional<std::string>("relative/data")}) {
+    for (std::optional<std::string> value :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("relative/data")}) {
         ScopedEnv xdg("XDG_DATA_HOME", value);
         EXPECT_EQ(standardSettingsPath(), underHome) << value.value_or("(unset)");
     }

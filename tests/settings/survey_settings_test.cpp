@@ -47,24 +47,22 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnMapCase{"moveDownLastDoesNothing", {0, 1, 2}, [](ColumnMap& m) { m.moveDown(2); }, {0, 1, 2}},
         ColumnMapCase{"moveDownPastEndDoesNothing", {0, 1, 2}, [](ColumnMap& m) { m.moveDown(9); }, {0, 1, 2}},
         ColumnMapCase{"moveDownOnEmptyDoesNothing", {}, [](ColumnMap& m) { m.moveDown(0); }, {}},
-        ColumnMapCase{"insertBlankShiftsTheRestBack", {0, 1, 2}, [](ColumnMap& m) { m.insertBlank(1); },
-                      {0, -1, 1, 2}},
+        ColumnMapCase{"insertBlankShiftsTheRestBack", {0, 1, 2}, [](ColumnMap& m) { m.insertBlank(1); }, {0, -1, 1, 2}},
         ColumnMapCase{"insertBlankAtFront", {0, 1}, [](ColumnMap& m) { m.insertBlank(0); }, {-1, 0, 1}},
         ColumnMapCase{"insertBlankAtEndAppends", {0, 1}, [](ColumnMap& m) { m.insertBlank(2); }, {0, 1, -1}},
         ColumnMapCase{"insertBlankPastEndAppends", {0, 1}, [](ColumnMap& m) { m.insertBlank(40); }, {0, 1, -1}},
-        ColumnMapCase{"insertBlankWithoutPositionAppends", {0, 1}, [](ColumnMap& m) { m.insertBlank(); },
-                      {0, 1, -1}},
+        ColumnMapCase{"insertBlankWithoutPositionAppends", {0, 1}, [](ColumnMap& m) { m.insertBlank(); }, {0, 1, -1}},
         ColumnMapCase{"insertBlankOnEmptyGivesOneBlank", {}, [](ColumnMap& m) { m.insertBlank(); }, {-1}},
-        ColumnMapCase{"removeBlankRemovesSkippedColumn", {0, -1, 1, -1}, [](ColumnMap& m) { m.removeBlank(3); },
-                      {0, -1, 1}},
+        ColumnMapCase{
+            "removeBlankRemovesSkippedColumn", {0, -1, 1, -1}, [](ColumnMap& m) { m.removeBlank(3); }, {0, -1, 1}},
         ColumnMapCase{"removeBlankKeepsAnItem", {0, -1, 1}, [](ColumnMap& m) { m.removeBlank(2); }, {0, -1, 1}},
-        ColumnMapCase{"removeBlankPastEndDoesNothing", {0, -1}, [](ColumnMap& m) { m.removeBlank(2); },
-                      {0, -1}}),
+        ColumnMapCase{"removeBlankPastEndDoesNothing", {0, -1}, [](ColumnMap& m) { m.removeBlank(2); }, {0, -1}}),
     [](const testing::TestParamInfo<ColumnMapCase>& info) { return std::string(info.param.name); });
 
 CodeTable tableWith(std::vector<std::u16string> mappings) {
     CodeTable table;
-    for (std::size_t i = 0; i < mappings.size(); ++i) table.labels.push_back(u"label" + std::u16string(1, static_cast<char16_t>(u'0' + i)));
+    for (std::size_t i = 0; i < mappings.size(); ++i)
+        table.labels.push_back(u"label" + std::u16string(1, static_cast<char16_t>(u'0' + i)));
     table.mappings = std::move(mappings);
     return table;
 }
@@ -73,8 +71,8 @@ TEST(CodeTableFindRow, MatchesExactCodeUnitsOnlyAndTheFirstRowWins) {
     const CodeTable table = tableWith({u"M: 男性", u"F: 女性", u"x", u"M: 男性", u"ｘ", u""});
     EXPECT_EQ(table.findRow(u"M: 男性"), 0);
     EXPECT_EQ(table.findRow(u"F: 女性"), 1);
-    EXPECT_EQ(table.findRow(u"ｘ"), 4);   // full-width differs from half-width "x"
-    EXPECT_EQ(table.findRow(u""), 5);     // an empty cell finds a cleared mapping string
+    EXPECT_EQ(table.findRow(u"ｘ"), 4);  // full-width differs from half-width "x"
+    EXPECT_EQ(table.findRow(u""), 5);    // an empty cell finds a cleared mapping string
     EXPECT_EQ(table.findRow(u"M"), -1);
     EXPECT_EQ(table.findRow(u"M: 男性 "), -1);  // nothing is trimmed
     EXPECT_EQ(table.findRow(u"m: 男性"), -1);   // nor case-folded

@@ -70,8 +70,8 @@ inline std::filesystem::path nonRegularFileIn(const std::filesystem::path& folde
 // system refuses.
 inline bool makeSparseFile(const std::filesystem::path& file, std::uint64_t bytes) {
 #ifdef _WIN32
-    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     DWORD returned = 0;
     ::DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);

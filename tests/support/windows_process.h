@@ -35,7 +35,7 @@ inline std::wstring quotedArgument(const std::wstring& arg) {
 
 struct ProgramRun {
     std::filesystem::path program;
-    std::vector<std::string> args;  // as the program's own command line reads them (UTF-8)
+    std::vector<std::string> args;     // as the program's own command line reads them (UTF-8)
     std::filesystem::path stdoutFile;  // empty: a pipe whose reader has gone
     std::filesystem::path stderrFile;
     std::wstring variable;  // set in the program's environment to `value`
@@ -49,8 +49,8 @@ inline std::optional<int> runProgram(const ProgramRun& run) {
 
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const auto create = [&](const std::filesystem::path& file) {
-        return ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     HANDLE out = INVALID_HANDLE_VALUE;
     if (run.stdoutFile.empty()) {
@@ -74,8 +74,8 @@ inline std::optional<int> runProgram(const ProgramRun& run) {
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const bool started = ::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    const bool started = ::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                          nullptr, nullptr, &startup, &process);
     ::SetEnvironmentVariableW(run.variable.c_str(), oldLength > 0 ? old.c_str() : nullptr);
     ::CloseHandle(out);
     ::CloseHandle(err);

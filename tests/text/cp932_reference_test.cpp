@@ -26,8 +26,8 @@ using test::WindowsByte;
 // unassigned sequence becomes one U+FFFD), with Windows' single bytes put in
 // where ICU's output came from one of them. None of them is a lead byte, so
 // a unit whose offset points at one came from that byte alone.
-void writeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                      UConverterCallbackReason reason, UErrorCode* status) {
+void writeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
+                      UErrorCode* status) {
     if (reason > UCNV_IRREGULAR) {
         return;
     }
@@ -60,8 +60,8 @@ public:
         const char* source = bytes.data();
         UErrorCode status = U_ZERO_ERROR;
         ucnv_reset(decoder_.get());
-        ucnv_toUnicode(decoder_.get(), &target, out.data() + out.size(), &source,
-                       bytes.data() + bytes.size(), offsets.data(), true, &status);
+        ucnv_toUnicode(decoder_.get(), &target, out.data() + out.size(), &source, bytes.data() + bytes.size(),
+                       offsets.data(), true, &status);
         EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
         out.resize(static_cast<std::size_t>(target - out.data()));
         for (std::size_t k = 0; k < out.size(); ++k) {
@@ -80,8 +80,8 @@ public:
         const UChar* source = text.data();
         UErrorCode status = U_ZERO_ERROR;
         ucnv_reset(encoder_.get());
-        ucnv_fromUnicode(encoder_.get(), &target, out.data() + out.size(), &source,
-                         text.data() + text.size(), offsets.data(), true, &status);
+        ucnv_fromUnicode(encoder_.get(), &target, out.data() + out.size(), &source, text.data() + text.size(),
+                         offsets.data(), true, &status);
         EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
         out.resize(static_cast<std::size_t>(target - out.data()));
         for (std::size_t k = 0; k < out.size(); ++k) {
@@ -147,8 +147,7 @@ TEST(Cp932Decode, StreamedRandomBytesEqualReference) {
         std::u16string out;
         std::size_t at = 0;
         while (at < bytes.size()) {
-            const std::size_t block =
-                std::uniform_int_distribution<std::size_t>(0, bytes.size() - at)(rng);
+            const std::size_t block = std::uniform_int_distribution<std::size_t>(0, bytes.size() - at)(rng);
             decoder.decode(std::string_view(bytes).substr(at, block), out);
             at += block;
         }
@@ -180,8 +179,8 @@ TEST(Cp932Encode, EqualsReferenceOnEveryUnitAndOnRandomText) {
     }
     // Random mixes of printable ASCII runs, controls, kana, kanji,
     // look-alikes, unmappable letters, whole and broken surrogate pairs.
-    const char16_t pool[] = {u'A', u'_', u'\\', u'~', u'\r', u'\n', 0x1A, 0x1C, 0x7F, 0x3042,
-                             0x4E00, 0xFF71, 0x301C, 0x2212, 0x00E9, 0x00A5, 0xD83D, 0xDE00,
+    const char16_t pool[] = {u'A',   u'_',   u'\\',  u'~',   u'\r',  u'\n',  0x1A,   0x1C,   0x7F,
+                             0x3042, 0x4E00, 0xFF71, 0x301C, 0x2212, 0x00E9, 0x00A5, 0xD83D, 0xDE00,
                              0x3000, 0xFFFD, 0x2460, 0x00AD, 0xDB40, 0xDC01, 0x0080, 0xF8F0, 0xF8F3};
     std::mt19937 rng(42);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
@@ -238,9 +237,8 @@ TEST(Utf8, DecodingEqualsIcuOnRandomBytes) {
         std::u16string expected(bytes.size() + 1, u'\0');
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(expected.data(), static_cast<int32_t>(expected.size()), &length,
-                             bytes.data(), static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr,
-                             &status);
+        u_strFromUTF8WithSub(expected.data(), static_cast<int32_t>(expected.size()), &length, bytes.data(),
+                             static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr, &status);
         ASSERT_TRUE(U_SUCCESS(status));
         expected.resize(static_cast<std::size_t>(length));
         ASSERT_EQ(fromUtf8(bytes), expected) << hex(bytes);

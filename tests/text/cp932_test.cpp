@@ -19,17 +19,17 @@ TEST(Cp932Decode, PinnedCharacters) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {"\x81\x60", u"\uFF5E"},                   // wave dash as Windows writes it
-        {"\x81\x7C", u"\uFF0D"},                   // minus sign
-        {"\x87\x40", u"\u2460"},                   // circled one (row 13 extension)
-        {"\x82\xA0\x88\xEA", u"\u3042\u4E00"},     // hiragana, kanji
-        {"\xB1", u"\uFF71"},                       // half-width katakana
+        {"\x81\x60", u"\uFF5E"},                // wave dash as Windows writes it
+        {"\x81\x7C", u"\uFF0D"},                // minus sign
+        {"\x87\x40", u"\u2460"},                // circled one (row 13 extension)
+        {"\x82\xA0\x88\xEA", u"\u3042\u4E00"},  // hiragana, kanji
+        {"\xB1", u"\uFF71"},                    // half-width katakana
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-        {"\x81\x20", u"\uFFFD "},                  // invalid trail is read again
-        {"\x85\x40", u"\uFFFD"},                   // unassigned pair: U+FFFD, not U+001A
-        {"\x82", u"\uFFFD"},                       // lead byte cut off at the end
+        {"\x81\x20", u"\uFFFD "},  // invalid trail is read again
+        {"\x85\x40", u"\uFFFD"},   // unassigned pair: U+FFFD, not U+001A
+        {"\x82", u"\uFFFD"},       // lead byte cut off at the end
         {"abc\x82", u"abc\uFFFD"},
-        {"\x81\xFD", u"\uFFFD\uF8F1"},              // a single byte after a lead is read again
+        {"\x81\xFD", u"\uFFFD\uF8F1"},  // a single byte after a lead is read again
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeCp932(c.bytes), c.expected) << hex(c.bytes);
@@ -75,16 +75,18 @@ TEST(Cp932Encode, FallbacksAndQuestionMarks) {
         std::string expected;
     };
     const Case cases[] = {
-        {u"\u301C", "\x81\x60"},        // wave dash typed elsewhere
+        {u"\u301C", "\x81\x60"},  // wave dash typed elsewhere
         {u"\uFF5E", "\x81\x60"},
-        {u"\u2212", "\x81\x7C"},        // minus sign typed elsewhere
+        {u"\u2212", "\x81\x7C"},  // minus sign typed elsewhere
         {u"caf\u00E9_", "caf?_"},
         {u"\u00A9\u2122\u2026", "??\x81\x63"},  // no single bytes FD, FE, FF for these
-        {u"a\U0001F600b", "a?b"},       // one "?" for the surrogate pair
-        {u"a\xD800" u"b", "a?b"},       // lone high surrogate
+        {u"a\U0001F600b", "a?b"},               // one "?" for the surrogate pair
+        {u"a\xD800"
+         u"b",
+         "a?b"},  // lone high surrogate
         {u"\xDC00\xD800", "??"},
         {u"\u9EBB\u9154_1", "\x96\x83\x90\x8C_1"},
-        {u"a\u00ADb\U000E0001c", "abc"},   // ignorable characters vanish as in ICU
+        {u"a\u00ADb\U000E0001c", "abc"},  // ignorable characters vanish as in ICU
         {u"", ""},
     };
     for (const Case& c : cases) {
@@ -103,8 +105,7 @@ TEST(Cp932Encode, OneEncoderAppendsAcrossCalls) {
 }
 
 TEST(Cp932, JapaneseRoundTrip) {
-    const std::u16string sample =
-        u"全身麻酔（吸入）＋硬・脊．伝麻_A: ～1カ月_\u3000頭頸部・咽喉部_①ｱｲｳ－１２３\\~\r\n";
+    const std::u16string sample = u"全身麻酔（吸入）＋硬・脊．伝麻_A: ～1カ月_\u3000頭頸部・咽喉部_①ｱｲｳ－１２３\\~\r\n";
     const std::string bytes = encodeCp932(sample);
     EXPECT_EQ(bytes.find('?'), std::string::npos) << hex(bytes);
     EXPECT_EQ(decodeCp932(bytes), sample);
@@ -112,10 +113,13 @@ TEST(Cp932, JapaneseRoundTrip) {
 
 TEST(Utf8, ConvertsAndReplacesIllFormedInput) {
     EXPECT_EQ(toUtf8(u"A\u00E9\u65E5\U0001F600"), "A\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80");
-    EXPECT_EQ(toUtf8(u"a\xD800" u"b\xDC00"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(toUtf8(u"a\xD800"
+                     u"b\xDC00"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
     EXPECT_EQ(fromUtf8("A\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"), u"A\u00E9\u65E5\U0001F600");
-    EXPECT_EQ(fromUtf8("\xE6\x97"), u"\uFFFD");          // cut short: one replacement
-    EXPECT_EQ(fromUtf8("\xF0\x80x"), u"\uFFFD\uFFFDx");  // not a valid second byte
+    EXPECT_EQ(fromUtf8("\xE6\x97"), u"\uFFFD");                  // cut short: one replacement
+    EXPECT_EQ(fromUtf8("\xF0\x80x"), u"\uFFFD\uFFFDx");          // not a valid second byte
     EXPECT_EQ(fromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
 }
 

@@ -24,6 +24,7 @@ TEST(IsSpaceChar, IsExactlyUnicodeWhiteSpace) {
 }
 
 TEST(DigitValue, AcceptsTheListedScriptsOnly) {
+    // clang-format off
     const std::pair<char16_t, int> cases[] = {
         {u'0', 0}, {u'9', 9}, {u'/', -1}, {u':', -1},
         {0xFF10, 0}, {0xFF19, 9}, {0xFF0F, -1}, {0xFF1A, -1},  // full-width
@@ -33,6 +34,7 @@ TEST(DigitValue, AcceptsTheListedScriptsOnly) {
         {0x2460, -1},   // circled one
         {0x4E00, -1},   // kanji one
     };
+    // clang-format on
     for (const auto& [c, value] : cases) {
         EXPECT_EQ(digitValue(c), value) << std::hex << static_cast<unsigned>(c);
     }
@@ -58,19 +60,19 @@ TEST(ReadInteger, Cases) {
         {u"0007", 7},
         {u"  42", 42},
         {u"\t\r\n\v\f7", 7},
-        {u"\u3000\u300012", 12},       // ideographic spaces
+        {u"\u3000\u300012", 12},  // ideographic spaces
         {u"\u00A05", 5},
         {u"+8", 8},
         {u"-8", -8},
         {u"-", 0},
         {u"- 8", 0},
-        {u"\uFF0B8", 0},               // full-width plus is no sign
+        {u"\uFF0B8", 0},  // full-width plus is no sign
         {u"8 ", 8},
         {u"１２３", 123},
         {u"1２3", 123},
         {u"-\uFF14\uFF15", -45},
-        {u"\u0663\u0664", 34},         // Arabic-Indic
-        {u"\u0E51\u0E50", 10},         // Thai
+        {u"\u0663\u0664", 34},  // Arabic-Indic
+        {u"\u0E51\u0E50", 10},  // Thai
         {u"2.5", 2},
         {u"12単位", 12},
         {u"A123", 0},
@@ -107,8 +109,8 @@ TEST(ReadDecimal, Cases) {
         {u"3e+", 3.0},
         {u"3e 2", 3.0},
         {u"1.5人", 1.5},
-        {u"1,5", 1.0},                 // the decimal point is "." whatever the locale
-        {u"２", 0.0},                  // full-width digits end the number
+        {u"1,5", 1.0},  // the decimal point is "." whatever the locale
+        {u"２", 0.0},   // full-width digits end the number
         {u"1２", 1.0},
         {u"1.２", 1.0},
         {u"abc", 0.0},
@@ -138,10 +140,10 @@ TEST(ScanInteger, Cases) {
         {u"abc", std::nullopt},
         {u"-", std::nullopt},
         {u"- 5", std::nullopt},
-        {u"２０１０", std::nullopt},   // only ASCII digits
+        {u"２０１０", std::nullopt},  // only ASCII digits
         {u"99999999999", kMax},
         {u"-99999999999", kMin},
-        {spaces62 + u"7", 7},           // the 63rd character is still looked at
+        {spaces62 + u"7", 7},  // the 63rd character is still looked at
         {spaces62 + u" 7", std::nullopt},
         {spaces62.substr(2) + u"12345", 123},
     };
@@ -154,9 +156,9 @@ TEST(ScanInteger, Cases) {
 // else stays as it was, so that the checks after it still see it.
 TEST(AsciiNumberText, TakesFullWidthDigitsSignsAndPointsAsAscii) {
     const std::pair<std::u16string_view, std::u16string_view> cases[] = {
-        {u"２０２５", u"2025"}, {u"１．５", u"1.5"},  {u"－３", u"-3"}, {u"\u22123", u"-3"},
-        {u"12", u"12"},         {u"6人", u"6人"},     {u"３人", u"3人"}, {u"abc", u"abc"},
-        {u"", u""},             {u"٣", u"٣"},         {u"２ ０", u"2 0"},
+        {u"２０２５", u"2025"}, {u"１．５", u"1.5"}, {u"－３", u"-3"}, {u"\u22123", u"-3"}, {u"12", u"12"},
+        {u"6人", u"6人"},       {u"３人", u"3人"},   {u"abc", u"abc"}, {u"", u""},          {u"٣", u"٣"},
+        {u"２ ０", u"2 0"},
     };
     for (const auto& [typed, ascii] : cases) EXPECT_EQ(asciiNumberText(typed), ascii) << text::toUtf8(typed);
 }

@@ -19,13 +19,13 @@ public:
     enum class Kind { message, openFile, saveFile, report, question, problems, closeQuestion, openFolder };
     struct Call {
         Kind kind;
-        QString caption;   // message boxes and questions
-        QString text;      // message, question and report texts
+        QString caption;  // message boxes and questions
+        QString text;     // message, question and report texts
         MessageIcon icon = MessageIcon::information;
         FileChoice choice;  // choosers
         bool underWaitCursor = false;
         bool overShownWindow = false;  // message boxes: the window they belong to was on screen
-        QString account;    // the report viewer's account pane; a question's two answers
+        QString account;               // the report viewer's account pane; a question's two answers
         std::optional<RowProblems> problems;
     };
 
@@ -69,7 +69,8 @@ public:
         if (reportViewer) reportViewer(parent, text);
     }
     std::optional<SettingsRequest> showProblems(QWidget*, const RowProblems& problems) override {
-        calls.append({Kind::problems, {}, QString::fromStdU16String(problems.list), {}, {}, waitCursorUp(), {}, {}, problems});
+        calls.append(
+            {Kind::problems, {}, QString::fromStdU16String(problems.list), {}, {}, waitCursorUp(), {}, {}, problems});
         return problemsAnswer;
     }
 
@@ -81,7 +82,9 @@ public:
         }
         return closeAnswers.takeFirst();
     }
-    void openFolder(const QString& folder) override { calls.append({Kind::openFolder, {}, folder, {}, {}, false, {}, {}, {}}); }
+    void openFolder(const QString& folder) override {
+        calls.append({Kind::openFolder, {}, folder, {}, {}, false, {}, {}, {}});
+    }
 
     QList<Call> callsOf(Kind kind) const {
         QList<Call> found;

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,8 +16,8 @@
 #include "datafiles/value_census.h"
 #include "report/report_run.h"
 #include "tests/ui/widget_lookup.h"
-#include "ui/pelka_book_app.h"
 #include "ui/census_dlg.h"
+#include "ui/pelka_book_app.h"
 #include "ui/pelka_book_dlg.h"
 #include "ui/problems_dlg.h"
 #include "ui/report_dlg.h"
@@ -107,10 +107,13 @@ private:
 void fillSampleFields(Cpelka_bookDlg& window, const QString& caseFile) {
     control<QComboBox>(window, "hospitalType").setCurrentIndex(1);
     control<QComboBox>(window, "location").setCurrentIndex(4);
-    const std::pair<const char*, const char*> counts[] = {
-        {"beds", "612"},           {"annualOperations", "5840"}, {"stoppedCases", "3"},
-        {"fullTimeSpecialists", "9"}, {"fullTimeAnaesthetists", "14"}, {"partTimeAnaesthetists", "4"},
-        {"rotators", "6"}};
+    const std::pair<const char*, const char*> counts[] = {{"beds", "612"},
+                                                          {"annualOperations", "5840"},
+                                                          {"stoppedCases", "3"},
+                                                          {"fullTimeSpecialists", "9"},
+                                                          {"fullTimeAnaesthetists", "14"},
+                                                          {"partTimeAnaesthetists", "4"},
+                                                          {"rotators", "6"}};
     for (const auto& [name, value] : counts) control<QLineEdit>(window, name).setText(QString::fromLatin1(value));
     control<QLineEdit>(window, "patientFilePath").setText(caseFile);
     window.commitFields();
@@ -171,7 +174,8 @@ int main(int argc, char** argv) {
     SurveySettings faulty = settings;
     faulty.patientFilePath =
         QFileInfo(caseFile).dir().filePath(QStringLiteral("cases_with_faults_2025.csv")).toStdU16String();
-    CCensusDlg census(faulty, [&] { return takeValueCensus(faulty, kSampleYear); }, questions, &window);
+    CCensusDlg census(
+        faulty, [&] { return takeValueCensus(faulty, kSampleYear); }, questions, &window);
     control<QCheckBox>(census, "onlyUnmatched").setChecked(true);
     census.chooseValue(u"性別", u"男");
     census.resize(census.sizeHint().width(), 420);
@@ -187,7 +191,8 @@ int main(int argc, char** argv) {
     viewer.hide();
 
     // The sample with faulty rows, beside the sample case file.
-    settings.patientFilePath = QFileInfo(caseFile).dir().filePath(QStringLiteral("cases_with_faults_2025.csv")).toStdU16String();
+    settings.patientFilePath =
+        QFileInfo(caseFile).dir().filePath(QStringLiteral("cases_with_faults_2025.csv")).toStdU16String();
     ReportCapture faultyRun;
     ReportRun(settings, faultyRun);
     if (!faultyRun.problems) return 1;

@@ -44,7 +44,8 @@ private slots:
         QCOMPARE(command.handled, 2);
         QCOMPARE(dialogs_.calls.size(), 1);
         QCOMPARE(dialogs_.calls[0].icon, MessageIcon::error);
-        QVERIFY2(dialogs_.calls[0].text.contains(QStringLiteral("メモリが足りない")), qPrintable(dialogs_.calls[0].text));
+        QVERIFY2(dialogs_.calls[0].text.contains(QStringLiteral("メモリが足りない")),
+                 qPrintable(dialogs_.calls[0].text));
     }
 
     // The translation is built into the program: the tests run with no
@@ -53,8 +54,10 @@ private slots:
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("japanese");
-        QTest::newRow("button") << "QPlatformTheme" << "Cancel" << QStringLiteral("キャンセル");
-        QTest::newRow("chooser") << "QFileDialog" << "&Open" << QStringLiteral("開く(&O)");
+        QTest::newRow("button") << "QPlatformTheme"
+                                << "Cancel" << QStringLiteral("キャンセル");
+        QTest::newRow("chooser") << "QFileDialog"
+                                 << "&Open" << QStringLiteral("開く(&O)");
     }
     void qtsOwnTextsAreJapanese() {
         QFETCH(QString, context);

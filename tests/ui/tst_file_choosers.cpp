@@ -102,9 +102,9 @@ void FileChoosersTest::chooserShowsTheWindowsEntriesAndMatchesNamesWithoutDot() 
 void FileChoosersTest::saveChooserAppendsTheDefaultExtension() {
     QTemporaryDir folder;
     QFileDialog dialog;
-    configureFileDialog(dialog, FileChoice{kSettingsFilter, QStringLiteral("dat"), QStringLiteral("pelka_book.dat"),
-                                           folder.path()},
-                        ChooserMode::save);
+    configureFileDialog(
+        dialog, FileChoice{kSettingsFilter, QStringLiteral("dat"), QStringLiteral("pelka_book.dat"), folder.path()},
+        ChooserMode::save);
     dialog.show();
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(name != nullptr);

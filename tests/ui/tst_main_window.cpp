@@ -33,9 +33,7 @@ namespace {
 
 const QString kYearNotInteger = QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。");
 
-std::filesystem::path fsPath(const QString& path) {
-    return fileio::toPath(path.toStdU16String());
-}
+std::filesystem::path fsPath(const QString& path) { return fileio::toPath(path.toStdU16String()); }
 
 SurveySettings defaults() {
     SurveySettings settings;
@@ -50,9 +48,7 @@ SurveySettings readBack(const QString& path) {
     return settings;
 }
 
-void setText(QWidget& window, const char* name, const QString& text) {
-    control<QLineEdit>(window, name).setText(text);
-}
+void setText(QWidget& window, const char* name, const QString& text) { control<QLineEdit>(window, name).setText(text); }
 
 // Near the left edge, where a check box has its box and a button its face.
 void click(QWidget& window, const char* name) {
@@ -60,13 +56,9 @@ void click(QWidget& window, const char* name) {
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(6, button.height() / 2));
 }
 
-QString fieldText(QWidget& window, const char* name) {
-    return control<QLineEdit>(window, name).text();
-}
+QString fieldText(QWidget& window, const char* name) { return control<QLineEdit>(window, name).text(); }
 
-QString notice(QWidget& window) {
-    return control<QLabel>(window, "notice").text();
-}
+QString notice(QWidget& window) { return control<QLabel>(window, "notice").text(); }
 
 // A file dragged from the file manager and dropped on `over` (or on the
 // window's top left corner).
@@ -369,7 +361,8 @@ void MainWindowTest::importShowsWarningAndCancelChangesNothing() {
     QCOMPARE(dialogs.calls.size(), 2);
     QCOMPARE(dialogs.calls[0].kind, Kind::message);
     QCOMPARE(dialogs.calls[0].caption, QStringLiteral("注意"));
-    QCOMPARE(dialogs.calls[0].text, QStringLiteral("現在のデータを破棄して、設定ファイルを標準の設定として読み込みます"));
+    QCOMPARE(dialogs.calls[0].text,
+             QStringLiteral("現在のデータを破棄して、設定ファイルを標準の設定として読み込みます"));
     QCOMPARE(dialogs.calls[1].kind, Kind::openFile);
     QCOMPARE(dialogs.calls[1].choice.filter,
              QStringLiteral("pelka_book設定ファイル (*.dat)|*.dat|すべてのファイル (*.*)|*.*||"));
@@ -501,18 +494,21 @@ void MainWindowTest::exitWithBadYearOrFailedSaveStaysOpen() {
 }
 
 void MainWindowTest::closingAsksOnlyWhenWorkIsUnsaved_data() {
-    QTest::addColumn<QString>("typed");  // into "beds", which the file holds as 100
-    QTest::addColumn<bool>("escape");     // else the close box
+    QTest::addColumn<QString>("typed");                      // into "beds", which the file holds as 100
+    QTest::addColumn<bool>("escape");                        // else the close box
     QTest::addColumn<std::optional<CloseAnswer>>("answer");  // nullopt: no question expected
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QString>("savedBeds");
     const std::optional<CloseAnswer> none;
-    QTest::newRow("typed back as it was, close box") << QStringLiteral("100") << false << none << true << QStringLiteral("100");
-    QTest::newRow("typed back as it was, Escape") << QStringLiteral("100") << true << none << true << QStringLiteral("100");
-    QTest::newRow("typed, save and close") << QStringLiteral("456") << false
-                                           << std::optional(CloseAnswer::saveAndClose) << true << QStringLiteral("456");
-    QTest::newRow("typed, close without saving") << QStringLiteral("456") << true
-                                                 << std::optional(CloseAnswer::closeWithoutSaving) << true << QStringLiteral("100");
+    QTest::newRow("typed back as it was, close box")
+        << QStringLiteral("100") << false << none << true << QStringLiteral("100");
+    QTest::newRow("typed back as it was, Escape")
+        << QStringLiteral("100") << true << none << true << QStringLiteral("100");
+    QTest::newRow("typed, save and close")
+        << QStringLiteral("456") << false << std::optional(CloseAnswer::saveAndClose) << true << QStringLiteral("456");
+    QTest::newRow("typed, close without saving")
+        << QStringLiteral("456") << true << std::optional(CloseAnswer::closeWithoutSaving) << true
+        << QStringLiteral("100");
     QTest::newRow("typed, stay") << QStringLiteral("456") << false << std::optional(CloseAnswer::stay) << false
                                  << QStringLiteral("100");
 }
@@ -655,7 +651,8 @@ void MainWindowTest::droppedDataFileBecomesThePathItLandsOn_data() {
     QTest::addColumn<int>("useIncidentFile");
     const QString dropped = QStringLiteral("/data/2025/一覧.csv");
     QTest::newRow("case file field") << QStringLiteral("patientFilePath") << dropped << QString() << 0;
-    QTest::newRow("incident file field, switched on") << QStringLiteral("incidentFilePath") << QString() << dropped << 1;
+    QTest::newRow("incident file field, switched on")
+        << QStringLiteral("incidentFilePath") << QString() << dropped << 1;
     QTest::newRow("a count field") << QStringLiteral("beds") << QString() << QString() << 0;
 }
 

@@ -43,7 +43,8 @@ void ProblemsWindowTest::showsGroupsDetailsAndTheListAsTheyCame() {
 
     const auto& groups = control<QListWidget>(window, "problemGroups");
     QCOMPARE(groups.count(), 3);
-    QCOMPARE(groups.item(0)->text(), QStringLiteral("性別「男」: 2行 — 設定の「性別」のどの行の文字列とも一致しません"));
+    QCOMPARE(groups.item(0)->text(),
+             QStringLiteral("性別「男」: 2行 — 設定の「性別」のどの行の文字列とも一致しません"));
     QCOMPARE(groups.item(2)->text(), QStringLiteral("手術日「2025/13/01」: 1行 — 日付として読めません"));
     const auto& rows = control<QTableWidget>(window, "problemRows");
     QCOMPARE(rows.rowCount(), 4);

@@ -31,8 +31,9 @@ const QString kNoIncident = QString(20, u',');
 // with an empty incident block; its remark tells it apart in the report.
 QString caseLine(const QString& number, const QString& date, const QString& remark) {
     return number + u',' + date +
-           QStringLiteral(",E: ～65歳,M: 男性,2E,a: 脳神経・脳血管,2: 開頭,1: 仰臥位,A: 全身麻酔（吸入）,,,,"
-                          "0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,,0,1:g(ml),") +
+           QStringLiteral(
+               ",E: ～65歳,M: 男性,2E,a: 脳神経・脳血管,2: 開頭,1: 仰臥位,A: 全身麻酔（吸入）,,,,"
+               "0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,,0,1:g(ml),") +
            remark + kNoIncident;
 }
 
@@ -54,14 +55,19 @@ struct ReadyWindow {
         control<QLineEdit>(window, "surveyYear").setText(QStringLiteral("2011"));
         control<QComboBox>(window, "hospitalType").setCurrentIndex(1);
         control<QComboBox>(window, "location").setCurrentIndex(4);
-        const std::pair<const char*, const char*> counts[] = {
-            {"beds", "500"},           {"annualOperations", "4000"},    {"stoppedCases", "0"},
-            {"fullTimeSpecialists", "3"}, {"fullTimeAnaesthetists", "5"}, {"partTimeAnaesthetists", "1.5"},
-            {"rotators", "2"}};
+        const std::pair<const char*, const char*> counts[] = {{"beds", "500"},
+                                                              {"annualOperations", "4000"},
+                                                              {"stoppedCases", "0"},
+                                                              {"fullTimeSpecialists", "3"},
+                                                              {"fullTimeAnaesthetists", "5"},
+                                                              {"partTimeAnaesthetists", "1.5"},
+                                                              {"rotators", "2"}};
         for (const auto& [name, value] : counts) control<QLineEdit>(window, name).setText(QString::fromLatin1(value));
     }
 
-    void writeCases(const QStringList& lines) { writeBytes(casesPath, cp932(lines.join(QStringLiteral("\r\n")) + "\r\n")); }
+    void writeCases(const QStringList& lines) {
+        writeBytes(casesPath, cp932(lines.join(QStringLiteral("\r\n")) + "\r\n"));
+    }
 
     void makeReport() { QTest::mouseClick(&control<QPushButton>(window, "makeReport"), Qt::LeftButton); }
 
@@ -145,7 +151,8 @@ void ReportFromWindowTest::stoppedRunTellsWithTheWindowsTitle() {
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
     QCOMPARE(ready.dialogs.calls[0].caption, QStringLiteral("pelka_book"));
     QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者データファイルを開くことができませんでした。\r\n") +
-                                              ready.casesPath + QStringLiteral("（ファイルまたはフォルダーが見つかりません）"));
+                                              ready.casesPath +
+                                              QStringLiteral("（ファイルまたはフォルダーが見つかりません）"));
     QCOMPARE(ready.dialogs.calls[0].icon, MessageIcon::warning);
     QVERIFY(!ready.dialogs.calls[0].underWaitCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -165,7 +172,8 @@ void ReportFromWindowTest::savedReportIsNamedInTheWindowAndItsFolderRemembered()
         first.makeReport();
         QVERIFY(QFile::exists(saved));
         QVERIFY(first.dialogs.callsOf(Kind::saveFile).at(0).choice.initialFolder.isEmpty());
-        QCOMPARE(control<QLabel>(first.window, "notice").text(), QStringLiteral("報告ファイルを保存しました: ") + saved);
+        QCOMPARE(control<QLabel>(first.window, "notice").text(),
+                 QStringLiteral("報告ファイルを保存しました: ") + saved);
         QPushButton& openFolder = control<QPushButton>(first.window, "openReportFolder");
         QVERIFY(openFolder.isVisible());
         QTest::mouseClick(&openFolder, Qt::LeftButton);
@@ -227,7 +235,8 @@ void ReportFromWindowTest::failedYearCommitEndsTheRunKeepingWhatWasTyped() {
     ready.makeReport();
 
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
-    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。"));
+    QCOMPARE(ready.dialogs.calls[0].text,
+             QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。"));
     QCOMPARE(control<QLineEdit>(ready.window, "surveyYear").text(), QStringLiteral("abc"));
     QCOMPARE(control<QLineEdit>(ready.window, "beds").text(), QStringLiteral("999"));
     QCOMPARE(ready.window.settings().hospital.beds, u"500");
@@ -260,15 +269,24 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     const QString notChosen = QStringLiteral("病院基本情報に未入力項目があります");
-    QTest::newRow("type left at 未選択") << "hospitalType" << "未選択" << notChosen;
-    QTest::newRow("location left at 未選択") << "location" << "未選択" << notChosen;
-    QTest::newRow("letters") << "beds" << "abc" << QStringLiteral("「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
-    QTest::newRow("with its unit") << "partTimeAnaesthetists" << "6人"
-                                   << QStringLiteral("「非常勤麻酔科医」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
-    QTest::newRow("left empty") << "rotators" << ""
-                                << QStringLiteral("「ローテーター」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
-    QTest::newRow("two points") << "annualOperations" << "1.2.3"
-                                << QStringLiteral("「年間手術数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+    QTest::newRow("type left at 未選択") << "hospitalType"
+                                         << "未選択" << notChosen;
+    QTest::newRow("location left at 未選択") << "location"
+                                             << "未選択" << notChosen;
+    QTest::newRow("letters") << "beds"
+                             << "abc"
+                             << QStringLiteral(
+                                    "「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+    QTest::newRow("with its unit")
+        << "partTimeAnaesthetists"
+        << "6人" << QStringLiteral("「非常勤麻酔科医」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+    QTest::newRow("left empty")
+        << "rotators"
+        << "" << QStringLiteral("「ローテーター」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+    QTest::newRow("two points") << "annualOperations"
+                                << "1.2.3"
+                                << QStringLiteral(
+                                       "「年間手術数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
 }
 
 void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun() {
@@ -309,7 +327,8 @@ void ReportFromWindowTest::leftOutDataLetsTheUserGoBackBeforeTheSave() {
 
     QCOMPARE(ready.kinds(), goOn ? (QList<Kind>{Kind::report, Kind::question, Kind::saveFile})
                                  : (QList<Kind>{Kind::report, Kind::question}));
-    QVERIFY(ready.dialogs.calls[0].account.contains(QStringLiteral("  除外：手術日を読めない行 1行\r\n    2行目　患者番号 13\r\n")));
+    QVERIFY(ready.dialogs.calls[0].account.contains(
+        QStringLiteral("  除外：手術日を読めない行 1行\r\n    2行目　患者番号 13\r\n")));
     QCOMPARE(ready.dialogs.calls[1].text,
              QStringLiteral("次のデータは報告に入りません。\r\n・手術日を読めない行：1行\r\n"
                             "行番号と患者番号は読み込みの記録にあります。\r\n"));
@@ -326,9 +345,11 @@ void ReportFromWindowTest::aYearWithoutCasesAsksNamingTheLikelyCause() {
     ready.makeReport();
 
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::question});
-    QCOMPARE(ready.dialogs.calls[0].text,
-             QStringLiteral("2013年の症例が1件もありません（患者リストファイル 4行）。\r\n考えられる原因：\r\n"
-                            "・手術日がすべて他の年です（2010年 1行、2011年 2行）。作成する報告ファイルの年を確かめてください。\r\n"));
+    QCOMPARE(
+        ready.dialogs.calls[0].text,
+        QStringLiteral(
+            "2013年の症例が1件もありません（患者リストファイル 4行）。\r\n考えられる原因：\r\n"
+            "・手術日がすべて他の年です（2010年 1行、2011年 2行）。作成する報告ファイルの年を確かめてください。\r\n"));
     QCOMPARE(ready.dialogs.calls[0].account, QStringLiteral("空の報告を作成|戻る（保存しない）"));
     QVERIFY(!QFile::exists(ready.reportPath));
 }

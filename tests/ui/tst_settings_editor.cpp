@@ -282,10 +282,10 @@ void SettingsEditorTest::delimiterOffersTheUsualChoicesBesideFreeText_data() {
     QTest::addColumn<int>("chosen");  // the entry of the list then chosen; -1: text typed instead
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("committed");
-    QTest::newRow("a TAB is shown by name") << QStringLiteral("\t") << QStringLiteral("TAB（タブ）") << 0 << QString()
-                                            << QStringLiteral(",");
-    QTest::newRow("TAB chosen from the list") << QStringLiteral(",") << QStringLiteral(", （カンマ）") << 1 << QString()
-                                              << QStringLiteral("\t");
+    QTest::newRow("a TAB is shown by name")
+        << QStringLiteral("\t") << QStringLiteral("TAB（タブ）") << 0 << QString() << QStringLiteral(",");
+    QTest::newRow("TAB chosen from the list")
+        << QStringLiteral(",") << QStringLiteral(", （カンマ）") << 1 << QString() << QStringLiteral("\t");
     QTest::newRow("semicolon chosen") << QStringLiteral("|") << QStringLiteral("|") << 2 << QString()
                                       << QStringLiteral(";");
     QTest::newRow("free text stays as typed") << QStringLiteral(";") << QStringLiteral("; （セミコロン）") << -1

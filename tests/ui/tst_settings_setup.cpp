@@ -35,8 +35,9 @@ const QString kNoIncident = QString(20, u',');
 // in single-file mode with an empty incident block.
 QString caseLine(const QString& number, const QString& date, const QString& sex) {
     return number + u',' + date + QStringLiteral(",E: ～65歳,") + sex +
-           QStringLiteral(",2E,a: 脳神経・脳血管,2: 開頭,1: 仰臥位,A: 全身麻酔（吸入）,,,,"
-                          "0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,,0,1:g(ml),") +
+           QStringLiteral(
+               ",2E,a: 脳神経・脳血管,2: 開頭,1: 仰臥位,A: 全身麻酔（吸入）,,,,"
+               "0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,1:g(ml),0,,0,1:g(ml),") +
            kNoIncident + QStringLiteral("\r\n");
 }
 
@@ -180,17 +181,17 @@ void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
     e.chooseItem(kPatientOrder);
     QCOMPARE(e.overview().rowCount(), 29);
     QCOMPARE(e.column(0).mid(0, 4), (QStringList{"1", "2", "3", "4"}));
-    QCOMPARE(e.column(1).mid(0, 3), (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"),
-                                                 QStringLiteral("（対象外項目）")}));
-    QCOMPARE(e.column(2).mid(0, 4), (QStringList{QStringLiteral("番号"), QStringLiteral("日付"),
-                                                 QStringLiteral("メモ"), QString()}));  // the blank skips メモ
+    QCOMPARE(e.column(1).mid(0, 3),
+             (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"), QStringLiteral("（対象外項目）")}));
+    QCOMPARE(e.column(2).mid(0, 4), (QStringList{QStringLiteral("番号"), QStringLiteral("日付"), QStringLiteral("メモ"),
+                                                 QString()}));  // the blank skips メモ
     QCOMPARE(e.column(3).mid(0, 3), (QStringList{"7", "2025/4/1", "x"}));
     QCOMPARE(e.cell(28, 0), QStringLiteral("29～48"));  // the incident block of single-file mode
 
     chooseLine(e.entries(), 2);
     press(*e.editor, "removeBlank");  // the view follows the map's changes
-    QCOMPARE(e.column(1).mid(0, 3), (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"),
-                                                 QStringLiteral("年齢")}));
+    QCOMPARE(e.column(1).mid(0, 3),
+             (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"), QStringLiteral("年齢")}));
     QCOMPARE(e.cell(2, 2), QStringLiteral("メモ"));
 }
 
@@ -264,11 +265,12 @@ void SettingsSetupTest::everythingBackToTheDefaultsKeepsFilesAndHospital() {
 void SettingsSetupTest::replacingASpellingTheFileUsesIsAskedFirst() {
     Editor e;
     writeBytes(e.file("cases.csv"), cp932(caseLine("1", "2025/4/1", QStringLiteral("M: 男性")) +
-                                              caseLine("2", "2025/5/1", QStringLiteral("男")) +
-                                              caseLine("3", "2025/6/1", QStringLiteral("男"))));
+                                          caseLine("2", "2025/5/1", QStringLiteral("男")) +
+                                          caseLine("3", "2025/6/1", QStringLiteral("男"))));
     e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
     SurveySettings& s = e.settings;
-    CCensusDlg census(s, [&] { return takeValueCensus(s, 2025); }, e.questions);
+    CCensusDlg census(
+        s, [&] { return takeValueCensus(s, 2025); }, e.questions);
     census.show();
     QVERIFY(census.chooseValue(u"性別", u"男"));
     auto& rows = control<QComboBox>(census, "rowChoice");
@@ -278,7 +280,8 @@ void SettingsSetupTest::replacingASpellingTheFileUsesIsAskedFirst() {
     e.questions.answers = {false};
     press(census, "assign");
     QCOMPARE(e.questions.asked.size(), 1);
-    QVERIFY(e.questions.asked[0].text.contains(QStringLiteral("「M: 男性」の対応文字列「M: 男性」は、ファイルの 1 行で使われています")));
+    QVERIFY(e.questions.asked[0].text.contains(
+        QStringLiteral("「M: 男性」の対応文字列「M: 男性」は、ファイルの 1 行で使われています")));
     QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性");
 
     e.questions.answers = {true};
@@ -293,8 +296,9 @@ void SettingsSetupTest::assigningAnUnmatchedValueFromTheMainWindowLetsTheReportP
     FreshDataHome home;
     const QString cases = home.path() + QStringLiteral("/cases.csv");
     const QString report = home.path() + QStringLiteral("/RID2026.txt");
-    writeBytes(cases, cp932(caseLine("1", "2025/4/1", QStringLiteral("男")) + caseLine("2", "2025/5/1", QStringLiteral("男")) +
-                                caseLine("3", "2024/6/1", QStringLiteral("?"))));
+    writeBytes(cases,
+               cp932(caseLine("1", "2025/4/1", QStringLiteral("男")) + caseLine("2", "2025/5/1", QStringLiteral("男")) +
+                     caseLine("3", "2024/6/1", QStringLiteral("?"))));
     ScriptedDialogs dialogs;
     Cpelka_bookDlg window{dialogs};
     window.show();
