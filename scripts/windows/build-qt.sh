@@ -5,6 +5,8 @@
 #
 #   bash scripts/windows/build-qt.sh                unpack the prebuilt copy, or build
 #   bash scripts/windows/build-qt.sh --from-source  always build from source
+#   bash scripts/windows/build-qt.sh --cached-only  never build: exit 3 when
+#                                                   there is no prebuilt copy
 #
 # The prebuilt copy is qt-6.4.2-mingw64-static.tar.xz in the folder
 # PELKA_QT_CACHE (default: ../shared/cache beside the project folder); it is
@@ -28,7 +30,8 @@ from_source=no
 case "${1:-}" in
   "") ;;
   --from-source) from_source=yes ;;
-  *) echo "usage: $0 [--from-source]" >&2; exit 2 ;;
+  --cached-only) from_source=never ;;
+  *) echo "usage: $0 [--from-source|--cached-only]" >&2; exit 2 ;;
 esac
 
 source scripts/windows/cross-build.sh  # install_packages, as_root
@@ -140,12 +143,15 @@ build_from_source() {
 install_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-build \
   qt6-base-dev xz-utils
 
-if [ "$from_source" = no ] && prefix_is_complete; then
+if [ "$from_source" != yes ] && prefix_is_complete; then
   echo "Qt for Windows is already in $prefix"
   exit 0
 fi
-if [ "$from_source" = no ] && cache_matches; then
+if [ "$from_source" != yes ] && cache_matches; then
   unpack_cache
+elif [ "$from_source" = never ]; then
+  echo "No prebuilt Qt for Windows in $cache." >&2
+  exit 3
 else
   build_from_source
 fi
