@@ -349,16 +349,6 @@ LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::
     });
 }
 
-ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEncoding) {
-    ReadLinesResult result;
-    const LineReadResult read =
-        forEachLine(path, dataEncoding, [&](std::u16string_view line) { result.lines.emplace_back(line); });
-    result.status = read.status;
-    result.reason = read.reason;
-    if (!result.ok()) result.lines.clear();
-    return result;
-}
-
 void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const OnLine& onLine,
                         std::size_t blockBytes) {
     const Encoding encoding = encodingOf(dataEncoding);

@@ -63,14 +63,6 @@ LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::
                                         const OnPieceBytesLine& onLine,
                                         std::size_t minPieceBytes = kDataFilePieceBytes);
 
-struct ReadLinesResult {
-    LineReadStatus status = LineReadStatus::cannotOpen;
-    std::string reason;  // as in LineReadResult
-    std::vector<std::u16string> lines;
-    bool ok() const { return status == LineReadStatus::ok; }
-};
-ReadLinesResult readLines(const std::filesystem::path& path, std::int32_t dataEncoding);
-
 // The size of the blocks in which files are read and decoded.
 inline constexpr std::size_t kDataFileBlockBytes = std::size_t{1} << 20;
 

@@ -113,11 +113,11 @@ TEST(DataFileReader, Utf16LinesEndAtLfCrLfOrLoneCr) {
 TEST(DataFileReader, OtherEncodingsOpenTheFileButGiveNoLines) {
     fixtures::TempFolder folder;
     const auto file = folder.write("data.csv", "12,a\r\n");
-    const ReadLinesResult result = readLines(file, 2);
+    const fixtures::LinesRead result = fixtures::readLines(file, 2);
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(result.lines.empty());
     EXPECT_TRUE(fixtures::linesOfBytes("12,a\r\n", -1).empty());
-    EXPECT_EQ(readLines(folder.path() / "missing.csv", 2).status, LineReadStatus::cannotOpen);
+    EXPECT_EQ(fixtures::readLines(folder.path() / "missing.csv", 2).status, LineReadStatus::cannotOpen);
 }
 
 // Real file blocks: a two-byte character across byte 100 000 and across the
@@ -167,7 +167,7 @@ TEST(DataFileReader, PathsThatCannotBeOpenedSayWhy) {
     };
     for (const auto& c : cases) {
         for (const std::int32_t encoding : {kCp932, kUtf16}) {
-            const ReadLinesResult result = readLines(c.path, encoding);
+            const fixtures::LinesRead result = fixtures::readLines(c.path, encoding);
             EXPECT_EQ(result.status, LineReadStatus::cannotOpen) << c.name;
             EXPECT_EQ(result.reason, c.reason) << c.name;
         }
@@ -184,7 +184,7 @@ TEST(DataFileReader, UnreadableFileCannotBeOpened) {
     std::filesystem::permissions(folder.path(), test_support::kReadOnlyForAll);  // reached, but not read
     const test_support::OrdinaryUser user;
     if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
-    const ReadLinesResult result = readLines(file, kCp932);
+    const fixtures::LinesRead result = fixtures::readLines(file, kCp932);
     EXPECT_EQ(result.status, LineReadStatus::cannotOpen);
     EXPECT_EQ(result.reason, fileio::systemErrorText(EACCES));
 #endif
@@ -196,11 +196,11 @@ TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
     {
         const test_support::HeldFile writer(file, test_support::HeldFile::As::writer);
         ASSERT_TRUE(writer.ok());
-        const ReadLinesResult held = readLines(file, kCp932);
+        const fixtures::LinesRead held = fixtures::readLines(file, kCp932);
         EXPECT_EQ(held.status, LineReadStatus::cannotOpen);
         EXPECT_EQ(held.reason, "ほかのプログラムがファイルを使用中です");
     }
-    EXPECT_TRUE(readLines(file, kCp932).ok());
+    EXPECT_TRUE(fixtures::readLines(file, kCp932).ok());
 }
 
 // Batch runs for several years, or the window and a scheduled run, read one
@@ -211,7 +211,7 @@ TEST(DataFileReader, ReadersShareAFileAndAFifoIsRefusedWithItsReason) {
     {
         const test_support::HeldFile otherReader(file, test_support::HeldFile::As::reader);
         ASSERT_TRUE(otherReader.ok());
-        EXPECT_TRUE(readLines(file, kCp932).ok());
+        EXPECT_TRUE(fixtures::readLines(file, kCp932).ok());
     }
 
     const auto fifo = test_support::nonRegularFileIn(folder.path());
@@ -271,7 +271,7 @@ TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
 TEST(DataFileReader, ReadErrorAfterOpeningIsAFailureWithoutLines) {
     const std::filesystem::path file = "/proc/self/mem";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no /proc on this system";
-    const ReadLinesResult result = readLines(file, kCp932);
+    const fixtures::LinesRead result = fixtures::readLines(file, kCp932);
     EXPECT_EQ(result.status, LineReadStatus::readError);
     EXPECT_TRUE(result.lines.empty());
 }

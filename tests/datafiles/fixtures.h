@@ -46,10 +46,23 @@ public:
     }
 };
 
+// Every line of a file, or none when the read fails: forEachLine's lines
+// as a caller that keeps them all collects them.
+struct LinesRead : LineReadResult {
+    std::vector<std::u16string> lines;
+};
+inline LinesRead readLines(const std::filesystem::path& path, std::int32_t encoding) {
+    LinesRead result;
+    static_cast<LineReadResult&>(result) =
+        forEachLine(path, encoding, [&](std::u16string_view line) { result.lines.emplace_back(line); });
+    if (!result.ok()) result.lines.clear();
+    return result;
+}
+
 // The lines of `bytes` as read from a file holding them.
 inline std::vector<std::u16string> linesOfFile(const TempFolder& folder, std::string_view bytes,
                                                std::int32_t encoding) {
-    const ReadLinesResult result = readLines(folder.write("data.csv", bytes), encoding);
+    const LinesRead result = readLines(folder.write("data.csv", bytes), encoding);
     EXPECT_TRUE(result.ok());
     return result.lines;
 }
