@@ -16,8 +16,8 @@ namespace {
 
 // Arg 0: CP932 (decoding included), 1: UTF-16LE.
 void BM_LinesOfBytes(benchmark::State& state) {
-    const std::int32_t encoding = static_cast<std::int32_t>(state.range(0));
-    const std::string& bytes = encoding == 0 ? benchData().cp932 : benchData().utf16le;
+    const auto encoding = static_cast<DataEncoding>(state.range(0));
+    const std::string& bytes = encoding == DataEncoding::cp932 ? benchData().cp932 : benchData().utf16le;
     for (auto _ : state) {
         std::size_t units = 0;
         forEachLineOfBytes(bytes, encoding, [&](std::u16string_view line) { units += line.size(); });

@@ -24,12 +24,13 @@ constexpr char16_t kByteOrderMark = u'\uFEFF';
 
 enum class Encoding { cp932, utf16le, none };
 
-Encoding encodingOf(std::int32_t dataEncoding) {
+// A value the window never offers, read from a settings file, reads no lines.
+Encoding encodingOf(DataEncoding dataEncoding) {
     switch (dataEncoding) {
-        case 0: return Encoding::cp932;
-        case 1: return Encoding::utf16le;
-        default: return Encoding::none;
+        case DataEncoding::cp932: return Encoding::cp932;
+        case DataEncoding::utf16le: return Encoding::utf16le;
     }
+    return Encoding::none;
 }
 
 // The first unit at or after `from` (at most the size) that is `a` or `b`;
@@ -328,11 +329,11 @@ LineReadResult readInPieces(const std::filesystem::path& path, Encoding encoding
 
 }  // namespace
 
-LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding, const OnLine& onLine) {
+LineReadResult forEachLine(const std::filesystem::path& path, DataEncoding dataEncoding, const OnLine& onLine) {
     return forEachLineInPieces(path, dataEncoding, 1, [&](std::size_t, std::u16string_view line) { onLine(line); });
 }
 
-LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+LineReadResult forEachLineInPieces(const std::filesystem::path& path, DataEncoding dataEncoding, std::size_t pieces,
                                    const OnPieceLine& onLine, std::size_t minPieceBytes) {
     const Encoding encoding = encodingOf(dataEncoding);
     return readInPieces(path, encoding, pieces, minPieceBytes, [&](std::size_t k, bool first, bool last) {
@@ -349,7 +350,7 @@ LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::
     });
 }
 
-void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding, const OnLine& onLine,
+void forEachLineOfBytes(std::string_view bytes, DataEncoding dataEncoding, const OnLine& onLine,
                         std::size_t blockBytes) {
     const Encoding encoding = encodingOf(dataEncoding);
     if (encoding == Encoding::none) return;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/data_encoding.h"
+
 namespace pelka {
 
 enum class LineReadStatus { ok, cannotOpen, readError };
@@ -33,12 +35,12 @@ struct LineReadResult {
 // a file that another program holds under an exclusive lock; other readers
 // do not keep it out. A file whose size or modification time changed by the
 // end of the read is a readError.
-// dataEncoding 0: CP932, lines end only at CR LF, and the text after the last
+// DataEncoding::cp932: lines end only at CR LF, and the text after the last
 // CR LF is always a last line (an empty file is one empty line).
-// dataEncoding 1: UTF-16LE, lines end at LF, CR LF or a lone CR; no empty line
+// DataEncoding::utf16le: lines end at LF, CR LF or a lone CR; no empty line
 // after a final line end; a leading U+FEFF is dropped; an odd last byte is ignored.
 // Any other encoding: the file is opened and closed and yields no lines.
-LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataEncoding,
+LineReadResult forEachLine(const std::filesystem::path& path, DataEncoding dataEncoding,
                            const std::function<void(std::u16string_view)>& onLine);
 
 // The same lines, read as up to `pieces` consecutive pieces of the file cut
@@ -52,10 +54,10 @@ LineReadResult forEachLine(const std::filesystem::path& path, std::int32_t dataE
 // onLine reaches the caller once every piece has stopped.
 using OnPieceLine = std::function<void(std::size_t piece, std::u16string_view line)>;
 inline constexpr std::size_t kDataFilePieceBytes = std::size_t{8} << 20;
-LineReadResult forEachLineInPieces(const std::filesystem::path& path, std::int32_t dataEncoding, std::size_t pieces,
+LineReadResult forEachLineInPieces(const std::filesystem::path& path, DataEncoding dataEncoding, std::size_t pieces,
                                    const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes);
 
-// The lines of a CP932 file (dataEncoding 0) as forEachLineInPieces gives
+// The lines of a CP932 file as forEachLineInPieces gives
 // them, but as the file's own bytes, undecoded: decoding a line gives that
 // line's text exactly, since a CR LF never lies within a character.
 using OnPieceBytesLine = std::function<void(std::size_t piece, std::string_view line)>;
@@ -68,7 +70,7 @@ inline constexpr std::size_t kDataFileBlockBytes = std::size_t{1} << 20;
 
 // The same line splitting over bytes already in memory, fed to it in blocks
 // of `blockBytes` (at least 1); the lines never depend on where blocks end.
-void forEachLineOfBytes(std::string_view bytes, std::int32_t dataEncoding,
+void forEachLineOfBytes(std::string_view bytes, DataEncoding dataEncoding,
                         const std::function<void(std::u16string_view)>& onLine,
                         std::size_t blockBytes = kDataFileBlockBytes);
 // The same CP932 lines as their bytes.

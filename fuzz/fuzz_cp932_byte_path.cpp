@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t block = blockChoice == 7 ? kDataFileBlockBytes : blockChoice + 1;
 
     std::vector<std::u16string> lines;
-    forEachLineOfBytes(bytes, 0, [&](std::u16string_view line) { lines.emplace_back(line); });
+    forEachLineOfBytes(bytes, DataEncoding::cp932, [&](std::u16string_view line) { lines.emplace_back(line); });
     std::vector<std::string> byteLines;
     forEachCp932LineOfBytes(
         bytes, [&](std::string_view line) { byteLines.emplace_back(line); }, block);

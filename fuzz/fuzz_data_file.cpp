@@ -97,7 +97,7 @@ private:
 };
 
 // The lines of all pieces in piece order.
-std::vector<std::u16string> linesInPieces(std::string_view file, std::int32_t encoding, std::size_t pieces,
+std::vector<std::u16string> linesInPieces(std::string_view file, DataEncoding encoding, std::size_t pieces,
                                           std::size_t minPieceBytes) {
     static const ScratchFile scratch;
     std::vector<std::vector<std::u16string>> byPiece(pieces);
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input in(data, size);
     const std::uint8_t flags = in.byte();
     SurveySettings settings = defaults();
-    settings.dataEncoding = flags & 1;
+    settings.dataEncoding = (flags & 1) != 0 ? DataEncoding::utf16le : DataEncoding::cp932;
     settings.useIncidentFile = (flags >> 2) & 1;
     if (flags & 2) {
         readColumnMap(in, patient_item::count, settings.patientColumns.columnItems);

@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SurveySettings settings;
     settings.resetToDefaults();
-    settings.dataEncoding = flags & 1;
+    settings.dataEncoding = (flags & 1) != 0 ? DataEncoding::utf16le : DataEncoding::cp932;
     settings.useIncidentFile = (flags >> 1) & 1;
     settings.hospital.hospitalType = choice(flags >> 2, 5);
     settings.hospital.location = choice(flags >> 4, 12);

@@ -71,7 +71,7 @@ std::u16string otherDelimiterCause(const std::vector<std::u16string>& lines, std
 
 }  // namespace
 
-std::vector<std::u16string> likelyCauses(std::string_view head, std::int32_t dataEncoding,
+std::vector<std::u16string> likelyCauses(std::string_view head, DataEncoding dataEncoding,
                                          std::u16string_view delimiter, const RunAccount& account) {
     std::vector<std::u16string> causes;
     if (head.empty()) {
@@ -79,15 +79,15 @@ std::vector<std::u16string> likelyCauses(std::string_view head, std::int32_t dat
         return causes;
     }
     const bool utf16 = looksLikeUtf16(head);
-    if (dataEncoding == 0 && utf16)
+    if (dataEncoding == DataEncoding::cp932 && utf16)
         causes.push_back(u"ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。");
-    if (dataEncoding == 1 && !utf16 && !head.empty())
+    if (dataEncoding == DataEncoding::utf16le && !utf16 && !head.empty())
         causes.push_back(u"ファイルはShift-JISのようですが、設定の文字コードは「Unicode」です。");
-    if (dataEncoding == 0 && !utf16 && endsLinesInLfOnly(head))
+    if (dataEncoding == DataEncoding::cp932 && !utf16 && endsLinesInLfOnly(head))
         causes.push_back(
             u"行末がLFだけです。Shift-JISのファイルは行末がCR LFでなければ行に分かれません。"
             u"ファイルをCR LFで保存し直してください。");
-    if (dataEncoding == 0 || dataEncoding == 1) {
+    if (dataEncoding == DataEncoding::cp932 || dataEncoding == DataEncoding::utf16le) {
         const std::string_view start = head.substr(0, 4096);
         const std::vector<std::u16string> lines = firstLines(utf16 ? utf16Text(start) : text::decodeCp932(start));
         if (std::u16string cause = otherDelimiterCause(lines, delimiter); !cause.empty())

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report/run_account.h"
+#include "settings/data_encoding.h"
 
 namespace pelka {
 
@@ -17,7 +18,7 @@ inline constexpr std::size_t kLikelyCauseHeadBytes = std::size_t{64} << 10;
 
 // Each likely cause as one sentence the user can act on, most likely first;
 // empty when none is found. `head` is the start of the case file.
-std::vector<std::u16string> likelyCauses(std::string_view head, std::int32_t dataEncoding,
+std::vector<std::u16string> likelyCauses(std::string_view head, DataEncoding dataEncoding,
                                          std::u16string_view delimiter, const RunAccount& account);
 
 // The question of a run without any case of its year, naming the causes.

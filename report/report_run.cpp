@@ -88,8 +88,9 @@ struct ReadData {
 // a file from asking for room for millions of rows that never come.
 class CaseRowReservation {
 public:
-    CaseRowReservation(std::uintmax_t bytes, std::int32_t dataEncoding)
-        : bytesPerUnit_(dataEncoding == 1 ? 2 : 1),  // CP932 takes one or two bytes a unit: the most rows
+    CaseRowReservation(std::uintmax_t bytes, DataEncoding dataEncoding)
+        : bytesPerUnit_(
+              dataEncoding == DataEncoding::utf16le ? 2 : 1),  // CP932 takes one or two bytes a unit: the most rows
           bytes_(bytes) {}
 
     void sample(std::size_t lineUnits, PatientTable& cases) {
@@ -183,7 +184,7 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, R
         CasePiece& piece = *pieces[k];
         piece.read(year, line, k == 0 && piece.lines == 0);
     };
-    const LineReadResult read = settings.dataEncoding == 0
+    const LineReadResult read = settings.dataEncoding == DataEncoding::cp932
                                     ? forEachCp932LineInPieces(path, count, onLine)
                                     : forEachLineInPieces(path, settings.dataEncoding, count, onLine);
     if (!read.ok()) return read;
@@ -211,7 +212,7 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, R
     // A Shift-JIS file ending in CR LF, as nearly all do, gives an empty
     // last line that no one would count as a line of the file.
     const auto last = std::find_if(pieces.rbegin(), pieces.rend(), [](const auto& p) { return p->lines > 0; });
-    if (settings.dataEncoding == 0 && last != pieces.rend() && (*last)->lastLineEmpty) {
+    if (settings.dataEncoding == DataEncoding::cp932 && last != pieces.rend() && (*last)->lastLineEmpty) {
         --data.account.linesRead;
         --data.account.emptyLines;
     }

@@ -132,6 +132,7 @@ public:
     void header(const Field&) { putText(kHeaderText); }
     void formatNumber(const Field&) { putLe(static_cast<std::uint32_t>(kFormatNumber)); }
     void int32(const Field&, std::int32_t value) { putLe(static_cast<std::uint32_t>(value)); }
+    void int32(const Field& f, DataEncoding value) { int32(f, static_cast<std::int32_t>(value)); }
     void text(const Field&, std::u16string_view value) { putText(value); }
 
     void textList(const Field&, const std::vector<std::u16string>& list) {
@@ -214,6 +215,13 @@ public:
         std::uint32_t raw = 0;
         if (!readLe(raw)) return fail(f, kNoEntry, start, "ファイルが数値の途中で終わっています");
         value = static_cast<std::int32_t>(raw);
+    }
+
+    // Any stored value is kept, not only the two the window offers.
+    void int32(const Field& f, DataEncoding& value) {
+        std::int32_t stored = static_cast<std::int32_t>(value);
+        int32(f, stored);
+        value = static_cast<DataEncoding>(stored);
     }
 
     void text(const Field& f, std::u16string& value) {

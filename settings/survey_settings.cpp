@@ -53,7 +53,7 @@ ColumnMap defaultColumnMap(std::span<const std::u16string_view> names) {
 }  // namespace
 
 void SurveySettings::resetToDefaults() {
-    dataEncoding = 0;
+    dataEncoding = DataEncoding::cp932;
     delimiter = u",";
     useIncidentFile = 0;
     formatVersion = u"4.0";

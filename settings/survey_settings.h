@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/data_encoding.h"
+
 namespace pelka {
 
 struct HospitalInfo {
@@ -87,7 +89,7 @@ struct SurveySettings {
     std::int32_t useIncidentFile = 0;
     std::u16string incidentFilePath;
     std::u16string reservedText;
-    std::int32_t dataEncoding = 0;  // 0 = "SJIS" (CP932), 1 = "Unicode" (UTF-16LE)
+    DataEncoding dataEncoding = DataEncoding::cp932;
     std::u16string delimiter;
     std::u16string formatVersion;
     std::int32_t firstRowIsHeader = 0;

@@ -123,6 +123,7 @@ CSettingDlg::~CSettingDlg() = default;
 void CSettingDlg::buildControls() {
     encoding_ = new QComboBox(this);
     encoding_->setObjectName(QStringLiteral("dataEncoding"));
+    // In the order of DataEncoding's values: an item's index is its value.
     encoding_->addItems({QStringLiteral("SJIS"), QStringLiteral("Unicode")});
     formatVersion_ = new QLineEdit(this);
     formatVersion_->setObjectName(QStringLiteral("formatVersion"));
@@ -248,7 +249,7 @@ void CSettingDlg::accept() {
 }
 
 void CSettingDlg::commitFields() {
-    options_.dataEncoding = encoding_->currentIndex();
+    options_.dataEncoding = static_cast<DataEncoding>(encoding_->currentIndex());
     editText_ = editField_->text();
     options_.formatVersion = formatVersion_->text().toStdU16String();
     options_.delimiter = delimiterOf(delimiter_->currentText());
@@ -258,7 +259,7 @@ void CSettingDlg::commitFields() {
 // A field is set only when its text differs, so that a refresh in the middle
 // of typing leaves the cursor where the user put it.
 void CSettingDlg::refreshFields() {
-    encoding_->setCurrentIndex(options_.dataEncoding);
+    encoding_->setCurrentIndex(static_cast<int>(options_.dataEncoding));
     if (editField_->text() != editText_) editField_->setText(editText_);
     const QString formatVersion = toQString(options_.formatVersion);
     if (formatVersion_->text() != formatVersion) formatVersion_->setText(formatVersion);

@@ -31,7 +31,7 @@ class UserQuestions;
 
 // The editor's own copies of the options, handed in and taken back.
 struct EditorOptions {
-    std::int32_t dataEncoding = 0;
+    DataEncoding dataEncoding = DataEncoding::cp932;
     std::u16string delimiter;
     std::u16string formatVersion;  // shown read-only, never handed back
     std::int32_t firstRowIsHeader = 0;
@@ -116,7 +116,7 @@ private:
     struct CachedLines {
         bool read = false;
         std::u16string path;
-        std::int32_t encoding = 0;
+        DataEncoding encoding = DataEncoding::cp932;
         std::u16string delimiter;
         PreviewLines lines;
     };

@@ -771,7 +771,7 @@ TEST_F(CliTest, PinnedBytesOfTheReportOfSyntheticCases) {
     ASSERT_EQ(sjis.exitCode, 0) << sjis.err;
     EXPECT_EQ(test_support::sha256Hex(sjis.out), "8a06aaa182372939e7af01bef3035f888139279267441804540856fa40a8fd7e");
 
-    settings.dataEncoding = 1;
+    settings.dataEncoding = DataEncoding::utf16le;
     ASSERT_TRUE(saveSettings(settings, settingsFile).ok());
     const CliResult utf16 = run({"--settings", settingsFile.string(), "--year", "2025", "--single-file",
                                  "--patient-file", utf16File.string(), "--out", "-"});

@@ -46,7 +46,7 @@ struct Interpreted {
 
 // Reads a real file and interprets every line as a case line (incidents in
 // the same line) under the default settings, as a report run does.
-Interpreted readAndInterpret(const fixtures::TempFolder& folder, std::string_view bytes, std::int32_t encoding,
+Interpreted readAndInterpret(const fixtures::TempFolder& folder, std::string_view bytes, DataEncoding encoding,
                              Lines* lines) {
     SurveySettings settings;
     settings.resetToDefaults();
@@ -62,7 +62,7 @@ Interpreted readAndInterpret(const fixtures::TempFolder& folder, std::string_vie
 
 struct BadFile {
     const char* name;
-    std::int32_t encoding;
+    DataEncoding encoding;
     std::string bytes;
     Lines lines;  // the exact lines, or, for the large files, checked by `check`
     std::function<void(const Lines&, const Interpreted&)> check;

@@ -85,7 +85,7 @@ TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
         const std::size_t block = 1 + random() % 9;
         std::vector<std::u16string> expected;
         forEachLineOfBytes(
-            bytes, 0, [&](std::u16string_view line) { expected.emplace_back(line); }, block);
+            bytes, DataEncoding::cp932, [&](std::u16string_view line) { expected.emplace_back(line); }, block);
         std::vector<std::u16string> got;
         forEachCp932LineOfBytes(
             bytes,

@@ -33,7 +33,7 @@ std::string utf16(std::u16string_view text) { return fixtures::utf16le(text); }
 
 // The lines of a file read in up to `pieces` pieces, each piece's lines
 // after those of the pieces before it.
-Lines linesOfPieces(const std::filesystem::path& file, std::int32_t encoding, std::size_t pieces) {
+Lines linesOfPieces(const std::filesystem::path& file, DataEncoding encoding, std::size_t pieces) {
     std::vector<Lines> ofPiece(pieces);
     const LineReadResult read = forEachLineInPieces(
         file, encoding, pieces,
@@ -47,7 +47,7 @@ Lines linesOfPieces(const std::filesystem::path& file, std::int32_t encoding, st
 // The same bytes must give the same lines from a file, from memory, and
 // whatever the block size, since a block may end anywhere in a character or
 // between CR and LF; and from a file cut into pieces wherever a line ends.
-void expectLines(std::int32_t encoding, const std::vector<LineCase>& cases) {
+void expectLines(DataEncoding encoding, const std::vector<LineCase>& cases) {
     fixtures::TempFolder folder;
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,13 +111,14 @@ TEST(DataFileReader, Utf16LinesEndAtLfCrLfOrLoneCr) {
 }
 
 TEST(DataFileReader, OtherEncodingsOpenTheFileButGiveNoLines) {
+    const auto kNeverOffered = static_cast<DataEncoding>(2);  // as a settings file may hold
     fixtures::TempFolder folder;
     const auto file = folder.write("data.csv", "12,a\r\n");
-    const fixtures::LinesRead result = fixtures::readLines(file, 2);
+    const fixtures::LinesRead result = fixtures::readLines(file, kNeverOffered);
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(result.lines.empty());
-    EXPECT_TRUE(fixtures::linesOfBytes("12,a\r\n", -1).empty());
-    EXPECT_EQ(fixtures::readLines(folder.path() / "missing.csv", 2).status, LineReadStatus::cannotOpen);
+    EXPECT_TRUE(fixtures::linesOfBytes("12,a\r\n", static_cast<DataEncoding>(-1)).empty());
+    EXPECT_EQ(fixtures::readLines(folder.path() / "missing.csv", kNeverOffered).status, LineReadStatus::cannotOpen);
 }
 
 // Real file blocks: a two-byte character across byte 100 000 and across the
@@ -166,7 +167,7 @@ TEST(DataFileReader, PathsThatCannotBeOpenedSayWhy) {
         {"a folder", folder.path(), std::string(fileio::kFolderNotFileText)},
     };
     for (const auto& c : cases) {
-        for (const std::int32_t encoding : {kCp932, kUtf16}) {
+        for (const DataEncoding encoding : {kCp932, kUtf16}) {
             const fixtures::LinesRead result = fixtures::readLines(c.path, encoding);
             EXPECT_EQ(result.status, LineReadStatus::cannotOpen) << c.name;
             EXPECT_EQ(result.reason, c.reason) << c.name;

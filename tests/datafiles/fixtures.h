@@ -17,8 +17,8 @@
 
 namespace pelka::fixtures {
 
-inline constexpr std::int32_t kCp932 = 0;
-inline constexpr std::int32_t kUtf16 = 1;
+inline constexpr DataEncoding kCp932 = DataEncoding::cp932;
+inline constexpr DataEncoding kUtf16 = DataEncoding::utf16le;
 
 inline std::string utf16le(std::u16string_view text) {
     std::string bytes;
@@ -30,7 +30,7 @@ inline std::string utf16le(std::u16string_view text) {
     return bytes;
 }
 
-inline std::string encode(std::u16string_view text, std::int32_t encoding) {
+inline std::string encode(std::u16string_view text, DataEncoding encoding) {
     return encoding == kCp932 ? text::encodeCp932(text) : utf16le(text);
 }
 
@@ -51,7 +51,7 @@ public:
 struct LinesRead : LineReadResult {
     std::vector<std::u16string> lines;
 };
-inline LinesRead readLines(const std::filesystem::path& path, std::int32_t encoding) {
+inline LinesRead readLines(const std::filesystem::path& path, DataEncoding encoding) {
     LinesRead result;
     static_cast<LineReadResult&>(result) =
         forEachLine(path, encoding, [&](std::u16string_view line) { result.lines.emplace_back(line); });
@@ -61,13 +61,13 @@ inline LinesRead readLines(const std::filesystem::path& path, std::int32_t encod
 
 // The lines of `bytes` as read from a file holding them.
 inline std::vector<std::u16string> linesOfFile(const TempFolder& folder, std::string_view bytes,
-                                               std::int32_t encoding) {
+                                               DataEncoding encoding) {
     const LinesRead result = readLines(folder.write("data.csv", bytes), encoding);
     EXPECT_TRUE(result.ok());
     return result.lines;
 }
 
-inline std::vector<std::u16string> linesOfBytes(std::string_view bytes, std::int32_t encoding,
+inline std::vector<std::u16string> linesOfBytes(std::string_view bytes, DataEncoding encoding,
                                                 std::size_t blockBytes = kDataFileBlockBytes) {
     std::vector<std::u16string> lines;
     forEachLineOfBytes(
@@ -75,17 +75,17 @@ inline std::vector<std::u16string> linesOfBytes(std::string_view bytes, std::int
     return lines;
 }
 
-inline const char* encodingName(std::int32_t encoding) { return encoding == kCp932 ? "CP932" : "UTF-16LE"; }
+inline const char* encodingName(DataEncoding encoding) { return encoding == kCp932 ? "CP932" : "UTF-16LE"; }
 
 // The lines of `text` after a round trip through a file in `encoding`.
-inline std::vector<std::u16string> throughFile(std::u16string_view text, std::int32_t encoding) {
+inline std::vector<std::u16string> throughFile(std::u16string_view text, DataEncoding encoding) {
     TempFolder folder;
     return linesOfFile(folder, encode(text, encoding), encoding);
 }
 
 // A file of exactly one line: CP932 needs no line end for that, and UTF-16
 // needs one, since an empty UTF-16 file has no lines at all.
-inline std::vector<std::u16string> oneLineFile(std::u16string_view line, std::int32_t encoding) {
+inline std::vector<std::u16string> oneLineFile(std::u16string_view line, DataEncoding encoding) {
     std::u16string text(line);
     if (encoding == kUtf16) text += u"\r\n";
     const std::vector<std::u16string> lines = throughFile(text, encoding);

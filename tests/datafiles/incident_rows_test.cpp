@@ -26,7 +26,7 @@ struct IncidentCase {
     std::function<void(IncidentRecord&)> expected;  // applied to a new record
 };
 
-class IncidentRows : public testing::TestWithParam<std::int32_t> {
+class IncidentRows : public testing::TestWithParam<DataEncoding> {
 protected:
     // Separate incident file: each case is a file of one line.
     void expectRows(const std::vector<IncidentCase>& cases) {
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(BothEncodings, IncidentRows, testing::Values(kCp932, kU
                          [](const auto& info) { return info.param == kCp932 ? "Cp932" : "Utf16"; });
 
 // Single file: the incident block rides on the case line.
-class SingleFileIncidents : public testing::TestWithParam<std::int32_t> {
+class SingleFileIncidents : public testing::TestWithParam<DataEncoding> {
 protected:
     SingleFileIncidents() {
         settings_ = fixtures::interpretationSettings();

@@ -26,7 +26,7 @@ struct PatientCase {
 };
 
 // Interprets every line that `text` gives after a round trip through a file.
-PatientTable interpretThroughFile(const SurveySettings& settings, std::u16string_view text, std::int32_t encoding,
+PatientTable interpretThroughFile(const SurveySettings& settings, std::u16string_view text, DataEncoding encoding,
                                   IncidentTable& incidents) {
     PatientTable patients;
     RowInterpreter interpreter(settings);
@@ -36,7 +36,7 @@ PatientTable interpretThroughFile(const SurveySettings& settings, std::u16string
     return patients;
 }
 
-class PatientRows : public testing::TestWithParam<std::int32_t> {
+class PatientRows : public testing::TestWithParam<DataEncoding> {
 protected:
     void expectRows(SurveySettings settings, const std::vector<PatientCase>& cases) {
         for (const PatientCase& c : cases) {

@@ -14,7 +14,7 @@ std::string utf16le(std::u16string_view text) {
 }
 
 // The first words of each cause found, in order.
-std::vector<std::string> causesOf(std::string_view head, std::int32_t encoding, std::u16string_view delimiter,
+std::vector<std::string> causesOf(std::string_view head, DataEncoding encoding, std::u16string_view delimiter,
                                   const RunAccount& account = {}) {
     std::vector<std::string> found;
     for (const std::u16string& cause : likelyCauses(head, encoding, delimiter, account))
@@ -29,33 +29,49 @@ TEST(LikelyCauses, AreReadFromTheFilesOwnBytes) {
     const struct {
         const char* name;
         std::string head;
-        std::int32_t encoding;
+        DataEncoding encoding;
         std::u16string_view delimiter;
         std::vector<std::string> causes;
     } cases[] = {
-        {"a good Shift-JIS file", sjis, 0, u",", {}},
-        {"a good UTF-16 file", utf16le(lines), 1, u",", {}},
-        {"UTF-16 read as SJIS", utf16le(lines), 0, u",", {"ファイルはUnicode（UTF-16）のようですが"}},
+        {"a good Shift-JIS file", sjis, DataEncoding::cp932, u",", {}},
+        {"a good UTF-16 file", utf16le(lines), DataEncoding::utf16le, u",", {}},
+        {"UTF-16 read as SJIS", utf16le(lines), DataEncoding::cp932, u",", {"ファイルはUnicode（UTF-16）のようですが"}},
         {"UTF-16 without its mark read as SJIS",
          utf16le(lines).substr(2),
-         0,
+         DataEncoding::cp932,
          u",",
          {"ファイルはUnicode（UTF-16）のようですが"}},
-        {"Shift-JIS read as UTF-16", sjis, 1, u",", {"ファイルはShift-JISのようですが"}},
+        {"Shift-JIS read as UTF-16", sjis, DataEncoding::utf16le, u",", {"ファイルはShift-JISのようですが"}},
         {"Shift-JIS ending its lines in LF only",
          lfOnly,
-         0,
+         DataEncoding::cp932,
          u",",
          {"行末がLFだけです。Shift-JISのファイルは行末がCR LFでなければ行に分かれません。ファイルをCR LFで保存し直してください。"}},
-        {"TABs", text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"), 0, u",", {"1行目が設定の区切り文字「,」で分かれず"}},
-        {"semicolons",
-         text::encodeCp932(u"患者番号;手術日;年齢\r\n"),
-         0,
+        {"TABs",
+         text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"),
+         DataEncoding::cp932,
          u",",
          {"1行目が設定の区切り文字「,」で分かれず"}},
-        {"one TAB in a text is no separator", text::encodeCp932(u"患者番号\t手術日\r\n"), 0, u",", {}},
-        {"TABs that are the delimiter", text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"), 0, u"\t", {}},
-        {"an empty file", "", 0, u",", {"ファイルが空です。患者リストファイルの選択を確かめてください。"}},
+        {"semicolons",
+         text::encodeCp932(u"患者番号;手術日;年齢\r\n"),
+         DataEncoding::cp932,
+         u",",
+         {"1行目が設定の区切り文字「,」で分かれず"}},
+        {"one TAB in a text is no separator",
+         text::encodeCp932(u"患者番号\t手術日\r\n"),
+         DataEncoding::cp932,
+         u",",
+         {}},
+        {"TABs that are the delimiter",
+         text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"),
+         DataEncoding::cp932,
+         u"\t",
+         {}},
+        {"an empty file",
+         "",
+         DataEncoding::cp932,
+         u",",
+         {"ファイルが空です。患者リストファイルの選択を確かめてください。"}},
     };
     for (const auto& c : cases) EXPECT_EQ(causesOf(c.head, c.encoding, c.delimiter), c.causes) << c.name;
 }
@@ -66,16 +82,16 @@ TEST(LikelyCauses, NameTheOtherYearsFoundOrTheDateColumn) {
     account.otherYearLines = 5;
     account.otherYears = {{2023, 2}, {2024, 3}};
     const std::string good = text::encodeCp932(u"1,2024/4/1\r\n");
-    EXPECT_EQ(likelyCauses(good, 0, u",", account),
+    EXPECT_EQ(likelyCauses(good, DataEncoding::cp932, u",", account),
               std::vector<std::u16string>{
                   u"手術日がすべて他の年です（2023年 2行、2024年 3行）。作成する報告ファイルの年を確かめてください。"});
 
     RunAccount undated;
     undated.undatedLines = {{1, 1}};
-    EXPECT_EQ(likelyCauses(good, 0, u",", undated),
+    EXPECT_EQ(likelyCauses(good, DataEncoding::cp932, u",", undated),
               std::vector<std::u16string>{
                   u"どの行の手術日も読めません。設定の「患者データ順」で手術日の列を確かめてください。"});
-    EXPECT_EQ(causesOf(utf16le(u"1,2024/4/1\r\n"), 0, u",", undated),
+    EXPECT_EQ(causesOf(utf16le(u"1,2024/4/1\r\n"), DataEncoding::cp932, u",", undated),
               std::vector<std::string>{"ファイルはUnicode（UTF-16）のようですが"})
         << "a cause in the bytes explains the unreadable dates";
 }

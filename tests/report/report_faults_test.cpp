@@ -134,7 +134,7 @@ constexpr auto kBudget = std::chrono::seconds(30);
 
 struct BadRun {
     const char* name;
-    std::int32_t encoding;
+    DataEncoding encoding;
     bool separateIncidentFile;
     std::string cases;
     std::string incidents;
@@ -148,46 +148,52 @@ TEST_F(ReportFaults, DamagedAndHugeDataFilesGiveTheirDefinedOutcome) {
     const std::string caseFile = text::encodeCp932(caseLine(u"") + u"\r\n");
     const BadRun cases[] = {
         // Rows without a date are not of the survey year, whatever else they hold.
-        {"only zero bytes, CP932", 0, false, std::string(4096, '\0'), "", ReportOutcome::written, expectNoCaseLines},
-        {"only zero bytes, UTF-16", 1, false, std::string(4096, '\0'), "", ReportOutcome::written, expectNoCaseLines},
-        {"only commas", 0, false, std::string(5000, ','), "", ReportOutcome::written, expectNoCaseLines},
-        {"only CR LF", 0, false, repeat("\r\n", 5000), "", ReportOutcome::written, expectNoCaseLines},
-        {"only LF, UTF-16", 1, false, utf16(std::u16string(5000, u'\n')), "", ReportOutcome::written,
+        {"only zero bytes, CP932", DataEncoding::cp932, false, std::string(4096, '\0'), "", ReportOutcome::written,
          expectNoCaseLines},
-        {"a single 50 MB line", 0, false, std::string(50'000'000, 'a'), "", ReportOutcome::written, expectNoCaseLines},
+        {"only zero bytes, UTF-16", DataEncoding::utf16le, false, std::string(4096, '\0'), "", ReportOutcome::written,
+         expectNoCaseLines},
+        {"only commas", DataEncoding::cp932, false, std::string(5000, ','), "", ReportOutcome::written,
+         expectNoCaseLines},
+        {"only CR LF", DataEncoding::cp932, false, repeat("\r\n", 5000), "", ReportOutcome::written, expectNoCaseLines},
+        {"only LF, UTF-16", DataEncoding::utf16le, false, utf16(std::u16string(5000, u'\n')), "",
+         ReportOutcome::written, expectNoCaseLines},
+        {"a single 50 MB line", DataEncoding::cp932, false, std::string(50'000'000, 'a'), "", ReportOutcome::written,
+         expectNoCaseLines},
         // Control characters in a free text become spaces: one case, one line.
-        {"a zero byte in the remark", 0, false, text::encodeCp932(caseLine(u"a\0b"s)), "", ReportOutcome::written,
+        {"a zero byte in the remark", DataEncoding::cp932, false, text::encodeCp932(caseLine(u"a\0b"s)), "",
+         ReportOutcome::written,
          [](const Seen&, const std::string& report) {
              EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a b_"s});
          }},
-        {"a lone CR, a lone LF and a tab in the remark", 0, false, text::encodeCp932(caseLine(u"a\rb\nc\td")), "",
-         ReportOutcome::written,
+        {"a lone CR, a lone LF and a tab in the remark", DataEncoding::cp932, false,
+         text::encodeCp932(caseLine(u"a\rb\nc\td")), "", ReportOutcome::written,
          [](const Seen&, const std::string& report) {
              EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a b c d_"s});
          }},
         // A byte that is no CP932 character becomes U+FFFD, which the report
         // writes as "?"; in a coded column it matches no code.
-        {"invalid CP932 in the remark", 0, false, text::encodeCp932(caseLine(u"a")) + "\x81,", "",
+        {"invalid CP932 in the remark", DataEncoding::cp932, false, text::encodeCp932(caseLine(u"a")) + "\x81,", "",
          ReportOutcome::written,
          [](const Seen&, const std::string& report) {
              EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a?_"});
          }},
-        {"invalid CP932 in a coded column", 0, false, withSexBytes("\x81"), "", ReportOutcome::stopped,
+        {"invalid CP932 in a coded column", DataEncoding::cp932, false, withSexBytes("\x81"), "",
+         ReportOutcome::stopped,
          [](const Seen& seen, const std::string&) {
              EXPECT_EQ(seen.viewer, std::vector<std::string>{"エラーがあります\r\n25001::性別\r\n"});
          }},
-        {"odd-length UTF-16", 1, false, utf16(caseLine(u"x")) + "\x0D", "", ReportOutcome::written,
+        {"odd-length UTF-16", DataEncoding::utf16le, false, utf16(caseLine(u"x")) + "\x0D", "", ReportOutcome::written,
          [](const Seen&, const std::string& report) {
              EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "x_"});
          }},
         // Columns past the map are ignored; in the single-file layout they
         // would be the case's incident.
-        {"100 000 columns", 0, true, text::encodeCp932(caseLine(u"r")) + repeat(",x", 100'000 - 27), "",
-         ReportOutcome::written,
+        {"100 000 columns", DataEncoding::cp932, true, text::encodeCp932(caseLine(u"r")) + repeat(",x", 100'000 - 27),
+         "", ReportOutcome::written,
          [](const Seen&, const std::string& report) {
              EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "r_"});
          }},
-        {"100 000 columns in the single-file layout", 0, false,
+        {"100 000 columns in the single-file layout", DataEncoding::cp932, false,
          text::encodeCp932(caseLine(u"r")) + repeat(",x", 100'000 - 27), "", ReportOutcome::stopped,
          [](const Seen& seen, const std::string&) {
              ASSERT_EQ(seen.viewer.size(), 1u);
@@ -195,9 +201,10 @@ TEST_F(ReportFaults, DamagedAndHugeDataFilesGiveTheirDefinedOutcome) {
                  << seen.viewer[0];
          }},
         // Incidents of no case of the survey year are passed over silently.
-        {"an incident file of zero bytes", 0, true, caseFile, std::string(4096, '\0'), ReportOutcome::written,
+        {"an incident file of zero bytes", DataEncoding::cp932, true, caseFile, std::string(4096, '\0'),
+         ReportOutcome::written,
          [](const Seen&, const std::string& report) { EXPECT_EQ(caseLines(report).size(), 1u); }},
-        {"an incident file of only commas and line ends", 1, true, utf16(caseLine(u"")),
+        {"an incident file of only commas and line ends", DataEncoding::utf16le, true, utf16(caseLine(u"")),
          utf16(std::u16string(3000, u',') + u"\r\n\r\n\n"), ReportOutcome::written,
          [](const Seen&, const std::string& report) { EXPECT_EQ(caseLines(report).size(), 1u); }},
     };

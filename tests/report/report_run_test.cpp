@@ -249,7 +249,7 @@ TEST_F(ReportRunTest, ReadsUtf16FilesToTheSameReport) {
     const std::string fromCp932 = readBytes(outPath());
 
     writeBytes(casesPath(), utf16File(lines));
-    settings.dataEncoding = 1;
+    settings.dataEncoding = DataEncoding::utf16le;
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_EQ(readBytes(outPath()), fromCp932);
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"+VF＿2回", "甲"}));
@@ -716,18 +716,18 @@ TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
     const struct {
         const char* name;
         std::string bytes;
-        std::int32_t encoding;
+        DataEncoding encoding;
         std::int32_t year;
         std::string cause;
     } cases[] = {
-        {"UTF-16 read as SJIS", utf16File(lines), 0, 2011,
+        {"UTF-16 read as SJIS", utf16File(lines), DataEncoding::cp932, 2011,
          "ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。"},
-        {"SJIS read as UTF-16", cp932File(lines), 1, 2011,
+        {"SJIS read as UTF-16", cp932File(lines), DataEncoding::utf16le, 2011,
          "ファイルはShift-JISのようですが、設定の文字コードは「Unicode」です。"},
-        {"LF only", text::encodeCp932(join(lines, u"\n") + u"\n"), 0, 2011, "行末がLFだけです。"},
-        {"TAB-separated", text::encodeCp932(tabbed), 0, 2011,
+        {"LF only", text::encodeCp932(join(lines, u"\n") + u"\n"), DataEncoding::cp932, 2011, "行末がLFだけです。"},
+        {"TAB-separated", text::encodeCp932(tabbed), DataEncoding::cp932, 2011,
          "1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
-        {"another year", cp932File(lines), 0, 2012, "手術日がすべて他の年です（2011年 2行）。"},
+        {"another year", cp932File(lines), DataEncoding::cp932, 2012, "手術日がすべて他の年です（2011年 2行）。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -310,6 +310,19 @@ TEST_F(SettingsFileTest, LoadThenSaveGivesAnIdenticalFile) {
     EXPECT_EQ(readBytes(second), readBytes(first));
 }
 
+// An encoding the window never offers, as an older or edited file may hold,
+// is kept as stored and written back the same.
+TEST(SettingsRead, AnUnknownDataEncodingIsKeptAsStored) {
+    SurveySettings s = sampleSettings();
+    s.dataEncoding = static_cast<DataEncoding>(7);
+    const std::string written = serializeSettings(s);
+    SurveySettings back;
+    std::string error;
+    ASSERT_TRUE(parseSettings(written, back, error)) << error;
+    EXPECT_EQ(static_cast<std::int32_t>(back.dataEncoding), 7);
+    EXPECT_EQ(serializeSettings(back), written);
+}
+
 TEST_F(SettingsFileTest, BytesAfterTheLastListAreIgnored) {
     std::string content = serializeSettings(sampleSettings());
     content += "trailing bytes of a later release";

@@ -122,7 +122,7 @@ SurveySettings customisedSettings() {
     s.incidentFilePath = u"/data/incidents.csv";
     s.reservedText = u"kept";
     s.useIncidentFile = 1;
-    s.dataEncoding = 1;
+    s.dataEncoding = DataEncoding::utf16le;
     s.delimiter = u"\t";
     s.formatVersion = u"3.0";
     s.firstRowIsHeader = 0;
@@ -139,7 +139,7 @@ TEST(ResetToDefaults, SetsOptionsAndCatalogueButKeepsHospitalAndPaths) {
     SurveySettings s = customisedSettings();
     s.resetToDefaults();
 
-    EXPECT_EQ(s.dataEncoding, 0);
+    EXPECT_EQ(s.dataEncoding, DataEncoding::cp932);
     EXPECT_EQ(s.delimiter, u",");
     EXPECT_EQ(s.useIncidentFile, 0);
     EXPECT_EQ(s.formatVersion, u"4.0");

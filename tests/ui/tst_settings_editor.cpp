@@ -117,7 +117,7 @@ void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
     QCOMPARE(open.editor.result(), int(QDialog::Accepted));
     QCOMPARE(open.settings, before);
     const EditorOptions& options = open.editor.options();
-    QCOMPARE(options.dataEncoding, 0);
+    QCOMPARE(options.dataEncoding, DataEncoding::cp932);
     QCOMPARE(options.delimiter, u",");
     QCOMPARE(options.firstRowIsHeader, 1);
 }
@@ -258,7 +258,7 @@ void SettingsEditorTest::escapeKeepsOnlyCommittedOptionsButEveryEdit() {
 
     QCOMPARE(open.editor.result(), int(QDialog::Rejected));
     QCOMPARE(open.editor.options().delimiter, u";");
-    QCOMPARE(open.editor.options().dataEncoding, 1);
+    QCOMPARE(open.editor.options().dataEncoding, DataEncoding::utf16le);
     QCOMPARE(open.editor.options().firstRowIsHeader, 1);
     QCOMPARE(open.settings.patientColumns.columnItems[6], 5);
 }
