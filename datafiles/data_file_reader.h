@@ -11,19 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/outcome.h"
 #include "settings/data_encoding.h"
 
 namespace pelka {
 
 enum class LineReadStatus { ok, cannotOpen, readError };
 
-// How a read of a data file ended; on a failure with why, in words the
-// user can act on (UTF-8 Japanese).
-struct LineReadResult {
-    LineReadStatus status = LineReadStatus::ok;
-    std::string reason;
-    bool ok() const { return status == LineReadStatus::ok; }
-};
+// How a read of a data file ended.
+using LineReadResult = fileio::Outcome<LineReadStatus>;
 
 // Streams the lines of a data file, in file order and without their line
 // ends, to `onLine`; a line is valid only during its call. The file is read

@@ -240,7 +240,7 @@ Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const
     }
     stop.text.append(path);
     stop.text.append(u"（");
-    stop.text.append(text::fromUtf8(read.reason));
+    stop.text.append(text::fromUtf8(read.message));
     stop.text.append(u"）");
     return stop;
 }

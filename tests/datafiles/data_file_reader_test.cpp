@@ -170,7 +170,7 @@ TEST(DataFileReader, PathsThatCannotBeOpenedSayWhy) {
         for (const DataEncoding encoding : {kCp932, kUtf16}) {
             const fixtures::LinesRead result = fixtures::readLines(c.path, encoding);
             EXPECT_EQ(result.status, LineReadStatus::cannotOpen) << c.name;
-            EXPECT_EQ(result.reason, c.reason) << c.name;
+            EXPECT_EQ(result.message, c.reason) << c.name;
         }
     }
 }
@@ -187,7 +187,7 @@ TEST(DataFileReader, UnreadableFileCannotBeOpened) {
     if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
     const fixtures::LinesRead result = fixtures::readLines(file, kCp932);
     EXPECT_EQ(result.status, LineReadStatus::cannotOpen);
-    EXPECT_EQ(result.reason, fileio::systemErrorText(EACCES));
+    EXPECT_EQ(result.message, fileio::systemErrorText(EACCES));
 #endif
 }
 
@@ -199,7 +199,7 @@ TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
         ASSERT_TRUE(writer.ok());
         const fixtures::LinesRead held = fixtures::readLines(file, kCp932);
         EXPECT_EQ(held.status, LineReadStatus::cannotOpen);
-        EXPECT_EQ(held.reason, "ほかのプログラムがファイルを使用中です");
+        EXPECT_EQ(held.message, "ほかのプログラムがファイルを使用中です");
     }
     EXPECT_TRUE(fixtures::readLines(file, kCp932).ok());
 }
@@ -219,7 +219,7 @@ TEST(DataFileReader, ReadersShareAFileAndAFifoIsRefusedWithItsReason) {
     ASSERT_FALSE(fifo.empty());
     const LineReadResult fifoRead = forEachLine(fifo, kCp932, [](std::u16string_view) {});
     EXPECT_EQ(fifoRead.status, LineReadStatus::cannotOpen);
-    EXPECT_NE(fifoRead.reason.find("通常のファイルではありません"), std::string::npos) << fifoRead.reason;
+    EXPECT_NE(fifoRead.message.find("通常のファイルではありません"), std::string::npos) << fifoRead.message;
 }
 
 // A file cut short or rewritten while it is read would give a report with
@@ -259,11 +259,11 @@ TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
         ASSERT_TRUE(tried);
 #ifdef _WIN32
         EXPECT_FALSE(changed);
-        EXPECT_TRUE(read.ok()) << read.reason;
+        EXPECT_TRUE(read.ok()) << read.message;
 #else
         EXPECT_TRUE(changed);
         EXPECT_EQ(read.status, LineReadStatus::readError);
-        EXPECT_NE(read.reason.find("変更されました"), std::string::npos) << read.reason;
+        EXPECT_NE(read.message.find("変更されました"), std::string::npos) << read.message;
 #endif
     }
 }
