@@ -27,12 +27,13 @@ ReadResult readWholeFile(const std::filesystem::path& path, std::uint64_t mostBy
     ReadResult result;
     const InputFile file(path);
     if (!file.isOpen()) {
-        result.error = path.empty() ? file.error() : "開けません（" + file.error() + "）";
+        result.status = ReadStatus::cannotOpen;
+        result.message = path.empty() ? file.error() : "開けません（" + file.error() + "）";
         return result;
     }
     const auto fail = [&](std::string error) {
         result.status = ReadStatus::readError;
-        result.error = std::move(error);
+        result.message = std::move(error);
         result.bytes = std::string();
         return std::move(result);
     };

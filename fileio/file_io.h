@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/outcome.h"
+
 namespace pelka::fileio {
 
 struct WriteResult {
@@ -51,10 +53,8 @@ private:
 
 enum class ReadStatus { ok, cannotOpen, readError };
 
-struct ReadResult {
-    ReadStatus status = ReadStatus::cannotOpen;
-    std::string bytes;
-    std::string error;  // UTF-8; empty when ok
+struct ReadResult : Outcome<ReadStatus> {
+    std::string bytes;  // the whole file when ok; empty otherwise
 };
 
 // Reads a whole regular file, as fileio::InputFile opens it. A folder, a

@@ -487,8 +487,8 @@ SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem:
     switch (file.status) {
         case fileio::ReadStatus::cannotOpen:
             settings.resetToDefaults();
-            return makeResult(Status::cannotOpen, path, std::move(file.error));
-        case fileio::ReadStatus::readError: return makeResult(Status::readError, path, std::move(file.error));
+            return makeResult(Status::cannotOpen, path, std::move(file.message));
+        case fileio::ReadStatus::readError: return makeResult(Status::readError, path, std::move(file.message));
         case fileio::ReadStatus::ok: break;
     }
     std::string error;

@@ -96,7 +96,7 @@ TEST_F(FileIoTest, ReadWholeFileTellsOpenFailuresApart) {
     for (const auto& f : failures) {
         const ReadResult failed = readWholeFile(f.path);
         EXPECT_EQ(failed.status, ReadStatus::cannotOpen) << f.path;
-        EXPECT_EQ(failed.error, f.reason) << f.path;
+        EXPECT_EQ(failed.message, f.reason) << f.path;
     }
 }
 

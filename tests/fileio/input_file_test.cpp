@@ -138,7 +138,7 @@ TEST_F(InputFiles, AWholeFileReadStopsAtItsLimitBeforeReading) {
     EXPECT_EQ(readWholeFile(at("settings.dat"), 11).status, ReadStatus::ok);
     const ReadResult tooLarge = readWholeFile(at("settings.dat"), 10);
     EXPECT_EQ(tooLarge.status, ReadStatus::readError);
-    EXPECT_NE(tooLarge.error.find("大きすぎます"), std::string::npos) << tooLarge.error;
+    EXPECT_NE(tooLarge.message.find("大きすぎます"), std::string::npos) << tooLarge.message;
     EXPECT_TRUE(tooLarge.bytes.empty());
 
     // A sparse file of 100 GB is refused by its size alone, without memory.

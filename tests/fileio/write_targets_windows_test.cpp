@@ -106,7 +106,7 @@ TEST_F(WriteTargets, JapaneseNamesAreWrittenAndRead) {
     const fs::path report = toPath(u"報告ファイル　２０２５.txt");
     ASSERT_TRUE(writeFileAtomically(folder.path() / report, "bytes"));
     const ReadResult back = readWholeFile(folder.path() / report);
-    EXPECT_EQ(back.status, ReadStatus::ok) << back.error;
+    EXPECT_EQ(back.status, ReadStatus::ok) << back.message;
     EXPECT_EQ(back.bytes, "bytes");
     EXPECT_EQ(folder.path() / report, *fs::directory_iterator(folder.path()));
 }
