@@ -59,49 +59,25 @@ void BM_SummaryValueLine(benchmark::State& state) {
 BENCHMARK(BM_SummaryValueLine);
 
 // Every case row as a report line (incident fields on the rows that carry
-// one), as UTF-16 text.
+// one), written straight into the report's CP932 bytes.
 void BM_BuildCaseLines(benchmark::State& state) {
     const ReportCodes codes(benchData().settings);
     const Tables& t = tables();
-    std::u16string line;
-    for (auto _ : state) {
-        std::size_t incident = 0;
-        for (std::size_t k = 0; k < t.cases.rowCount(); ++k) {
-            line.clear();
-            BuildCaseFields(t.cases, k, codes, line);
-            if (incident < t.incidents.rowCount() && t.incidents.caseRow[incident] == static_cast<std::int64_t>(k))
-                BuildIncidentFields(t.incidents, incident++, codes, line);
-            line.append(u"\r\n");
-            benchmark::DoNotOptimize(line.data());
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * t.cases.rowCount()));
-}
-BENCHMARK(BM_BuildCaseLines);
-
-// The same lines encoded one by one into the report's bytes.
-void BM_BuildAndEncodeCaseLines(benchmark::State& state) {
-    const ReportCodes codes(benchData().settings);
-    const Tables& t = tables();
-    std::u16string line;
     std::string bytes;
     for (auto _ : state) {
-        text::Cp932Encoder encoder;
         bytes.clear();
         std::size_t incident = 0;
         for (std::size_t k = 0; k < t.cases.rowCount(); ++k) {
-            BuildCaseFields(t.cases, k, codes, line);
+            BuildCaseFields(t.cases, k, codes, bytes);
             if (incident < t.incidents.rowCount() && t.incidents.caseRow[incident] == static_cast<std::int64_t>(k))
-                BuildIncidentFields(t.incidents, incident++, codes, line);
-            line.append(u"\r\n");
-            encoder.encode(line, bytes);
-            line.clear();
+                BuildIncidentFields(t.incidents, incident++, codes, bytes);
+            bytes.append("\r\n");
         }
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * t.cases.rowCount()));
 }
-BENCHMARK(BM_BuildAndEncodeCaseLines);
+BENCHMARK(BM_BuildCaseLines);
 
 }  // namespace
 }  // namespace pelka::bench

@@ -3,13 +3,21 @@
 // thread, every other piece on a thread of its own. Used where a large file
 // or report is cut into ranges whose results are joined in order afterwards.
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "fileio/usable_cores.h"
+
 namespace pelka {
+
+// How many pieces a large file is read or a large report written in: one
+// for each processor the process may use, a few at most. On one processor
+// a single piece spares the threads and the joining of their results.
+inline std::size_t casePieceCount() { return std::clamp<std::size_t>(fileio::usableCores(), 1, 4); }
 
 // Calls work(k) for every k below `count` and returns when all are done. An
 // exception of any piece (only std::bad_alloc is expected) is thrown again on

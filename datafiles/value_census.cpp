@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "datafiles/data_file_reader.h"
 #include "datafiles/lookups.h"
+#include "datafiles/parallel_pieces.h"
 #include "fileio/file_io.h"
 #include "settings/catalogue.h"
 #include "text/cp932.h"
@@ -183,8 +183,6 @@ ValueCensus CensusTaker::census(const SurveySettings& settings) const {
                      [&](const CensusItem& a, const CensusItem& b) { return position(a) < position(b); });
     return result;
 }
-
-std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
 // The case file in pieces side by side, each with an interpreter and counts
 // of its own, joined afterwards: as fast as the report run reads it.

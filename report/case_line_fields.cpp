@@ -4,6 +4,7 @@
 
 #include "report/decimal_text.h"
 #include "settings/label_indent.h"
+#include "text/cp932.h"
 
 namespace pelka {
 namespace {
@@ -14,34 +15,31 @@ constexpr char16_t kFullWidthLowLine = u'\uFF3F';
 // field whose index does not name a row of its table.
 class FieldWriter {
 public:
-    FieldWriter(const ReportCodes& codes, std::u16string& out) : codes_(codes), out_(out) {}
+    FieldWriter(const ReportCodes& codes, std::string& out) : codes_(codes), out_(out) {}
 
     void code(CodeTableId table, std::int32_t index, std::string_view key) {
-        if (const std::u16string_view* code = found(codes_.code(table, index), key)) out_.append(*code);
-        out_.push_back(u'_');
+        if (const std::string* code = found(codes_.code(table, index), key)) out_.append(*code);
+        out_.push_back('_');
     }
     void label(CodeTableId table, std::int32_t index, std::string_view key) {
-        const std::vector<std::u16string>& labels = codes_.settings().table(table).labels;
-        const bool inside = index >= 0 && static_cast<std::size_t>(index) < labels.size();
-        if (found(inside ? &labels[static_cast<std::size_t>(index)] : nullptr, key))
-            out_.append(labels[static_cast<std::size_t>(index)]);
-        out_.push_back(u'_');
+        if (const std::string* label = found(codes_.label(table, index), key)) out_.append(*label);
+        out_.push_back('_');
     }
     // -1 is "none" and gives an empty field.
     void optionalCode(std::int32_t index, std::string_view key) {
         if (index != -1) {
-            if (const std::u16string_view* code = found(codes_.complicationCode(index), key)) out_.append(*code);
+            if (const std::string* code = found(codes_.complicationCode(index), key)) out_.append(*code);
         }
-        out_.push_back(u'_');
+        out_.push_back('_');
     }
     void amount(std::int32_t value) { appendNumberField(out_, value); }
-    void literal(std::u16string_view text) {
-        out_.append(text);
-        out_.push_back(u'_');
+    void literal(std::string_view ascii) {
+        out_.append(ascii);
+        out_.push_back('_');
     }
     void freeText(std::u16string_view text) {
         EscapeFreeText(text, out_);
-        out_.push_back(u'_');
+        out_.push_back('_');
     }
 
     FieldsResult result() const { return FieldsResult{fault_}; }
@@ -54,7 +52,7 @@ private:
     }
 
     const ReportCodes& codes_;
-    std::u16string& out_;
+    std::string& out_;
     std::string_view fault_;
 };
 
@@ -67,8 +65,22 @@ std::u16string_view LabelCode(std::u16string_view label) {
     return label.substr(0, colon);
 }
 
-void EscapeFreeText(std::u16string_view text, std::u16string& out) {
-    for (const char16_t c : text) out.push_back(c == u'_' ? kFullWidthLowLine : c < 0x20 ? u' ' : c);
+void EscapeFreeText(std::u16string_view text, std::string& out) {
+    text::Cp932Encoder encoder;
+    // Most free texts hold nothing to replace: they are encoded in runs
+    // between the units that are replaced.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c != u'_' && c >= 0x20) continue;
+        encoder.encode(text.substr(from, i - from), out);
+        if (c == u'_')
+            encoder.encode(std::u16string_view(&kFullWidthLowLine, 1), out);
+        else
+            out.push_back(' ');
+        from = i + 1;
+    }
+    encoder.encode(text.substr(from), out);
 }
 
 // Row 0 of the cause table, "A: 麻酔管理が原因": only for it does the survey
@@ -88,11 +100,15 @@ bool IsIncidentComplete(const IncidentTable& t, std::size_t k) {
     return complete;
 }
 
-ReportCodes::ReportCodes(const SurveySettings& settings) : settings_(settings) {
+ReportCodes::ReportCodes(const SurveySettings& settings) {
     for (std::size_t t = 0; t < codes_.size(); ++t) {
-        for (const std::u16string& label : settings.tables[t].labels) codes_[t].push_back(LabelCode(label));
+        for (const std::u16string& label : settings.tables[t].labels) {
+            codes_[t].push_back(text::encodeCp932(LabelCode(label)));
+            labels_[t].push_back(text::encodeCp932(label));
+        }
     }
-    for (const std::u16string& entry : settings.complicationCodes) complicationCodes_.push_back(LabelCode(entry));
+    for (const std::u16string& entry : settings.complicationCodes)
+        complicationCodes_.push_back(text::encodeCp932(LabelCode(entry)));
 }
 
 namespace {
@@ -119,7 +135,7 @@ void writeField(FieldWriter& w, const Table& t, std::size_t k, Id id, bool facto
         w.amount((t.*store.numbers)[k]);
     } else if constexpr (field.form == ReportForm::amountOfAlbumin) {
         w.amount((t.*store.numbers)[k]);
-        w.literal(u"1");  // albumin has no unit column; the survey fixes it
+        w.literal("1");  // albumin has no unit column; the survey fixes it
     } else if constexpr (field.form == ReportForm::freeText) {
         w.freeText((t.*store.texts)[k]);
     } else {
@@ -129,14 +145,14 @@ void writeField(FieldWriter& w, const Table& t, std::size_t k, Id id, bool facto
 
 }  // namespace
 
-FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, std::u16string& out) {
+FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, std::string& out) {
     FieldWriter w(codes, out);
     forEachFieldStore<kCaseFieldStores>(
         [&](auto id) { writeField<kCaseFields, kCaseFieldStores>(w, t, k, id, false); });
     return w.result();
 }
 
-FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, std::u16string& out) {
+FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, std::string& out) {
     const bool factorsAsked = causedByAnaesthesiaManagement(t, k);
     FieldWriter w(codes, out);
     forEachFieldStore<kIncidentFieldStores>(

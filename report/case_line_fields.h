@@ -18,10 +18,10 @@ namespace pelka {
 // U+3000 at both ends are gone; empty when there is no ":". A view into `label`.
 std::u16string_view LabelCode(std::u16string_view label);
 
-// Appends `text` with every "_" replaced by "＿" (U+FF3F) and every C0
-// control character (CR, LF, NUL...) by a space, so that a free text can
-// never split a field or a case line of the report.
-void EscapeFreeText(std::u16string_view text, std::u16string& out);
+// Appends the CP932 form of `text` with every "_" replaced by "＿" (U+FF3F)
+// and every C0 control character (CR, LF, NUL...) by a space, so that a free
+// text can never split a field or a case line of the report.
+void EscapeFreeText(std::u16string_view text, std::string& out);
 
 // False when a code the survey requires is missing: kind (both levels),
 // cause (three levels), outcome, period, preventability, and, for a cause of
@@ -36,37 +36,42 @@ struct FieldsResult {
     bool ok() const { return outOfTableKey.empty(); }
 };
 
-// The report code of every label of the code tables and of every entry of
-// the complication list, worked out once for a run rather than once for
-// every field of every line. Holds views into `settings`, which must
-// outlive it unchanged.
+// The report's CP932 bytes of every code-table label, of its code and of
+// every entry of the complication list, worked out once for a run rather
+// than once for every field of every line: a case line is written straight
+// in bytes. CP932 encodes character by character, so a line of encoded
+// fields is the encoded line.
 class ReportCodes {
 public:
     explicit ReportCodes(const SurveySettings& settings);
 
-    const SurveySettings& settings() const { return settings_; }
     // LabelCode of the label at `index`; nullptr when the index names none.
-    const std::u16string_view* code(CodeTableId table, std::int32_t index) const {
+    const std::string* code(CodeTableId table, std::int32_t index) const {
         return at(codes_[static_cast<std::size_t>(table)], index);
     }
-    const std::u16string_view* complicationCode(std::int32_t index) const { return at(complicationCodes_, index); }
+    // The whole label at `index`; nullptr when the index names none.
+    const std::string* label(CodeTableId table, std::int32_t index) const {
+        return at(labels_[static_cast<std::size_t>(table)], index);
+    }
+    const std::string* complicationCode(std::int32_t index) const { return at(complicationCodes_, index); }
 
 private:
-    static const std::u16string_view* at(const std::vector<std::u16string_view>& codes, std::int32_t index) {
-        return index >= 0 && static_cast<std::size_t>(index) < codes.size() ? &codes[static_cast<std::size_t>(index)]
+    static const std::string* at(const std::vector<std::string>& bytes, std::int32_t index) {
+        return index >= 0 && static_cast<std::size_t>(index) < bytes.size() ? &bytes[static_cast<std::size_t>(index)]
                                                                             : nullptr;
     }
 
-    const SurveySettings& settings_;
-    std::array<std::vector<std::u16string_view>, kCodeTableCount> codes_;
-    std::vector<std::u16string_view> complicationCodes_;
+    std::array<std::vector<std::string>, kCodeTableCount> codes_;
+    std::array<std::vector<std::string>, kCodeTableCount> labels_;
+    std::vector<std::string> complicationCodes_;
 };
 
-// Appends the 26 case fields of `row`, each followed by "_".
-FieldsResult BuildCaseFields(const PatientTable& cases, std::size_t row, const ReportCodes& codes, std::u16string& out);
+// Appends the 26 case fields of `row` in CP932, each followed by "_".
+FieldsResult BuildCaseFields(const PatientTable& cases, std::size_t row, const ReportCodes& codes, std::string& out);
 
-// Appends the 20 incident fields of `row`, separated by "_", nothing after the last.
+// Appends the 20 incident fields of `row` in CP932, separated by "_",
+// nothing after the last.
 FieldsResult BuildIncidentFields(const IncidentTable& incidents, std::size_t row, const ReportCodes& codes,
-                                 std::u16string& out);
+                                 std::string& out);
 
 }  // namespace pelka

@@ -1,6 +1,6 @@
 #pragma once
-// Appending numbers and ASCII literals to the UTF-16 line being built, without
-// a temporary string per value.
+// Appending numbers and ASCII literals to a line being built, without a
+// temporary string per value.
 
 #include <charconv>
 #include <cstdint>
@@ -19,10 +19,17 @@ inline void appendDecimal(std::u16string& out, std::int64_t value) {
     appendAscii(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-// A number field of a report line: the value, then the "_" that ends every field.
+// A number field of a report line: the value, then the "_" that ends every
+// field; as text for the summary line, as bytes for the case lines.
 inline void appendNumberField(std::u16string& out, std::int64_t value) {
     appendDecimal(out, value);
     out.push_back(u'_');
+}
+inline void appendNumberField(std::string& out, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+    out.push_back('_');
 }
 
 }  // namespace pelka

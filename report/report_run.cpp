@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -114,7 +113,7 @@ private:
     bool reserved_ = false;
 };
 
-// The case file is read in pieces on as many threads as the machine offers
+// The case file is read in pieces on as many threads as the process may use
 // (a few at most); each piece has an interpreter and tables of its own.
 struct CasePiece {
     CasePiece(const SurveySettings& settings, std::uintmax_t bytes)
@@ -160,8 +159,6 @@ void appendFound(FoundValues& to, FoundValues& from, std::size_t caseRows, std::
         to.push_back(std::move(v));
     }
 }
-
-std::size_t casePieceCount() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
 // Keeps only the case rows dated in `year`, reading no further than the date
 // of any other line, so that a file of many years never holds them all; an
@@ -303,25 +300,24 @@ Stop outOfTable(std::int32_t patientNumber, std::string_view key) {
     return stop;
 }
 
-// The report file as it grows: CP932 bytes, encoded a whole line at a time.
+// The report file as it grows, in CP932 bytes: the case lines are written
+// straight in.
 class ReportText {
 public:
     explicit ReportText(std::size_t caseCount) { bytes_.reserve(2048 + caseCount * 128); }
 
     void appendAsciiLine(std::string_view line) { bytes_.append(line); }
-    void appendReport(const ReportText& other) { bytes_.append(other.bytes_); }
-    std::u16string& line() { return line_; }
-    void endLine() {
-        line_.append(u"\r\n");
-        encoder_.encode(line_, bytes_);
-        line_.clear();
+    void appendTextLine(std::u16string_view line) {
+        text::Cp932Encoder().encode(line, bytes_);
+        endLine();
     }
+    void appendReport(const ReportText& other) { bytes_.append(other.bytes_); }
+    std::string& line() { return bytes_; }
+    void endLine() { bytes_.append("\r\n"); }
     const std::string& bytes() const { return bytes_; }
 
 private:
-    text::Cp932Encoder encoder_;
     std::string bytes_;
-    std::u16string line_;
 };
 
 // An incident of the separate file that found no free case row: its case
@@ -493,9 +489,10 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
     ReportText report(cases.rowCount());
     report.appendAsciiLine(kSummaryKeyLine);
     if (auto stop = hospitalProblem(settings.hospital)) return tell(ui, *stop);
+    std::u16string summary;
     appendSummaryValueLine(settings.hospital, cases.rowCount(), tallies, settings.table(CodeTableId::surgicalSite),
-                           report.line());
-    report.endLine();
+                           summary);
+    report.appendTextLine(summary);
     report.appendAsciiLine(kCaseKeyLine);
 
     CaseLinks links = linksFor(settings, cases, data.incidents);

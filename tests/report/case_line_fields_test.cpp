@@ -10,6 +10,8 @@ namespace pelka {
 namespace {
 
 std::string utf8(std::u16string_view s) { return text::toUtf8(s); }
+// The report's CP932 bytes as UTF-8, to compare with the expected text.
+std::string shown(std::string_view cp932) { return text::toUtf8(text::decodeCp932(cp932)); }
 
 SurveySettings defaults() {
     SurveySettings s;
@@ -41,10 +43,30 @@ TEST(LabelCode, CutsTheCodeOutOfALabel) {
     for (const auto& [label, code] : cases) EXPECT_EQ(utf8(LabelCode(label)), utf8(code)) << utf8(label);
 }
 
-TEST(EscapeFreeText, ReplacesOnlyTheAsciiLowLine) {
-    std::u16string out = u"x";
-    EscapeFreeText(u"A_B__＿C", out);
-    EXPECT_EQ(utf8(out), utf8(u"xA＿B＿＿＿C"));
+TEST(EscapeFreeText, ReplacesOnlyTheAsciiLowLineAndControls) {
+    std::string out = "x";
+    EscapeFreeText(u"A_B__＿C\r\n表\t_", out);
+    EXPECT_EQ(shown(out), utf8(u"xA＿B＿＿＿C  表 ＿"));
+}
+
+// A free text is encoded in runs between the units it replaces; what the
+// encoder makes of a pair, a lone surrogate or a character CP932 lacks must
+// not depend on where a run ends.
+TEST(EscapeFreeText, EncodesAsTheWholeTextWould) {
+    const std::u16string texts[] = {
+        u"",
+        u"\U0001F600_\U0001F600",
+        std::u16string(u"a\xD83D_\xDE00" u"b"),
+        std::u16string(u"\xD83D"),
+        u"①_Ⅻ_髙_€_\u00A0_x",
+    };
+    for (const std::u16string& text : texts) {
+        std::u16string escaped;
+        for (const char16_t c : text) escaped.push_back(c == u'_' ? u'＿' : c < 0x20 ? u' ' : c);
+        std::string out;
+        EscapeFreeText(text, out);
+        EXPECT_EQ(out, text::encodeCp932(escaped)) << utf8(text);
+    }
 }
 
 // An incident of the worked example: cause B, no factors.
@@ -71,12 +93,12 @@ IncidentRecord causeAIncident(const SurveySettings& s, std::int32_t factorLevel)
     return r;
 }
 
-std::u16string incidentFields(const SurveySettings& s, IncidentRecord r) {
+std::string incidentFields(const SurveySettings& s, IncidentRecord r) {
     IncidentTable t;
     t.append(std::move(r));
-    std::u16string out;
+    std::string out;
     EXPECT_TRUE(BuildIncidentFields(t, 0, ReportCodes(s), out).ok());
-    return out;
+    return shown(out);
 }
 
 bool complete(IncidentRecord r) {
@@ -112,11 +134,11 @@ TEST(BuildIncidentFields, WritesFactorsOnlyForCauseA) {
     IncidentRecord b = causeBIncident(s);
     b.a = 3;  // ignored: not cause A
     b.postscript1 = u"VF_2回";
-    EXPECT_EQ(utf8(incidentFields(s, b)), utf8(u"A_a_2_N_a_B_1_c__________VF＿2回__"));
+    EXPECT_EQ(incidentFields(s, b), utf8(u"A_a_2_N_a_B_1_c__________VF＿2回__"));
 
     IncidentRecord a = causeAIncident(s, 0);
     a.postscript3 = u"end";
-    EXPECT_EQ(utf8(incidentFields(s, a)), "A_a_2_N_a_A_1_a_0_0_0_0_0_0_0_0_0___end");
+    EXPECT_EQ(incidentFields(s, a), "A_a_2_N_a_A_1_a_0_0_0_0_0_0_0_0_0___end");
 }
 
 TEST(BuildIncidentFields, NamesTheFirstIndexOutsideItsTable) {
@@ -126,7 +148,7 @@ TEST(BuildIncidentFields, NamesTheFirstIndexOutsideItsTable) {
     IncidentRecord wrongPeriod = causeBIncident(s);
     wrongPeriod.period = 3;
     t.append(wrongPeriod);
-    std::u16string out;
+    std::string out;
     EXPECT_EQ(BuildIncidentFields(t, 0, ReportCodes(s), out).outOfTableKey, "a");
     EXPECT_EQ(BuildIncidentFields(t, 1, ReportCodes(s), out).outOfTableKey, "period");
 }
@@ -159,15 +181,15 @@ TEST(BuildCaseFields, WritesCodesAmountsComplicationsAndEscapedTexts) {
     r.POSTSCRIPT = u"回収血＿200";
     PatientTable t;
     t.append(r);
-    std::u16string out;
+    std::string out;
     ASSERT_TRUE(BuildCaseFields(t, 0, ReportCodes(s), out).ok());
-    EXPECT_EQ(utf8(out), utf8(u"E_M_2E_c_14_1_X_5y___4_2_-1_1_0_1_0_1_0_1_0_1_A＿B_12_1_回収血＿200_"));
+    EXPECT_EQ(shown(out), utf8(u"E_M_2E_c_14_1_X_5y___4_2_-1_1_0_1_0_1_0_1_0_1_A＿B_12_1_回収血＿200_"));
 }
 
 std::string_view outOfTableKey(const SurveySettings& s, const PatientRecord& r) {
     PatientTable t;
     t.append(r);
-    std::u16string out;
+    std::string out;
     return BuildCaseFields(t, 0, ReportCodes(s), out).outOfTableKey;
 }
 
