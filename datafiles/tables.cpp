@@ -1,5 +1,7 @@
 #include "datafiles/tables.h"
 
+#include "fileio/memory_advice.h"
+
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -45,6 +47,14 @@ void appendFields(Table& t, Record& r) {
     });
 }
 
+// Room for `rows` rows, to be written one after another.
+template <typename T>
+void reserveRows(std::vector<T>& column, std::size_t rows) {
+    column.reserve(rows);
+    fileio::preferLargePages(column.data(), column.capacity() * sizeof(T));
+}
+void reserveRows(TextColumn& column, std::size_t rows) { column.reserve(rows); }
+
 // Frees each array of `from` as soon as it is moved.
 template <typename T>
 void moveRowsOf(std::vector<T>& to, std::vector<T>& from) {
@@ -60,6 +70,8 @@ void moveRows(Table& to, Table& from) {
 }
 
 }  // namespace
+
+void TextColumn::reserve(std::size_t rows) { reserveRows(ends_, rows); }
 
 void TextColumn::appendRows(TextColumn&& other) {
     const std::size_t base = units_.size();
@@ -80,7 +92,7 @@ void PatientTable::appendRows(PatientTable&& other) { moveRows(*this, other); }
 void IncidentTable::appendRows(IncidentTable&& other) { moveRows(*this, other); }
 
 void PatientTable::reserve(std::size_t rows) {
-    forEachColumn(*this, [rows](auto& column) { column.reserve(rows); });
+    forEachColumn(*this, [rows](auto& column) { reserveRows(column, rows); });
 }
 
 void IncidentTable::append(IncidentRecord r) {

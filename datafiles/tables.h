@@ -67,7 +67,7 @@ public:
         units_.append(text);
         ends_.push_back(units_.size());
     }
-    void reserve(std::size_t rows) { ends_.reserve(rows); }
+    void reserve(std::size_t rows);
     // Moves the rows of `other` behind these and leaves it empty.
     void appendRows(TextColumn&& other);
 

@@ -18,6 +18,7 @@
 #include "datafiles/tables.h"
 #include "fileio/file_head.h"
 #include "fileio/file_io.h"
+#include "fileio/memory_advice.h"
 #include "report/case_line_fields.h"
 #include "report/case_links.h"
 #include "report/case_tallies.h"
@@ -304,7 +305,10 @@ Stop outOfTable(std::int32_t patientNumber, std::string_view key) {
 // straight in.
 class ReportText {
 public:
-    explicit ReportText(std::size_t caseCount) { bytes_.reserve(2048 + caseCount * 128); }
+    explicit ReportText(std::size_t caseCount) {
+        bytes_.reserve(2048 + caseCount * 128);
+        fileio::preferLargePages(bytes_.data(), bytes_.capacity());
+    }
 
     void appendAsciiLine(std::string_view line) { bytes_.append(line); }
     void appendTextLine(std::u16string_view line) {
