@@ -333,10 +333,13 @@ void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) {
 LineVerdict RowInterpreter::Impl::patientRow(PatientTable* patients, IncidentTable* incidents,
                                              std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty) {
     const LineFields lineFields = this->lineFields();
+    // The date that decided the year is the line's date: it is not read twice.
+    std::optional<CalendarDate> dateOfYear;
     if (onlyYear) {
         const CalendarDate date =
             dateField ? readOperationDate(textOf(lineFields[*dateField]), dateScratch) : CalendarDate{};
         if (!date.isDate() || date.year != *onlyYear) return leftOut(lineEmpty, firstLine, date);
+        dateOfYear = date;
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientLine state;
@@ -347,7 +350,10 @@ LineVerdict RowInterpreter::Impl::patientRow(PatientTable* patients, IncidentTab
         if (item == nullptr) {
             ++p;  // a skipped column, or an id that means nothing
         } else if (item->rule != FieldRule::incidentBlock) {
-            applyPatientItem(*item, lineFields[p], state);
+            if (dateOfYear && p == dateField)
+                state.record.operationDate = *dateOfYear;
+            else
+                applyPatientItem(*item, lineFields[p], state);
             ++p;
         } else if (singleFile) {
             blockStart = p;
