@@ -1,7 +1,5 @@
 #include "datafiles/tables.h"
 
-#include "fileio/memory_advice.h"
-
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -47,19 +45,11 @@ void appendFields(Table& t, Record& r) {
     });
 }
 
-// Room for `rows` rows, to be written one after another.
-template <typename T>
-void reserveRows(std::vector<T>& column, std::size_t rows) {
-    column.reserve(rows);
-    fileio::preferLargePages(column.data(), column.capacity() * sizeof(T));
-}
-void reserveRows(TextColumn& column, std::size_t rows) { column.reserve(rows); }
-
 // Frees each array of `from` as soon as it is moved.
 template <typename T>
-void moveRowsOf(std::vector<T>& to, std::vector<T>& from) {
+void moveRowsOf(Column<T>& to, Column<T>& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-    std::vector<T>().swap(from);
+    Column<T>().swap(from);
 }
 void moveRowsOf(TextColumn& to, TextColumn& from) { to.appendRows(std::move(from)); }
 
@@ -70,8 +60,6 @@ void moveRows(Table& to, Table& from) {
 }
 
 }  // namespace
-
-void TextColumn::reserve(std::size_t rows) { reserveRows(ends_, rows); }
 
 void TextColumn::appendRows(TextColumn&& other) {
     const std::size_t base = units_.size();
@@ -92,7 +80,7 @@ void PatientTable::appendRows(PatientTable&& other) { moveRows(*this, other); }
 void IncidentTable::appendRows(IncidentTable&& other) { moveRows(*this, other); }
 
 void PatientTable::reserve(std::size_t rows) {
-    forEachColumn(*this, [rows](auto& column) { reserveRows(column, rows); });
+    forEachColumn(*this, [rows](auto& column) { column.reserve(rows); });
 }
 
 void IncidentTable::append(IncidentRecord r) {

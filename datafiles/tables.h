@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/large_arrays.h"
 #include "settings/case_fields.h"
 
 namespace pelka {
@@ -52,6 +53,12 @@ struct IncidentRecord {
     bool operator==(const IncidentRecord&) const = default;
 };
 
+// One array of a table: a field's values, one per row. A file of a million
+// cases makes arrays of megabytes, which come from the system as large
+// arrays (fileio/large_arrays.h).
+template <typename T>
+using Column = std::vector<T, fileio::LargeArrayAllocator<T>>;
+
 // The texts of one field, one per row, kept end to end in one buffer: a row
 // costs an offset instead of a string object of its own, which for a file
 // of a million cases is much of the tables' memory and allocations.
@@ -67,15 +74,15 @@ public:
         units_.append(text);
         ends_.push_back(units_.size());
     }
-    void reserve(std::size_t rows);
+    void reserve(std::size_t rows) { ends_.reserve(rows); }
     // Moves the rows of `other` behind these and leaves it empty.
     void appendRows(TextColumn&& other);
 
     bool operator==(const TextColumn&) const = default;
 
 private:
-    std::u16string units_;
-    std::vector<std::size_t> ends_;  // where each row's text ends in units_
+    std::basic_string<char16_t, std::char_traits<char16_t>, fileio::LargeArrayAllocator<char16_t>> units_;
+    Column<std::size_t> ends_;  // where each row's text ends in units_
 };
 
 // One array per field of PatientRecord; row k is position k of every array.
@@ -83,13 +90,13 @@ private:
 // functions, which keep all arrays the same length.
 class PatientTable {
 public:
-    std::vector<std::int32_t> patientNumber;
-    std::vector<CalendarDate> operationDate;
-    std::vector<std::int32_t> AGE, SEX, ASAPS, PART1, PART2, POSITION, ANESTHESIA;
-    std::vector<std::int32_t> COMPLICATION1, COMPLICATION2, COMPLICATION3;
-    std::vector<std::int32_t> CRC, CRCUNIT, WB, WBUNIT, FFP, FFPUNIT, PC, PCUNIT, ABT, ABTUNIT, ALB5;
+    Column<std::int32_t> patientNumber;
+    Column<CalendarDate> operationDate;
+    Column<std::int32_t> AGE, SEX, ASAPS, PART1, PART2, POSITION, ANESTHESIA;
+    Column<std::int32_t> COMPLICATION1, COMPLICATION2, COMPLICATION3;
+    Column<std::int32_t> CRC, CRCUNIT, WB, WBUNIT, FFP, FFPUNIT, PC, PCUNIT, ABT, ABTUNIT, ALB5;
     TextColumn OTHER;
-    std::vector<std::int32_t> OTHERAMOUNT, OTHERUNIT;
+    Column<std::int32_t> OTHERAMOUNT, OTHERUNIT;
     TextColumn POSTSCRIPT;
     TextColumn errorText;
 
@@ -104,12 +111,12 @@ public:
 // One array per field of IncidentRecord. Rows are never removed.
 class IncidentTable {
 public:
-    std::vector<std::int32_t> patientNumber;
-    std::vector<std::int32_t> category1, category2, period, prevention, outcome, cause1, cause2, cause3;
-    std::vector<std::int32_t> a, b, c, d, e, f, g, h, x;
+    Column<std::int32_t> patientNumber;
+    Column<std::int32_t> category1, category2, period, prevention, outcome, cause1, cause2, cause3;
+    Column<std::int32_t> a, b, c, d, e, f, g, h, x;
     TextColumn postscript1, postscript2, postscript3;
     TextColumn errorText;
-    std::vector<std::int64_t> caseRow;
+    Column<std::int64_t> caseRow;
 
     std::size_t rowCount() const { return patientNumber.size(); }
     void append(IncidentRecord record);
@@ -126,7 +133,7 @@ template <typename Record, typename Table>
 struct FieldStore {
     std::string_view key;
     std::int32_t Record::*number = nullptr;
-    std::vector<std::int32_t> Table::*numbers = nullptr;
+    Column<std::int32_t> Table::*numbers = nullptr;
     std::u16string Record::*text = nullptr;
     TextColumn Table::*texts = nullptr;
 };
@@ -134,7 +141,7 @@ struct FieldStore {
 namespace field_store_detail {
 template <typename Record, typename Table>
 constexpr FieldStore<Record, Table> number(std::string_view key, std::int32_t Record::*field,
-                                           std::vector<std::int32_t> Table::*column) {
+                                           Column<std::int32_t> Table::*column) {
     return {key, field, column, nullptr, nullptr};
 }
 template <typename Record, typename Table>

@@ -23,9 +23,9 @@ CaseLinks CaseLinks::byPatientNumber(std::span<const std::int32_t> numbers) {
     return links;
 }
 
-CaseLinks CaseLinks::byCarryingRow(std::size_t caseCount, std::vector<std::int64_t> carryingRow) {
+CaseLinks CaseLinks::byCarryingRow(std::size_t caseCount, std::span<const std::int64_t> carryingRow) {
     CaseLinks links(caseCount);
-    links.carryingRow_ = std::move(carryingRow);
+    links.carryingRow_.assign(carryingRow.begin(), carryingRow.end());
     return links;
 }
 

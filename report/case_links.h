@@ -24,7 +24,7 @@ public:
     static CaseLinks byPatientNumber(std::span<const std::int32_t> casePatientNumbers);
     // Single file: `carryingRow[k]` is the case row of incident k, -1 when that
     // row is not among the cases (dropped by the year filter).
-    static CaseLinks byCarryingRow(std::size_t caseCount, std::vector<std::int64_t> carryingRow);
+    static CaseLinks byCarryingRow(std::size_t caseCount, std::span<const std::int64_t> carryingRow);
 
     // The free case row of incident `incident`, if any.
     std::optional<std::size_t> caseOf(std::size_t incident, std::int32_t patientNumber) const;

@@ -18,7 +18,7 @@
 #include "datafiles/tables.h"
 #include "fileio/file_head.h"
 #include "fileio/file_io.h"
-#include "fileio/memory_advice.h"
+#include "fileio/large_arrays.h"
 #include "report/case_line_fields.h"
 #include "report/case_links.h"
 #include "report/case_tallies.h"

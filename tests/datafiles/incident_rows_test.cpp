@@ -165,7 +165,7 @@ TEST_P(SingleFileIncidents, BlockOfTheDefaultMapBelongsToItsCaseLine) {
               u"10,2011/4/4," + emptyBlock + u"メモ,M");                     // only the last note
 
     ASSERT_EQ(patients_.rowCount(), 4u);
-    EXPECT_EQ(patients_.SEX, (std::vector<std::int32_t>{1, 0, -1, 0})) << "the block is 20 columns wide";
+    EXPECT_EQ(patients_.SEX, (Column<std::int32_t>{1, 0, -1, 0})) << "the block is 20 columns wide";
     ASSERT_EQ(incidents_.rowCount(), 2u);
 
     IncidentRecord first;
@@ -184,12 +184,12 @@ TEST_P(SingleFileIncidents, EmptyFieldGoesWhereTheLinkedNumberStands) {
     settings_.incidentColumns.columnItems = {1, 0, 3};  // block of 2 columns
     interpret(u"9,危機的,術中,F\r\n11,,,M\r\n12,,術中,M");
 
-    EXPECT_EQ(patients_.SEX, (std::vector<std::int32_t>{1, 0, 0}));
+    EXPECT_EQ(patients_.SEX, (Column<std::int32_t>{1, 0, 0}));
     ASSERT_EQ(incidents_.rowCount(), 2u);
-    EXPECT_EQ(incidents_.patientNumber, (std::vector<std::int32_t>{9, 12}));
-    EXPECT_EQ(incidents_.category1, (std::vector<std::int32_t>{0, -1}));
-    EXPECT_EQ(incidents_.period, (std::vector<std::int32_t>{1, 1}));
-    EXPECT_EQ(incidents_.caseRow, (std::vector<std::int64_t>{0, 2}));
+    EXPECT_EQ(incidents_.patientNumber, (Column<std::int32_t>{9, 12}));
+    EXPECT_EQ(incidents_.category1, (Column<std::int32_t>{0, -1}));
+    EXPECT_EQ(incidents_.period, (Column<std::int32_t>{1, 1}));
+    EXPECT_EQ(incidents_.caseRow, (Column<std::int64_t>{0, 2}));
     EXPECT_EQ(incidents_.errorText[1], u":種類1");
 }
 
@@ -229,9 +229,9 @@ TEST(IncidentRowsDirect, SingleFileTakesTheCaseNumberAndSeparateFileTheColumn) {
     RowInterpreter(settings).interpretIncidentRow(fields, incidents, 7);
     settings.useIncidentFile = 1;
     RowInterpreter(settings).interpretIncidentRow(fields, incidents, 7);
-    EXPECT_EQ(incidents.patientNumber, (std::vector<std::int32_t>{7, 42}));
-    EXPECT_EQ(incidents.period, (std::vector<std::int32_t>{0, 0}));
-    EXPECT_EQ(incidents.caseRow, (std::vector<std::int64_t>{-1, -1}));
+    EXPECT_EQ(incidents.patientNumber, (Column<std::int32_t>{7, 42}));
+    EXPECT_EQ(incidents.period, (Column<std::int32_t>{0, 0}));
+    EXPECT_EQ(incidents.caseRow, (Column<std::int64_t>{-1, -1}));
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(PatientRowsDelimiter, TheSettingsDelimiterSeparatesFields) {
     RowInterpreter interpreter(settings);
     interpreter.interpretPatientRow(u"7\tF", patients, incidents);
     interpreter.interpretPatientRow(u"7,F", patients, incidents);
-    EXPECT_EQ(patients.SEX, (std::vector<std::int32_t>{1, -1}));
+    EXPECT_EQ(patients.SEX, (Column<std::int32_t>{1, -1}));
     EXPECT_EQ(patients.errorText[1], u":性別");
 }
 

@@ -87,7 +87,7 @@ TEST(IncidentTable, AppendedRowsReadBackWithTheirCaseRow) {
     ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(rowOf(table, 0), first);
     EXPECT_EQ(rowOf(table, 1), IncidentRecord{});
-    EXPECT_EQ(table.caseRow, (std::vector<std::int64_t>{7, -1}));
+    EXPECT_EQ(table.caseRow, (Column<std::int64_t>{7, -1}));
 
     IncidentTable more;
     more.append(first);
