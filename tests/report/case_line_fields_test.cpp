@@ -56,7 +56,8 @@ TEST(EscapeFreeText, EncodesAsTheWholeTextWould) {
     const std::u16string texts[] = {
         u"",
         u"\U0001F600_\U0001F600",
-        std::u16string(u"a\xD83D_\xDE00" u"b"),
+        std::u16string(u"a\xD83D_\xDE00"
+                       u"b"),
         std::u16string(u"\xD83D"),
         u"①_Ⅻ_髙_€_\u00A0_x",
     };
