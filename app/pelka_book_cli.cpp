@@ -276,12 +276,12 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
     if (result.ok()) return true;
     // Without --settings a missing standard file means the built-in defaults,
     // as at the window's start; a file named on purpose must be there.
-    if (result.status == SettingsFileResult::Status::cannotOpen && !options.settingsFile) return true;
-    const char* what = result.status == SettingsFileResult::Status::cannotOpen
+    if (result.status == SettingsFileStatus::cannotOpen && !options.settingsFile) return true;
+    const char* what = result.status == SettingsFileStatus::cannotOpen
                            ? "設定ファイルを開くことができませんでした"
                            : "設定ファイルを読み込むことができませんでした";
     std::fprintf(stderr, "%s: %s%s%s\n", what, fileio::argumentText(result.path).c_str(),
-                 result.detail.empty() ? "" : ": ", result.detail.c_str());
+                 result.message.empty() ? "" : ": ", result.message.c_str());
     return false;
 }
 
@@ -299,14 +299,9 @@ int runCensus(const Options& options) {
     if (!loadSettingsFor(options, settings)) return kExitUsage;
     applyFileOptions(options, settings);
     const CensusResult result = takeValueCensus(settings, options.year.value_or(fileio::previousCalendarYear()));
-    switch (result.status) {
-        case CensusStatus::patientFileUnreadable:
-            std::fputs("患者データファイルを開くことができませんでした。\n", stderr);
-            return kExitNotWritten;
-        case CensusStatus::incidentFileUnreadable:
-            std::fputs("偶発症データファイルを開くことができませんでした。\n", stderr);
-            return kExitNotWritten;
-        case CensusStatus::ok: break;
+    if (!result.ok()) {
+        std::fprintf(stderr, "%s\n", result.message.c_str());
+        return kExitNotWritten;
     }
     const std::string lines = censusLines(result.census, settings);
     std::fwrite(lines.data(), 1, lines.size(), stdout);

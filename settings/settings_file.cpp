@@ -409,12 +409,11 @@ private:
     std::optional<text::Cp932Decoder> decoder_;
 };
 
-SettingsFileResult makeResult(SettingsFileResult::Status status, const std::filesystem::path& path,
-                              std::string detail) {
+SettingsFileResult makeResult(SettingsFileStatus status, const std::filesystem::path& path, std::string message) {
     SettingsFileResult result;
     result.status = status;
+    result.message = std::move(message);
     result.path = path;
-    result.detail = std::move(detail);
     return result;
 }
 
@@ -482,7 +481,7 @@ SettingsSalvage salvageSettings(std::string_view bytes) {
 }
 
 SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem::path& path) {
-    using Status = SettingsFileResult::Status;
+    using Status = SettingsFileStatus;
     fileio::ReadResult file = fileio::readWholeFile(path, kMostFileBytes);
     switch (file.status) {
         case fileio::ReadStatus::cannotOpen:
@@ -504,23 +503,23 @@ SettingsFileResult loadStandardSettings(SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
         settings.resetToDefaults();
-        return makeResult(SettingsFileResult::Status::cannotOpen, path, noDataFolderText());
+        return makeResult(SettingsFileStatus::cannotOpen, path, noDataFolderText());
     }
     return loadSettings(settings, path);
 }
 
 SettingsFileResult saveSettings(const SurveySettings& settings, const std::filesystem::path& path) {
-    using Status = SettingsFileResult::Status;
+    using Status = SettingsFileStatus;
     if (path.empty()) return makeResult(Status::writeError, path, "ファイル名がありません");
     fileio::WriteResult written = fileio::writeFileAtomically(path, serializeSettings(settings));
-    if (!written) return makeResult(Status::writeError, path, std::move(written.error));
+    if (!written.ok()) return makeResult(Status::writeError, path, std::move(written.message));
     return makeResult(Status::ok, path, {});
 }
 
 SettingsFileResult saveStandardSettings(const SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
-        return makeResult(SettingsFileResult::Status::writeError, path, noDataFolderText());
+        return makeResult(SettingsFileStatus::writeError, path, noDataFolderText());
     }
     // A folder that cannot be made shows up as the write's own failure.
     std::error_code ignored;

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using test_support::readBytes;
 using test_support::writeBytes;
-using Status = SettingsFileResult::Status;
+using Status = SettingsFileStatus;
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
@@ -304,7 +304,7 @@ TEST_F(SettingsFileTest, LoadThenSaveGivesAnIdenticalFile) {
 
     SurveySettings loaded = untouchable();
     const SettingsFileResult load = loadSettings(loaded, first);
-    ASSERT_EQ(load.status, Status::ok) << load.detail;
+    ASSERT_EQ(load.status, Status::ok) << load.message;
     EXPECT_EQ(loaded, sampleSettings());
     ASSERT_TRUE(saveSettings(loaded, second).ok());
     EXPECT_EQ(readBytes(second), readBytes(first));
@@ -578,7 +578,7 @@ TEST_F(SettingsFileTest, AFileLargerThanAnySettingsFileIsAReadError) {
     SurveySettings s = untouchable();
     const SettingsFileResult r = loadSettings(s, file("huge.dat"));
     EXPECT_EQ(r.status, Status::readError);
-    EXPECT_FALSE(r.detail.empty());
+    EXPECT_FALSE(r.message.empty());
     EXPECT_EQ(s, untouchable());
 }
 
@@ -594,7 +594,7 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
         return saveSettings(changed, target);
     }();
     EXPECT_EQ(full.status, Status::writeError);
-    EXPECT_FALSE(full.detail.empty());
+    EXPECT_FALSE(full.message.empty());
     EXPECT_EQ(readBytes(target), old);
 
     const SettingsFileResult onFolder = saveSettings(changed, folder_.path());
@@ -644,7 +644,7 @@ TEST_F(StandardPathTest, FallsBackToHomeWhenXdgDataHomeIsUnsetEmptyOrRelative) {
 TEST_F(StandardPathTest, SaveCreatesTheFolderAndLoadReadsItBack) {
     ASSERT_FALSE(fs::exists(folder_.path() / "data"));
     const SettingsFileResult saved = saveStandardSettings(sampleSettings());
-    ASSERT_EQ(saved.status, Status::ok) << saved.detail;
+    ASSERT_EQ(saved.status, Status::ok) << saved.message;
     EXPECT_TRUE(fs::is_regular_file(folder_.path() / "data" / "pelka_book" / "pelka_book.dat"));
 
     SurveySettings loaded = untouchable();
