@@ -277,9 +277,8 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
     // Without --settings a missing standard file means the built-in defaults,
     // as at the window's start; a file named on purpose must be there.
     if (result.status == SettingsFileStatus::cannotOpen && !options.settingsFile) return true;
-    const char* what = result.status == SettingsFileStatus::cannotOpen
-                           ? "設定ファイルを開くことができませんでした"
-                           : "設定ファイルを読み込むことができませんでした";
+    const char* what = result.status == SettingsFileStatus::cannotOpen ? "設定ファイルを開くことができませんでした"
+                                                                       : "設定ファイルを読み込むことができませんでした";
     std::fprintf(stderr, "%s: %s%s%s\n", what, fileio::argumentText(result.path).c_str(),
                  result.message.empty() ? "" : ": ", result.message.c_str());
     return false;

@@ -91,7 +91,8 @@ std::vector<Lookup> lookupsOfRun(bool utf16) {
     const std::string_view all(d.cp932);
     for (std::size_t start = 0; start < all.size();) {
         const std::size_t end = all.find("\r\n", start);
-        appendLookups(all.substr(start, end - start), [](std::string_view b) { return b; }, lookups);
+        appendLookups(
+            all.substr(start, end - start), [](std::string_view b) { return b; }, lookups);
         start = end + 2;
     }
     return lookups;
@@ -105,8 +106,8 @@ std::vector<std::vector<std::string>> keysOfTables(bool utf16) {
     for (std::size_t t = 0; t < kTables; ++t) {
         const CodeTable& table = s.table(static_cast<CodeTableId>(t));
         for (std::size_t row = 0; row < table.rowCount(); ++row) {
-            std::optional<std::string> key = utf16 ? std::string(bytesOf(table.mappings[row]))
-                                                   : text::canonicalCp932Of(table.mappings[row]);
+            std::optional<std::string> key =
+                utf16 ? std::string(bytesOf(table.mappings[row])) : text::canonicalCp932Of(table.mappings[row]);
             if (key) tables[t].push_back(std::move(*key));
         }
     }

@@ -133,12 +133,8 @@ QString settingsFailureText(const SettingsFileResult& result) {
     QString text;
     switch (result.status) {
         case SettingsFileStatus::cannotOpen: text = QStringLiteral("設定ファイルを開けませんでした。"); break;
-        case SettingsFileStatus::readError:
-            text = QStringLiteral("設定ファイルを読み込めませんでした。");
-            break;
-        case SettingsFileStatus::writeError:
-            text = QStringLiteral("設定ファイルを書き込めませんでした。");
-            break;
+        case SettingsFileStatus::readError: text = QStringLiteral("設定ファイルを読み込めませんでした。"); break;
+        case SettingsFileStatus::writeError: text = QStringLiteral("設定ファイルを書き込めませんでした。"); break;
         case SettingsFileStatus::ok: break;
     }
     text += u'\n' + pathText(result.path);

@@ -187,7 +187,8 @@ bool isStream(const std::filesystem::path& target) {
 }  // namespace
 
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    if (target.empty() || !target.has_filename()) return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
+    if (target.empty() || !target.has_filename())
+        return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
     if (isStream(target)) return writeIntoStream(target, bytes);
     const Destination d = follow(target);
     if (d.error != 0) return writeFailure(d.error);

@@ -82,7 +82,8 @@ WriteResult replaceRegularFile(const std::filesystem::path& file, std::string_vi
     removeStaleTemporaries(folder);
     std::filesystem::path temp;
     const OwnedHandle handle(createTemporary(folder, temp));
-    if (!handle.isOpen()) return failure(WriteStatus::writeError, "フォルダーにファイルを作成できません（" + lastErrorText() + "）");
+    if (!handle.isOpen())
+        return failure(WriteStatus::writeError, "フォルダーにファイルを作成できません（" + lastErrorText() + "）");
     const bool ok = writeTemporary(handle.get(), bytes) && ::FlushFileBuffers(handle.get()) &&
                     ::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (ok) return written();
@@ -118,7 +119,8 @@ std::filesystem::path linkTarget(HANDLE file, const std::filesystem::path& link)
 }  // namespace
 
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    if (target.empty() || !target.has_filename()) return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
+    if (target.empty() || !target.has_filename())
+        return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return failure(WriteStatus::notReplaceable, std::string(kFolderNotFileText));
