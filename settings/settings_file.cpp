@@ -458,17 +458,13 @@ std::string serializeSettings(const SurveySettings& settings) {
     return bytes;
 }
 
-bool parseSettings(std::string_view bytes, SurveySettings& out, std::string& error) {
+fileio::Outcome<SettingsFileStatus> parseSettings(std::string_view bytes, SurveySettings& out) {
     SurveySettings fresh;
     RecordReader reader(bytes);
     visitRecord(fresh, reader);
-    if (reader.failed()) {
-        error = reader.error();
-        return false;
-    }
+    if (reader.failed()) return {SettingsFileStatus::readError, reader.error()};
     out = std::move(fresh);
-    error.clear();
-    return true;
+    return {};
 }
 
 SettingsSalvage salvageSettings(std::string_view bytes) {
@@ -490,9 +486,8 @@ SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem:
         case fileio::ReadStatus::readError: return makeResult(Status::readError, path, std::move(file.message));
         case fileio::ReadStatus::ok: break;
     }
-    std::string error;
-    if (!parseSettings(file.bytes, settings, error)) {
-        SettingsFileResult result = makeResult(Status::readError, path, std::move(error));
+    if (fileio::Outcome<Status> parsed = parseSettings(file.bytes, settings); !parsed.ok()) {
+        SettingsFileResult result = makeResult(Status::readError, path, std::move(parsed.message));
         result.salvage = salvageSettings(file.bytes);
         return result;
     }

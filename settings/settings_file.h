@@ -23,7 +23,7 @@ struct SettingsSalvage {
 enum class SettingsFileStatus {
     ok,
     cannotOpen,  // load: the file could not be opened; the defaults were applied
-    readError,   // load: damaged or truncated file; the settings are unchanged
+    readError,   // load, parse: damaged or truncated file; the settings are unchanged
     writeError,  // save: nothing was replaced; the old file is intact
 };
 
@@ -51,8 +51,9 @@ SettingsFileResult saveStandardSettings(const SurveySettings& settings);
 
 // The byte form, for tests, fuzzing and the savers above.
 std::string serializeSettings(const SurveySettings& settings);
-// Parses a whole file; on failure `out` is untouched and `error` says where.
-bool parseSettings(std::string_view bytes, SurveySettings& out, std::string& error);
+// Parses a whole file. On a failure (readError) `out` is untouched and the
+// message says where.
+fileio::Outcome<SettingsFileStatus> parseSettings(std::string_view bytes, SurveySettings& out);
 // The fields of a damaged file up to its fault over the built-in defaults;
 // faultyField is 0 when the file is not damaged at all.
 SettingsSalvage salvageSettings(std::string_view bytes);

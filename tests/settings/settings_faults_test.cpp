@@ -258,8 +258,8 @@ TEST(SettingsHeader, AForeignHeaderOrFormatNumberIsReadOver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SurveySettings back;
-        std::string error;
-        ASSERT_TRUE(parseSettings(c.start + rest, back, error)) << error;
+        const auto read = parseSettings(c.start + rest, back);
+        ASSERT_TRUE(read.ok()) << read.message;
         EXPECT_EQ(back, s);
         // Written again, the file gets our own header back.
         EXPECT_EQ(serializeSettings(back), good);
