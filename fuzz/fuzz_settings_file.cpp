@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // bytes become as many bytes of UTF-16, a narrow one's at most twice as
     // many. Vectors reserve exactly their count, and the new record is built
     // beside the old one. The fixed part is the CP932 converter.
-    const std::int64_t peak =
-        pelka::fuzz::peakHeapBytesDuring([&] { read = pelka::parseSettings(bytes, parsed); });
+    const std::int64_t peak = pelka::fuzz::peakHeapBytesDuring([&] { read = pelka::parseSettings(bytes, parsed); });
     pelka::fuzz::requireBound("parseSettings", peak, size, 48, 256 * 1024);
 
     const pelka::SettingsSalvage salvage = pelka::salvageSettings(bytes);
