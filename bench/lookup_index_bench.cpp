@@ -7,7 +7,6 @@
 // The map's second arg: its largest load factor in percent (100, its own).
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@ namespace pelka::bench {
 namespace {
 
 constexpr std::size_t kTables = kCodeTableCount;
+constexpr std::size_t kCaseColumns = kCaseFields.size() - 1;  // no column for the incident block
 
 struct Lookup {
     std::size_t table;
@@ -33,7 +33,6 @@ struct Lookup {
 // The synthetic lines hold the case items in their id order, then the
 // incident items from the first after the patient number.
 const FieldDescription& fieldOfColumn(std::size_t column) {
-    constexpr std::size_t kCaseColumns = kCaseFields.size() - 1;  // no column for the incident block
     return column < kCaseColumns ? kCaseFields[column] : kIncidentFields[column - kCaseColumns + 1];
 }
 
@@ -71,7 +70,6 @@ std::vector<std::basic_string_view<Unit>> fieldsOf(std::basic_string_view<Unit> 
 template <typename Unit, typename AsKey>
 void appendLookups(std::basic_string_view<Unit> line, AsKey asKey, std::vector<Lookup>& lookups) {
     const auto fields = fieldsOf(line);
-    constexpr std::size_t kCaseColumns = kCaseFields.size() - 1;
     bool incident = false;
     for (std::size_t c = kCaseColumns; c < fields.size(); ++c) incident = incident || !fields[c].empty();
     const std::size_t columns = incident ? fields.size() : kCaseColumns;

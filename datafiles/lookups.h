@@ -35,8 +35,8 @@ struct ByteKeyHash {
 // It stays because it is faster than the standard container with the same
 // hash (bench/lookup_index_bench.cpp: a run's lookups over the synthetic
 // cases, 86% of them hits; Release, GCC 12, a 2-core AMD EPYC machine shared
-// with another build, load about 2; median of 15 interleaved runs, ns per
-// lookup, std::unordered_map as it comes and at load factor 0.25):
+// with another build, load about 2; median of 15 interleaved runs, ns of
+// CPU time per lookup, std::unordered_map as it comes and at load factor 0.25):
 //   CP932 keys:  7.1 here, 9.2 and 8.1 std::unordered_map
 //   UTF-16 keys: 8.4 here, 11.3 and 10.1 std::unordered_map
 // Under heavier load every figure rose by up to 40%, the gaps with them.
