@@ -24,6 +24,7 @@
 #include "datafiles/value_census.h"
 #include "fileio/file_io.h"
 #include "fileio/local_calendar.h"
+#include "fileio/outcome.h"
 #include "fileio/program_arguments.h"
 #include "fileio/standard_output.h"
 #include "report/output_clash.h"
@@ -116,10 +117,25 @@ struct Options {
     bool help = false;
 };
 
-struct ParsedOptions {
-    std::optional<Options> options;
-    std::string error;  // why the command line is not usable
+enum class OptionsStatus { ok, unusable };
+
+// On a failure the message says why the command line is not usable.
+struct ParsedOptions : fileio::Outcome<OptionsStatus> {
+    Options options;
 };
+
+ParsedOptions usable(Options options) {
+    ParsedOptions parsed;
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+ParsedOptions unusable(std::string why) {
+    ParsedOptions parsed;
+    parsed.status = OptionsStatus::unusable;
+    parsed.message = std::move(why);
+    return parsed;
+}
 
 std::optional<std::int32_t> parseWholeNumber(std::string_view text) {
     std::int32_t year = 0;
@@ -135,7 +151,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         const std::string_view arg = args[i];
         if (arg == "--help") {
             o.help = true;
-            return {o, {}};
+            return usable(std::move(o));
         }
         if (arg == "--single-file" || arg == "--strict" || arg == "--allow-empty") {
             (arg == "--single-file" ? o.singleFile : arg == "--strict" ? o.strict : o.allowEmpty) = true;
@@ -148,8 +164,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         const HospitalOption* hospital = hospitalOption(arg);
         const bool takesValue = arg == "--settings" || arg == "--year" || arg == "--patient-file" ||
                                 arg == "--incident-file" || arg == "--out" || hospital != nullptr;
-        if (!takesValue) return {std::nullopt, "unknown argument: " + std::string(arg)};
-        if (i + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
+        if (!takesValue) return unusable("unknown argument: " + std::string(arg));
+        if (i + 1 == args.size()) return unusable(std::string(arg) + " needs a value");
         const std::string value(args[++i]);
         if (arg == "--settings") o.settingsFile = value;
         if (arg == "--patient-file") o.patientFile = value;
@@ -157,18 +173,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (arg == "--out") o.out = value, haveOut = true;
         if (hospital != nullptr) {
             if (hospital->text == nullptr && !parseWholeNumber(value))
-                return {std::nullopt, std::string(arg) + " needs a whole number: " + value};
+                return unusable(std::string(arg) + " needs a whole number: " + value);
             o.hospital.emplace_back(hospital, value);
         }
         if (arg == "--year") {
             o.year = parseWholeNumber(value);
-            if (!o.year) return {std::nullopt, "--year needs a whole number: " + value};
+            if (!o.year) return unusable("--year needs a whole number: " + value);
         }
     }
-    if (o.incidentFile && o.singleFile) return {std::nullopt, "--incident-file and --single-file exclude each other"};
-    if (o.census && haveOut) return {std::nullopt, "--census writes no report: leave out --out"};
-    if (!o.census && (!haveOut || o.out.empty())) return {std::nullopt, "--out FILE is required"};
-    return {o, {}};
+    if (o.incidentFile && o.singleFile) return unusable("--incident-file and --single-file exclude each other");
+    if (o.census && haveOut) return unusable("--census writes no report: leave out --out");
+    if (!o.census && (!haveOut || o.out.empty())) return unusable("--out FILE is required");
+    return usable(std::move(o));
 }
 
 // Prints a message or list of the run, one terminal line per CR LF line.
@@ -276,12 +292,11 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
     if (result.ok()) return true;
     // Without --settings a missing standard file means the built-in defaults,
     // as at the window's start; a file named on purpose must be there.
-    if (result.status == SettingsFileResult::Status::cannotOpen && !options.settingsFile) return true;
-    const char* what = result.status == SettingsFileResult::Status::cannotOpen
-                           ? "設定ファイルを開くことができませんでした"
-                           : "設定ファイルを読み込むことができませんでした";
+    if (result.status == SettingsFileStatus::cannotOpen && !options.settingsFile) return true;
+    const char* what = result.status == SettingsFileStatus::cannotOpen ? "設定ファイルを開くことができませんでした"
+                                                                       : "設定ファイルを読み込むことができませんでした";
     std::fprintf(stderr, "%s: %s%s%s\n", what, fileio::argumentText(result.path).c_str(),
-                 result.detail.empty() ? "" : ": ", result.detail.c_str());
+                 result.message.empty() ? "" : ": ", result.message.c_str());
     return false;
 }
 
@@ -299,14 +314,9 @@ int runCensus(const Options& options) {
     if (!loadSettingsFor(options, settings)) return kExitUsage;
     applyFileOptions(options, settings);
     const CensusResult result = takeValueCensus(settings, options.year.value_or(fileio::previousCalendarYear()));
-    switch (result.status) {
-        case CensusStatus::patientFileUnreadable:
-            std::fputs("患者データファイルを開くことができませんでした。\n", stderr);
-            return kExitNotWritten;
-        case CensusStatus::incidentFileUnreadable:
-            std::fputs("偶発症データファイルを開くことができませんでした。\n", stderr);
-            return kExitNotWritten;
-        case CensusStatus::ok: break;
+    if (!result.ok()) {
+        std::fprintf(stderr, "%s\n", result.message.c_str());
+        return kExitNotWritten;
     }
     const std::string lines = censusLines(result.census, settings);
     std::fwrite(lines.data(), 1, lines.size(), stdout);
@@ -337,17 +347,17 @@ int run(const Options& options) {
 int runProgram(const std::vector<std::string>& args) {
     fileio::prepareStandardStreams();
     const ParsedOptions parsed = parseOptions(args);
-    if (!parsed.options) {
-        std::fprintf(stderr, "pelka_book_cli: %s\n\n%.*s", parsed.error.c_str(), static_cast<int>(kUsage.size()),
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "pelka_book_cli: %s\n\n%.*s", parsed.message.c_str(), static_cast<int>(kUsage.size()),
                      kUsage.data());
         return kExitUsage;
     }
-    if (parsed.options->help) {
+    if (parsed.options.help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return kExitWritten;
     }
     try {
-        return run(*parsed.options);
+        return run(parsed.options);
     } catch (const std::bad_alloc&) {
         std::fputs("メモリが足りないため終了しました。ファイルは変更していません。\n", stderr);
         return kExitNotWritten;

@@ -147,6 +147,8 @@ void ByteKeyIndex::grow() {
     }
 }
 
+std::size_t ByteKeyHash::operator()(std::string_view key) const { return hashOf(key); }
+
 int ByteKeyIndex::add(std::string_view key) {
     if (const int known = find(key); known >= 0) return known;
     if (slots_.size() < slotCountFor(keys_.size() + 1)) grow();

@@ -24,9 +24,22 @@ int secondLevelLookup(const CodeTable& table, std::u16string_view value, int par
 // Cause level 3: scan the doubly indented rows directly after `parent`.
 int thirdLevelLookup(const CodeTable& table, std::u16string_view value, int parent);
 
+// The hash of the byte keys below: eight bytes per multiplication.
+struct ByteKeyHash {
+    std::size_t operator()(std::string_view key) const;
+};
+
 // Exact matches among byte strings: open addressing over the distinct keys.
 // A table holds at most a few hundred rows, and a lookup runs for nearly
 // every field of every line; it costs one hash and, as a rule, one compare.
+// It stays because it is faster than the standard container with the same
+// hash (bench/lookup_index_bench.cpp: a run's lookups over the synthetic
+// cases, 86% of them hits; Release, GCC 12, a 2-core AMD EPYC machine shared
+// with another build, load about 2; median of 15 interleaved runs, ns of
+// CPU time per lookup, std::unordered_map as it comes and at load factor 0.25):
+//   CP932 keys:  7.1 here, 9.2 and 8.1 std::unordered_map
+//   UTF-16 keys: 8.4 here, 11.3 and 10.1 std::unordered_map
+// Under heavier load every figure rose by up to 40%, the gaps with them.
 class ByteKeyIndex {
 public:
     // The number of `key` among the distinct keys, adding it if new.

@@ -202,6 +202,15 @@ std::optional<CensusTaker> censusOfCases(const SurveySettings& settings, std::in
     return std::move(takers[0]);
 }
 
+CensusResult unreadable(CensusStatus status) {
+    CensusResult result;
+    result.status = status;
+    result.message = status == CensusStatus::patientFileUnreadable
+                         ? "患者データファイルを開くことができませんでした。"
+                         : "偶発症データファイルを開くことができませんでした。";
+    return result;
+}
+
 void appendEscaped(std::string& out, std::u16string_view text) {
     for (const char c : text::toUtf8(text)) {
         switch (c) {
@@ -218,17 +227,19 @@ void appendEscaped(std::string& out, std::u16string_view text) {
 
 CensusResult takeValueCensus(const SurveySettings& settings, std::int32_t year) {
     std::optional<CensusTaker> cases = censusOfCases(settings, year);
-    if (!cases) return {CensusStatus::patientFileUnreadable, {}};
+    if (!cases) return unreadable(CensusStatus::patientFileUnreadable);
     if (settings.useIncidentFile != 0) {
         CensusTaker incidents(&cases->caseNumbers());
         RowInterpreter interpreter(settings);
         const LineReadResult read =
             forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
                         [&](std::u16string_view line) { interpreter.observeIncidentLine(line, incidents); });
-        if (!read.ok()) return {CensusStatus::incidentFileUnreadable, {}};
+        if (!read.ok()) return unreadable(CensusStatus::incidentFileUnreadable);
         cases->merge(std::move(incidents));
     }
-    return {CensusStatus::ok, cases->census(settings)};
+    CensusResult result;
+    result.census = cases->census(settings);
+    return result;
 }
 
 std::int64_t rowsFindingRow(const ValueCensus& census, CodeTableId id, int row) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datafiles/row_interpreter.h"
+#include "fileio/outcome.h"
 #include "settings/survey_settings.h"
 
 namespace pelka {
@@ -44,8 +45,8 @@ struct ValueCensus {
 
 enum class CensusStatus { ok, patientFileUnreadable, incidentFileUnreadable };
 
-struct CensusResult {
-    CensusStatus status = CensusStatus::ok;
+// On a failure the message names the file that could not be read.
+struct CensusResult : fileio::Outcome<CensusStatus> {
     ValueCensus census;
 };
 

@@ -15,11 +15,14 @@
 
 namespace pelka::fileio {
 
-struct WriteResult {
-    bool ok = false;
-    std::string error;  // UTF-8, for the message shown to the user; empty when ok
-    explicit operator bool() const { return ok; }
+enum class WriteStatus {
+    ok,
+    noFileName,      // the path names no file
+    notReplaceable,  // a folder, a device, a socket or a file with further names: left as it was
+    writeError,      // the system refused or failed the write; the old content is intact
 };
+
+using WriteResult = Outcome<WriteStatus>;
 
 // Writes `bytes` as the whole content of `target`, by what the path names:
 // - nothing yet, or a regular file of one name: a temporary file in the same
@@ -31,7 +34,7 @@ struct WriteResult {
 // - a FIFO or a character device (a terminal, a pipe a program reads): the
 //   bytes are written into it, as into standard output.
 // - a folder, a regular file with further names (hard links), a block
-//   device, a socket: refused, nothing written.
+//   device, a socket: refused as notReplaceable, nothing written.
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Test seam: while a WriteFaultForTesting lives, its hook is called before

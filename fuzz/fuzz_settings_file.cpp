@@ -42,30 +42,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     SurveySettings parsed = untouched();
-    std::string error;
-    bool ok = false;
+    pelka::fileio::Outcome<pelka::SettingsFileStatus> read;
     // Every list entry is at least one byte of the file and becomes at most
     // one 32-byte string object (short texts live inside it); a wide text's
     // bytes become as many bytes of UTF-16, a narrow one's at most twice as
     // many. Vectors reserve exactly their count, and the new record is built
     // beside the old one. The fixed part is the CP932 converter.
-    const std::int64_t peak =
-        pelka::fuzz::peakHeapBytesDuring([&] { ok = pelka::parseSettings(bytes, parsed, error); });
+    const std::int64_t peak = pelka::fuzz::peakHeapBytesDuring([&] { read = pelka::parseSettings(bytes, parsed); });
     pelka::fuzz::requireBound("parseSettings", peak, size, 48, 256 * 1024);
 
     const pelka::SettingsSalvage salvage = pelka::salvageSettings(bytes);
-    if (!ok) {
-        if (error.empty()) fail("a refused file gave no reason");
-        if (!(parsed == untouched())) fail("a refused file changed the settings:", error);
-        if (salvage.faultyField < 1 || salvage.faultyField > 52) fail("the fault lies outside the record:", error);
+    if (!read.ok()) {
+        if (read.message.empty()) fail("a refused file gave no reason");
+        if (!(parsed == untouched())) fail("a refused file changed the settings:", read.message);
+        if (salvage.faultyField < 1 || salvage.faultyField > 52)
+            fail("the fault lies outside the record:", read.message);
         return 0;
     }
-    if (!error.empty()) fail("an accepted file left an error:", error);
+    if (!read.message.empty()) fail("an accepted file left an error:", read.message);
     if (salvage.faultyField != 0 || !(salvage.settings == parsed)) fail("a whole file salvaged differently");
 
     const std::string written = pelka::serializeSettings(parsed);
     SurveySettings again;
-    if (!pelka::parseSettings(written, again, error)) fail("the written form does not read back:", error);
+    if (const auto back = pelka::parseSettings(written, again); !back.ok())
+        fail("the written form does not read back:", back.message);
     if (!(again == parsed)) fail("the written form reads back different settings");
     // The writer has one form per value, so writing the second read gives
     // the same bytes.

@@ -31,6 +31,7 @@ bool IsIncidentComplete(const IncidentTable& incidents, std::size_t row);
 // Outcome of a field builder. A code index outside its table (or a free index
 // where a code is required) is an internal inconsistency: the line is then
 // unusable and the report must not be written.
+// Not a fileio::Outcome: built per case line, it names a field, not a message.
 struct FieldsResult {
     std::string_view outOfTableKey;  // report key of the first such field; empty when every index fits
     bool ok() const { return outOfTableKey.empty(); }

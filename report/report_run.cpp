@@ -435,11 +435,11 @@ ReportOutcome saveReport(const std::string& bytes, const SurveySettings& setting
         return ReportOutcome::writeFailed;
     }
     const fileio::WriteResult written = ui.WriteReport(*path, bytes);
-    if (written) return ReportOutcome::written;
+    if (written.ok()) return ReportOutcome::written;
     std::u16string message = u"報告ファイルを書き込むことができませんでした。\r\n";
     message.append(*path);
     message.append(u"\r\n");
-    message.append(text::fromUtf8(written.error));
+    message.append(text::fromUtf8(written.message));
     ui.ShowMessage(message);
     return ReportOutcome::writeFailed;
 }

@@ -409,12 +409,11 @@ private:
     std::optional<text::Cp932Decoder> decoder_;
 };
 
-SettingsFileResult makeResult(SettingsFileResult::Status status, const std::filesystem::path& path,
-                              std::string detail) {
+SettingsFileResult makeResult(SettingsFileStatus status, const std::filesystem::path& path, std::string message) {
     SettingsFileResult result;
     result.status = status;
+    result.message = std::move(message);
     result.path = path;
-    result.detail = std::move(detail);
     return result;
 }
 
@@ -459,17 +458,13 @@ std::string serializeSettings(const SurveySettings& settings) {
     return bytes;
 }
 
-bool parseSettings(std::string_view bytes, SurveySettings& out, std::string& error) {
+fileio::Outcome<SettingsFileStatus> parseSettings(std::string_view bytes, SurveySettings& out) {
     SurveySettings fresh;
     RecordReader reader(bytes);
     visitRecord(fresh, reader);
-    if (reader.failed()) {
-        error = reader.error();
-        return false;
-    }
+    if (reader.failed()) return {SettingsFileStatus::readError, reader.error()};
     out = std::move(fresh);
-    error.clear();
-    return true;
+    return {};
 }
 
 SettingsSalvage salvageSettings(std::string_view bytes) {
@@ -482,7 +477,7 @@ SettingsSalvage salvageSettings(std::string_view bytes) {
 }
 
 SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem::path& path) {
-    using Status = SettingsFileResult::Status;
+    using Status = SettingsFileStatus;
     fileio::ReadResult file = fileio::readWholeFile(path, kMostFileBytes);
     switch (file.status) {
         case fileio::ReadStatus::cannotOpen:
@@ -491,9 +486,8 @@ SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem:
         case fileio::ReadStatus::readError: return makeResult(Status::readError, path, std::move(file.message));
         case fileio::ReadStatus::ok: break;
     }
-    std::string error;
-    if (!parseSettings(file.bytes, settings, error)) {
-        SettingsFileResult result = makeResult(Status::readError, path, std::move(error));
+    if (fileio::Outcome<Status> parsed = parseSettings(file.bytes, settings); !parsed.ok()) {
+        SettingsFileResult result = makeResult(Status::readError, path, std::move(parsed.message));
         result.salvage = salvageSettings(file.bytes);
         return result;
     }
@@ -504,23 +498,23 @@ SettingsFileResult loadStandardSettings(SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
         settings.resetToDefaults();
-        return makeResult(SettingsFileResult::Status::cannotOpen, path, noDataFolderText());
+        return makeResult(SettingsFileStatus::cannotOpen, path, noDataFolderText());
     }
     return loadSettings(settings, path);
 }
 
 SettingsFileResult saveSettings(const SurveySettings& settings, const std::filesystem::path& path) {
-    using Status = SettingsFileResult::Status;
+    using Status = SettingsFileStatus;
     if (path.empty()) return makeResult(Status::writeError, path, "ファイル名がありません");
     fileio::WriteResult written = fileio::writeFileAtomically(path, serializeSettings(settings));
-    if (!written) return makeResult(Status::writeError, path, std::move(written.error));
+    if (!written.ok()) return makeResult(Status::writeError, path, std::move(written.message));
     return makeResult(Status::ok, path, {});
 }
 
 SettingsFileResult saveStandardSettings(const SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
-        return makeResult(SettingsFileResult::Status::writeError, path, noDataFolderText());
+        return makeResult(SettingsFileStatus::writeError, path, noDataFolderText());
     }
     // A folder that cannot be made shows up as the write's own failure.
     std::error_code ignored;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/outcome.h"
 #include "settings/survey_settings.h"
 
 namespace pelka {
@@ -19,18 +20,17 @@ struct SettingsSalvage {
     int faultyField = 0;  // 1..52, the number of the field in the record layout
 };
 
-struct SettingsFileResult {
-    enum class Status {
-        ok,
-        cannotOpen,  // load: the file could not be opened; the defaults were applied
-        readError,   // load: damaged or truncated file; the settings are unchanged
-        writeError,  // save: nothing was replaced; the old file is intact
-    };
-    Status status = Status::ok;
+enum class SettingsFileStatus {
+    ok,
+    cannotOpen,  // load: the file could not be opened; the defaults were applied
+    readError,   // load, parse: damaged or truncated file; the settings are unchanged
+    writeError,  // save: nothing was replaced; the old file is intact
+};
+
+// The message says which item and where in the file failed, or the system's reason.
+struct SettingsFileResult : fileio::Outcome<SettingsFileStatus> {
     std::filesystem::path path;
-    std::string detail;  // UTF-8 Japanese: which item and where in the file failed, or the system's reason
     std::optional<SettingsSalvage> salvage;  // readError of a file that was read but is damaged
-    bool ok() const { return status == Status::ok; }
 };
 
 // "<local application data>/pelka_book/pelka_book.dat": $XDG_DATA_HOME, else
@@ -51,8 +51,9 @@ SettingsFileResult saveStandardSettings(const SurveySettings& settings);
 
 // The byte form, for tests, fuzzing and the savers above.
 std::string serializeSettings(const SurveySettings& settings);
-// Parses a whole file; on failure `out` is untouched and `error` says where.
-bool parseSettings(std::string_view bytes, SurveySettings& out, std::string& error);
+// Parses a whole file. On a failure (readError) `out` is untouched and the
+// message says where.
+fileio::Outcome<SettingsFileStatus> parseSettings(std::string_view bytes, SurveySettings& out);
 // The fields of a damaged file up to its fault over the built-in defaults;
 // faultyField is 0 when the file is not damaged at all.
 SettingsSalvage salvageSettings(std::string_view bytes);

@@ -118,27 +118,20 @@ void CCensusDlg::takeCensus() {
         result = take_();
     }
     census_ = std::move(result.census);
-    switch (result.status) {
-        case CensusStatus::patientFileUnreadable:
-            status_->setText(QStringLiteral("患者データファイルを開くことができませんでした。"));
-            break;
-        case CensusStatus::incidentFileUnreadable:
-            status_->setText(QStringLiteral("偶発症データファイルを開くことができませんでした。"));
-            break;
-        case CensusStatus::ok: {
-            std::int64_t unmatched = 0;
-            for (const CensusItem& item : census_.items)
-                for (const CensusValue& value : item.values)
-                    if (value.row < 0 && item.faultWhenNone && !(isLowerLevel(item.lookup) && value.parentRow < 0))
-                        ++unmatched;
-            status_->setText(
-                census_.items.empty() ? QStringLiteral("この年の症例がありません。")
-                : unmatched == 0
-                    ? QStringLiteral("すべての値がいずれかの行に一致します。")
-                    : QStringLiteral("誤りになる値が %1 個あります。値を選び、対応する行を割り当ててください。")
-                          .arg(unmatched));
-            break;
-        }
+    if (!result.ok()) {
+        status_->setText(QString::fromStdString(result.message));
+    } else {
+        std::int64_t unmatched = 0;
+        for (const CensusItem& item : census_.items)
+            for (const CensusValue& value : item.values)
+                if (value.row < 0 && item.faultWhenNone && !(isLowerLevel(item.lookup) && value.parentRow < 0))
+                    ++unmatched;
+        status_->setText(
+            census_.items.empty() ? QStringLiteral("この年の症例がありません。")
+            : unmatched == 0
+                ? QStringLiteral("すべての値がいずれかの行に一致します。")
+                : QStringLiteral("誤りになる値が %1 個あります。値を選び、対応する行を割り当ててください。")
+                      .arg(unmatched));
     }
     fillList();
 }

@@ -132,17 +132,13 @@ QString droppedFile(const QMimeData& data) {
 QString settingsFailureText(const SettingsFileResult& result) {
     QString text;
     switch (result.status) {
-        case SettingsFileResult::Status::cannotOpen: text = QStringLiteral("設定ファイルを開けませんでした。"); break;
-        case SettingsFileResult::Status::readError:
-            text = QStringLiteral("設定ファイルを読み込めませんでした。");
-            break;
-        case SettingsFileResult::Status::writeError:
-            text = QStringLiteral("設定ファイルを書き込めませんでした。");
-            break;
-        case SettingsFileResult::Status::ok: break;
+        case SettingsFileStatus::cannotOpen: text = QStringLiteral("設定ファイルを開けませんでした。"); break;
+        case SettingsFileStatus::readError: text = QStringLiteral("設定ファイルを読み込めませんでした。"); break;
+        case SettingsFileStatus::writeError: text = QStringLiteral("設定ファイルを書き込めませんでした。"); break;
+        case SettingsFileStatus::ok: break;
     }
     text += u'\n' + pathText(result.path);
-    if (!result.detail.empty()) text += u'\n' + QString::fromStdString(result.detail);
+    if (!result.message.empty()) text += u'\n' + QString::fromStdString(result.message);
     return text;
 }
 
@@ -454,7 +450,7 @@ void Cpelka_bookDlg::refreshFields() {
 void Cpelka_bookDlg::loadStandardFile() {
     const SettingsFileResult read = loadStandardSettings(settings_);
     // A missing file has already brought the defaults, silently.
-    if (read.status == SettingsFileResult::Status::readError) keepDamagedStandardFile(read);
+    if (read.status == SettingsFileStatus::readError) keepDamagedStandardFile(read);
 }
 
 // The damaged file is moved aside before the window can save over it, and
@@ -472,11 +468,11 @@ void Cpelka_bookDlg::keepDamagedStandardFile(const SettingsFileResult& read) {
         text += QStringLiteral("標準の設定で起動します。");
     }
     text += u'\n';
-    if (backup.ok)
+    if (backup.ok())
         text += QStringLiteral("\n読み込めなかったファイルは次の名前で残しました。\n") + pathText(backup.backup);
     else
         text += QStringLiteral("\n読み込めなかったファイルの控えを作れませんでした。\n") +
-                QString::fromStdString(backup.error);
+                QString::fromStdString(backup.message);
     startNotice_ = text;
 }
 

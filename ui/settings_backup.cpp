@@ -43,13 +43,13 @@ std::filesystem::path identicalBackup(const std::filesystem::path& file) {
 
 BackupResult failed(const std::error_code& error) {
     BackupResult result;
-    result.error = fileio::systemErrorText(error.value());
+    result.status = BackupStatus::moveFailed;
+    result.message = fileio::systemErrorText(error.value());
     return result;
 }
 
 BackupResult movedTo(const std::filesystem::path& backup) {
     BackupResult result;
-    result.ok = true;
     result.backup = backup;
     return result;
 }
@@ -83,7 +83,8 @@ BackupResult backUpDamagedFile(const std::filesystem::path& file, std::string_vi
         return movedTo(candidate);
     }
     BackupResult result;
-    result.error = "控えの名前がすべて使われています";
+    result.status = BackupStatus::noFreeName;
+    result.message = "控えの名前がすべて使われています";
     return result;
 }
 

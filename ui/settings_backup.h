@@ -5,12 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/outcome.h"
+
 namespace pelka {
 
-struct BackupResult {
-    bool ok = false;
+enum class BackupStatus {
+    ok,
+    moveFailed,  // the system refused to move or remove the file
+    noFreeName,  // every numbered backup name is taken
+};
+
+struct BackupResult : fileio::Outcome<BackupStatus> {
     std::filesystem::path backup;  // where the damaged file now is, when ok
-    std::string error;             // UTF-8 Japanese, the reason, when not ok
 };
 
 // Moves `file` to "<file>.damaged-<stamp>" beside it: renamed, never copied,

@@ -33,8 +33,10 @@ std::string systemError(const char* what, int error) {
     return std::string(what) + "（" + systemErrorText(error) + "）";
 }
 
-WriteResult failure(std::string error) { return WriteResult{false, std::move(error)}; }
-WriteResult writeFailure(int error) { return failure(systemError("ファイルを書き込めません", error)); }
+WriteResult failure(WriteStatus status, std::string message) { return WriteResult{status, std::move(message)}; }
+WriteResult writeFailure(int error) {
+    return failure(WriteStatus::writeError, systemError("ファイルを書き込めません", error));
+}
 
 // Retries short writes and interruptions; consults the test hook per block.
 bool writeAll(int fd, std::string_view bytes, int& error) {
@@ -130,7 +132,7 @@ WriteResult replaceRegularFile(const Destination& d, std::string_view bytes) {
     removeStaleTemporaries(folder);
     std::string pattern = (folder / (std::string(kTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).native();
     const int fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
-    if (fd < 0) return failure(systemError("フォルダーにファイルを作成できません", errno));
+    if (fd < 0) return failure(WriteStatus::writeError, systemError("フォルダーにファイルを作成できません", errno));
     ::flock(fd, LOCK_EX | LOCK_NB);  // marks the save as in progress; see removeStaleTemporaries
     const std::filesystem::path temp(pattern);
 
@@ -148,7 +150,7 @@ WriteResult replaceRegularFile(const Destination& d, std::string_view bytes) {
     ::close(fd);
     if (!ok) return writeFailure(error);
     syncFolder(folder);
-    return WriteResult{true, {}};
+    return WriteResult{};
 }
 
 // A FIFO or a character device takes the bytes as they come; there is
@@ -163,7 +165,7 @@ WriteResult writeIntoStream(const std::filesystem::path& file, std::string_view 
     if (ok) ok = writeAll(fd, bytes, error);
     if (::close(fd) != 0 && ok) ok = false, error = errno;
     if (!ok) return writeFailure(error);
-    return WriteResult{true, {}};
+    return WriteResult{};
 }
 
 // A file the user may not write is refused as opening it for writing would
@@ -185,16 +187,18 @@ bool isStream(const std::filesystem::path& target) {
 }  // namespace
 
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    if (target.empty() || !target.has_filename()) return failure("ファイル名が指定されていません");
+    if (target.empty() || !target.has_filename())
+        return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
     if (isStream(target)) return writeIntoStream(target, bytes);
     const Destination d = follow(target);
     if (d.error != 0) return writeFailure(d.error);
     if (!d.exists) return replaceRegularFile(d, bytes);
     const mode_t kind = d.info.st_mode & S_IFMT;
-    if (kind == S_IFDIR) return failure(systemErrorText(EISDIR));
-    if (kind != S_IFREG) return failure("装置やソケットには書き込めません");
+    if (kind == S_IFDIR) return failure(WriteStatus::notReplaceable, systemErrorText(EISDIR));
+    if (kind != S_IFREG) return failure(WriteStatus::notReplaceable, "装置やソケットには書き込めません");
     if (d.info.st_nlink > 1)
-        return failure("ほかの名前（ハードリンク）からも使われているファイルのため置き換えられません");
+        return failure(WriteStatus::notReplaceable,
+                       "ほかの名前（ハードリンク）からも使われているファイルのため置き換えられません");
     if (int error = 0; !mayWrite(d.file, error)) return writeFailure(error);
     return replaceRegularFile(d, bytes);
 }

@@ -18,10 +18,11 @@ WriteResult writeToStandardOutput(std::string_view bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, std::min(kBlock, bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return WriteResult{false, "標準出力に書き込めません（" + systemErrorText(errno) + "）"};
+        if (n < 0)
+            return WriteResult{WriteStatus::writeError, "標準出力に書き込めません（" + systemErrorText(errno) + "）"};
         done += static_cast<std::size_t>(n);
     }
-    return WriteResult{true, {}};
+    return WriteResult{};
 }
 
 }  // namespace pelka::fileio

@@ -12,9 +12,11 @@
 namespace pelka::fileio {
 namespace {
 
-WriteResult failure(std::string error) { return WriteResult{false, std::move(error)}; }
-WriteResult writeFailure(int error) { return failure("ファイルを書き込めません（" + systemErrorText(error) + "）"); }
-WriteResult written() { return WriteResult{true, {}}; }
+WriteResult failure(WriteStatus status, std::string message) { return WriteResult{status, std::move(message)}; }
+WriteResult writeFailure(int error) {
+    return failure(WriteStatus::writeError, "ファイルを書き込めません（" + systemErrorText(error) + "）");
+}
+WriteResult written() { return WriteResult{}; }
 
 std::filesystem::path folderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
@@ -80,7 +82,8 @@ WriteResult replaceRegularFile(const std::filesystem::path& file, std::string_vi
     removeStaleTemporaries(folder);
     std::filesystem::path temp;
     const OwnedHandle handle(createTemporary(folder, temp));
-    if (!handle.isOpen()) return failure("フォルダーにファイルを作成できません（" + lastErrorText() + "）");
+    if (!handle.isOpen())
+        return failure(WriteStatus::writeError, "フォルダーにファイルを作成できません（" + lastErrorText() + "）");
     const bool ok = writeTemporary(handle.get(), bytes) && ::FlushFileBuffers(handle.get()) &&
                     ::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (ok) return written();
@@ -116,10 +119,11 @@ std::filesystem::path linkTarget(HANDLE file, const std::filesystem::path& link)
 }  // namespace
 
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    if (target.empty() || !target.has_filename()) return failure("ファイル名が指定されていません");
+    if (target.empty() || !target.has_filename())
+        return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return failure(std::string(kFolderNotFileText));
+        return failure(WriteStatus::notReplaceable, std::string(kFolderNotFileText));
     // Asked of the attribute itself: an administrator may open such a file
     // for writing, yet its owner marked it as not to be changed.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
@@ -143,9 +147,10 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, std::string
         if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return writeIntoStream(existing.get(), bytes);
         BY_HANDLE_FILE_INFORMATION info;
         if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(existing.get(), &info))
-            return failure("装置やソケットには書き込めません");
+            return failure(WriteStatus::notReplaceable, "装置やソケットには書き込めません");
         if (info.nNumberOfLinks > 1)
-            return failure("ほかの名前（ハードリンク）からも使われているファイルのため置き換えられません");
+            return failure(WriteStatus::notReplaceable,
+                           "ほかの名前（ハードリンク）からも使われているファイルのため置き換えられません");
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             file = linkTarget(existing.get(), target);
     }

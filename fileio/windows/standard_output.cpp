@@ -37,8 +37,8 @@ void prepareStandardStreams() {
 WriteResult writeToStandardOutput(std::string_view bytes) {
     std::fflush(stdout);
     if (!writeAllTo(::GetStdHandle(STD_OUTPUT_HANDLE), bytes))
-        return WriteResult{false, "標準出力に書き込めません（" + lastErrorText() + "）"};
-    return WriteResult{true, {}};
+        return WriteResult{WriteStatus::writeError, "標準出力に書き込めません（" + lastErrorText() + "）"};
+    return WriteResult{};
 }
 
 }  // namespace pelka::fileio

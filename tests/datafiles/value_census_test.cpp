@@ -112,10 +112,21 @@ TEST(ValueCensus, UnreadableFilesAreTold) {
     CensusFiles files(u"1,危機的,無し,麻酔管理,人");
     SurveySettings noIncidents = files.settings;
     noIncidents.incidentFilePath = (files.folder.path() / "missing.csv").u16string();
-    EXPECT_EQ(takeValueCensus(noIncidents, 2025).status, CensusStatus::incidentFileUnreadable);
     SurveySettings noCases = files.settings;
     noCases.patientFilePath = (files.folder.path() / "missing.csv").u16string();
-    EXPECT_EQ(takeValueCensus(noCases, 2025).status, CensusStatus::patientFileUnreadable);
+    const struct {
+        const SurveySettings& settings;
+        CensusStatus status;
+        const char* message;
+    } cases[] = {
+        {noIncidents, CensusStatus::incidentFileUnreadable, "偶発症データファイルを開くことができませんでした。"},
+        {noCases, CensusStatus::patientFileUnreadable, "患者データファイルを開くことができませんでした。"},
+    };
+    for (const auto& c : cases) {
+        const CensusResult result = takeValueCensus(c.settings, 2025);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.message, c.message);
+    }
 }
 
 TEST(ValueCensus, AnUnmatchedComplicationIsNoFault) {

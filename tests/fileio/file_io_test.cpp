@@ -33,9 +33,9 @@ protected:
 
 TEST_F(FileIoTest, WriteCreatesAndReplacesWithoutLeavingTemporaries) {
     const fs::path target = folder_ / "report.txt";
-    ASSERT_TRUE(writeFileAtomically(target, std::string("first\0bytes", 11)));
+    ASSERT_TRUE(writeFileAtomically(target, std::string("first\0bytes", 11)).ok());
     EXPECT_EQ(readBytes(target), std::string("first\0bytes", 11));
-    ASSERT_TRUE(writeFileAtomically(target, "second"));
+    ASSERT_TRUE(writeFileAtomically(target, "second").ok());
     EXPECT_EQ(readBytes(target), "second");
     EXPECT_EQ(entries(), 1u);
 }
@@ -45,8 +45,8 @@ TEST_F(FileIoTest, FailedWriteKeepsTheOldFile) {
     writeBytes(target, "old content");
     const WriteFaultForTesting fullAfterOneBlock([](std::size_t written) { return written < (1u << 20); });
     const WriteResult result = writeFileAtomically(target, std::string(3u << 20, 'x'));
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(result.status, WriteStatus::writeError);
+    EXPECT_FALSE(result.message.empty());
     EXPECT_EQ(readBytes(target), "old content");
     EXPECT_EQ(entries(), 1u);
 }
@@ -58,21 +58,29 @@ TEST_F(FileIoTest, AWriteFaultEndsWithItsGuard) {
         const WriteFaultForTesting diskFull([](std::size_t) { return false; });
         {
             const WriteFaultForTesting roomy([](std::size_t) { return true; });
-            EXPECT_TRUE(writeFileAtomically(target, "inner"));
+            EXPECT_TRUE(writeFileAtomically(target, "inner").ok());
         }
-        EXPECT_FALSE(writeFileAtomically(target, "outer"));
+        EXPECT_FALSE(writeFileAtomically(target, "outer").ok());
     }
-    EXPECT_TRUE(writeFileAtomically(target, "after"));
+    EXPECT_TRUE(writeFileAtomically(target, "after").ok());
     EXPECT_EQ(readBytes(target), "after");
 }
 
 TEST_F(FileIoTest, UnwritableTargetsFailAndChangeNothing) {
     fs::create_directories(folder_ / "a folder");
-    for (const fs::path& target : {folder_ / "a folder", folder_ / "missing" / "x.txt", fs::path()}) {
-        SCOPED_TRACE(target.string());
-        const WriteResult result = writeFileAtomically(target, "data");
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.error.empty());
+    const struct {
+        fs::path target;
+        WriteStatus status;
+    } cases[] = {
+        {folder_ / "a folder", WriteStatus::notReplaceable},
+        {folder_ / "missing" / "x.txt", WriteStatus::writeError},
+        {fs::path(), WriteStatus::noFileName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        const WriteResult result = writeFileAtomically(c.target, "data");
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_FALSE(result.message.empty());
     }
     EXPECT_TRUE(fs::is_directory(folder_ / "a folder"));
     EXPECT_TRUE(fs::is_empty(folder_ / "a folder"));
@@ -121,8 +129,8 @@ TEST_F(FileIoTest, KillDuringSaveLeavesOldOrNewFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;) {
-                if (!writeFileAtomically(target, newBytes)) ::_exit(1);
-                if (!writeFileAtomically(target, oldBytes)) ::_exit(1);
+                if (!writeFileAtomically(target, newBytes).ok()) ::_exit(1);
+                if (!writeFileAtomically(target, oldBytes).ok()) ::_exit(1);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));

@@ -86,7 +86,7 @@ TEST_F(WriteTargets, LinksAreFollowedToTheFileTheyName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path link = c.makeLink();
-        ASSERT_TRUE(writeFileAtomically(link, "new bytes")) << c.name;
+        ASSERT_TRUE(writeFileAtomically(link, "new bytes").ok()) << c.name;
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(readBytes(c.file), "new bytes");
     }
@@ -97,8 +97,8 @@ TEST_F(WriteTargets, ALinkLoopIsRefused) {
     fs::create_symlink("loop-b", at("loop-a"));
     fs::create_symlink("loop-a", at("loop-b"));
     const WriteResult result = writeFileAtomically(at("loop-a"), "x");
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("ループ"), std::string::npos) << result.error;
+    EXPECT_EQ(result.status, WriteStatus::writeError);
+    EXPECT_NE(result.message.find("ループ"), std::string::npos) << result.message;
     EXPECT_TRUE(fs::is_symlink(at("loop-a")));
 }
 
@@ -109,15 +109,15 @@ TEST_F(WriteTargets, AFifoIsWrittenIntoAndNeverReplaced) {
     std::future<std::string> reader = readerOf(at("pipe"));
     // The reader opens the FIFO in its own time; until it has, nobody reads.
     WriteResult result;
-    for (int attempt = 0; attempt < 500 && !(result = writeFileAtomically(at("pipe"), "report bytes")); ++attempt)
+    for (int attempt = 0; attempt < 500 && !(result = writeFileAtomically(at("pipe"), "report bytes")).ok(); ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(reader.get(), "report bytes");
     EXPECT_TRUE(S_ISFIFO(modeOf(at("pipe"))));
 
     const WriteResult unread = writeFileAtomically(at("pipe"), "report bytes");
-    EXPECT_FALSE(unread.ok);
-    EXPECT_FALSE(unread.error.empty());
+    EXPECT_EQ(unread.status, WriteStatus::writeError);
+    EXPECT_FALSE(unread.message.empty());
     EXPECT_TRUE(S_ISFIFO(modeOf(at("pipe"))));
     EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
@@ -132,7 +132,7 @@ TEST_F(WriteTargets, ALinkToAnUnnamedPipeIsWrittenIntoIt) {
     fs::create_symlink(writeEnd, at("stdout"));
     const WriteResult result = writeFileAtomically(at("stdout"), "report bytes");
     ::close(ends[1]);
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.ok()) << result.message;
     char received[64] = {};
     EXPECT_EQ(::read(ends[0], received, sizeof received), 12);
     EXPECT_EQ(std::string(received), "report bytes");
@@ -158,8 +158,8 @@ TEST_F(WriteTargets, HardLinkedFilesSocketsAndFoldersAreRefused) {
     for (const char* name : {"report.txt", "second name.txt", "folder", "socket"}) {
         SCOPED_TRACE(name);
         const WriteResult result = writeFileAtomically(at(name), "new");
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(result.status, WriteStatus::notReplaceable);
+        EXPECT_FALSE(result.message.empty());
     }
     ::close(sock);
     EXPECT_EQ(readBytes(at("report.txt")), "old");
@@ -180,13 +180,13 @@ TEST_F(WriteTargets, AReplacedFileKeepsItsModeWithoutSetIdBits) {
         SCOPED_TRACE(c.before);
         writeBytes(at("file"), "old");
         ASSERT_EQ(::chmod(at("file").c_str(), c.before), 0);
-        ASSERT_TRUE(writeFileAtomically(at("file"), "new"));
+        ASSERT_TRUE(writeFileAtomically(at("file"), "new").ok());
         EXPECT_EQ(modeOf(at("file")) & 07777, c.after);
         fs::remove(at("file"));
     }
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    ASSERT_TRUE(writeFileAtomically(at("fresh"), "new"));
+    ASSERT_TRUE(writeFileAtomically(at("fresh"), "new").ok());
     EXPECT_EQ(modeOf(at("fresh")) & 07777, 0666 & ~mask);
 }
 
@@ -196,7 +196,7 @@ TEST_F(WriteTargets, AReplacedFileKeepsItsOwnerWhereThatCanBeSet) {
     constexpr uid_t kNobody = 65534;
     writeBytes(at("file"), "old");
     ASSERT_EQ(::chown(at("file").c_str(), kNobody, kNobody), 0);
-    ASSERT_TRUE(writeFileAtomically(at("file"), "new"));
+    ASSERT_TRUE(writeFileAtomically(at("file"), "new").ok());
     struct stat info {};
     ASSERT_EQ(::stat(at("file").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, kNobody);
@@ -212,15 +212,15 @@ TEST_F(WriteTargets, AReadOnlyFileIsRefused) {
     test_support::OrdinaryUser user;
     ASSERT_TRUE(user.ok());
     const WriteResult result = writeFileAtomically(at("readonly.txt"), "new");
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("権限"), std::string::npos) << result.error;
+    EXPECT_EQ(result.status, WriteStatus::writeError);
+    EXPECT_NE(result.message.find("権限"), std::string::npos) << result.message;
     EXPECT_EQ(readBytes(at("readonly.txt")), "old");
 }
 
 // The temporary name is short, so a name as long as the folder allows saves.
 TEST_F(WriteTargets, ANameOfTheLongestLengthSaves) {
     const std::string name(255, 'r');
-    ASSERT_TRUE(writeFileAtomically(folder.path() / name, "bytes"));
+    ASSERT_TRUE(writeFileAtomically(folder.path() / name, "bytes").ok());
     EXPECT_EQ(readBytes(folder.path() / name), "bytes");
     EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
@@ -234,7 +234,7 @@ TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByTheNext) {
     const int busy = ::open(at(".pelka_book-XyZ789.tmp").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(busy, LOCK_EX), 0);
 
-    ASSERT_TRUE(writeFileAtomically(at("report.txt"), "new"));
+    ASSERT_TRUE(writeFileAtomically(at("report.txt"), "new").ok());
     ::close(busy);
     EXPECT_FALSE(fs::exists(at(".pelka_book-AbC123.tmp")));
     EXPECT_TRUE(fs::exists(at(".pelka_book-XyZ789.tmp")));
@@ -258,7 +258,7 @@ TEST_F(WriteTargets, TheTemporaryFileIsClosedOnExec) {
     });
     const WriteResult result = writeFileAtomically(at("report.txt"), "new");
     watch.reset();
-    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.ok());
     ASSERT_TRUE(seen) << "the temporary file was not found open during the write";
     EXPECT_TRUE(closeOnExec);
 }
@@ -282,7 +282,7 @@ TEST_F(WriteTargets, SavesNeverChangeTheProcessCreationMask) {
     });
     for (int k = 0; k < 100; ++k) {
         fs::remove(at("fresh"));
-        ASSERT_TRUE(writeFileAtomically(at("fresh"), "x"));
+        ASSERT_TRUE(writeFileAtomically(at("fresh"), "x").ok());
     }
     done = true;
     watcher.join();

@@ -37,7 +37,7 @@ TEST_F(WriteTargets, DevicesAreWrittenIntoAndNeverReplaced) {
     for (const fs::path& device : {fs::path("NUL"), at("NUL"), at("nul.txt")}) {
         SCOPED_TRACE(device.string());
         const WriteResult result = writeFileAtomically(device, "report bytes");
-        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(result.ok()) << result.message;
     }
     EXPECT_EQ(entriesIn(folder.path()), 0u);
 }
@@ -51,8 +51,8 @@ TEST_F(WriteTargets, HardLinkedFilesAndFoldersAreRefused) {
     for (const char* name : {"report.txt", "second name.txt", "folder"}) {
         SCOPED_TRACE(name);
         const WriteResult result = writeFileAtomically(at(name), "new");
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(result.status, WriteStatus::notReplaceable);
+        EXPECT_FALSE(result.message.empty());
     }
     EXPECT_EQ(readBytes(at("report.txt")), "old");
     EXPECT_EQ(readBytes(at("second name.txt")), "old");
@@ -66,8 +66,8 @@ TEST_F(WriteTargets, ReadOnlyAndHeldFilesAreRefused) {
     writeBytes(at("readonly.txt"), "old");
     fs::permissions(at("readonly.txt"), fs::perms::owner_read);
     const WriteResult readOnly = writeFileAtomically(at("readonly.txt"), "new");
-    EXPECT_FALSE(readOnly.ok);
-    EXPECT_NE(readOnly.error.find("権限"), std::string::npos) << readOnly.error;
+    EXPECT_EQ(readOnly.status, WriteStatus::writeError);
+    EXPECT_NE(readOnly.message.find("権限"), std::string::npos) << readOnly.message;
     EXPECT_EQ(readBytes(at("readonly.txt")), "old");
     fs::permissions(at("readonly.txt"), fs::perms::owner_all);
 
@@ -76,12 +76,12 @@ TEST_F(WriteTargets, ReadOnlyAndHeldFilesAreRefused) {
         const HeldFile spreadsheet(at("open.txt"), HeldFile::As::reader);
         ASSERT_TRUE(spreadsheet.ok());
         const WriteResult held = writeFileAtomically(at("open.txt"), "new");
-        EXPECT_FALSE(held.ok);
-        EXPECT_NE(held.error.find("使用中"), std::string::npos) << held.error;
+        EXPECT_FALSE(held.ok());
+        EXPECT_NE(held.message.find("使用中"), std::string::npos) << held.message;
     }
     EXPECT_EQ(readBytes(at("open.txt")), "old");
     EXPECT_EQ(entriesIn(folder.path()), 2u);
-    EXPECT_TRUE(writeFileAtomically(at("open.txt"), "new"));
+    EXPECT_TRUE(writeFileAtomically(at("open.txt"), "new").ok());
     EXPECT_EQ(readBytes(at("open.txt")), "new");
 }
 
@@ -94,7 +94,7 @@ TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByTheNext) {
     {
         const HeldFile running(at(".pelka_book-XyZ789.tmp"), HeldFile::As::writer);
         ASSERT_TRUE(running.ok());
-        ASSERT_TRUE(writeFileAtomically(at("report.txt"), "new"));
+        ASSERT_TRUE(writeFileAtomically(at("report.txt"), "new").ok());
     }
     EXPECT_FALSE(fs::exists(at(".pelka_book-AbC123.tmp")));
     EXPECT_TRUE(fs::exists(at(".pelka_book-XyZ789.tmp")));
@@ -104,7 +104,7 @@ TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByTheNext) {
 // A name in Japanese goes through the wide functions both ways.
 TEST_F(WriteTargets, JapaneseNamesAreWrittenAndRead) {
     const fs::path report = toPath(u"報告ファイル　２０２５.txt");
-    ASSERT_TRUE(writeFileAtomically(folder.path() / report, "bytes"));
+    ASSERT_TRUE(writeFileAtomically(folder.path() / report, "bytes").ok());
     const ReadResult back = readWholeFile(folder.path() / report);
     EXPECT_EQ(back.status, ReadStatus::ok) << back.message;
     EXPECT_EQ(back.bytes, "bytes");

@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::readBytes;
-using Status = SettingsFileResult::Status;
+using Status = SettingsFileStatus;
 
 // Settings whose file takes several of the file layer's 1 MiB write blocks,
 // told apart by `tag`.
@@ -119,7 +119,7 @@ TEST_F(SettingsFaults, AFailedSaveNamesTheFileAndKeepsTheOldOne) {
 
         EXPECT_EQ(r.status, Status::writeError);
         EXPECT_EQ(r.path, target) << "the message names the file";
-        EXPECT_FALSE(r.detail.empty());
+        EXPECT_FALSE(r.message.empty());
         if (c.hasOldFile) {
             EXPECT_EQ(readBytes(target), old);
         } else {
@@ -148,7 +148,7 @@ TEST_F(SettingsFaults, AWriteStoppedByTheFileSizeLimitKeepsTheOldFile) {
     }
     EXPECT_EQ(r.status, Status::writeError);
     EXPECT_EQ(r.path, target);
-    EXPECT_NE(r.detail.find(pelka::fileio::systemErrorText(EFBIG)), std::string::npos) << r.detail;
+    EXPECT_NE(r.message.find(pelka::fileio::systemErrorText(EFBIG)), std::string::npos) << r.message;
     EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(listing(), before);
 #endif
@@ -222,7 +222,7 @@ TEST_F(SettingsFaults, AProcessKilledWhileSavingLeavesOneWholeRecord) {
 
         SurveySettings loaded;
         const SettingsFileResult r = loadSettings(loaded, target);
-        ASSERT_EQ(r.status, Status::ok) << r.detail;
+        ASSERT_EQ(r.status, Status::ok) << r.message;
         const bool isFirst = loaded == first;
         const bool isSecond = loaded == second;
         EXPECT_TRUE(isFirst || isSecond) << "a mixture of two records";
@@ -258,8 +258,8 @@ TEST(SettingsHeader, AForeignHeaderOrFormatNumberIsReadOver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SurveySettings back;
-        std::string error;
-        ASSERT_TRUE(parseSettings(c.start + rest, back, error)) << error;
+        const auto read = parseSettings(c.start + rest, back);
+        ASSERT_TRUE(read.ok()) << read.message;
         EXPECT_EQ(back, s);
         // Written again, the file gets our own header back.
         EXPECT_EQ(serializeSettings(back), good);

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using test_support::readBytes;
 using test_support::writeBytes;
-using Status = SettingsFileResult::Status;
+using Status = SettingsFileStatus;
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
@@ -178,8 +178,8 @@ TEST(SettingsBytes, TextLengthFormsAtTheirBoundaries) {
         EXPECT_EQ(written.size(), empty.size() + c.lengthBytes.size() - 1 + 2 * c.length) << "length " << c.length;
 
         SurveySettings back;
-        std::string error;
-        ASSERT_TRUE(parseSettings(written, back, error)) << error;
+        const auto read = parseSettings(written, back);
+        ASSERT_TRUE(read.ok()) << read.message;
         EXPECT_EQ(back, s) << "length " << c.length;
     }
 }
@@ -207,8 +207,8 @@ TEST(SettingsBytes, ListCountFormsAtTheirBoundaries) {
             EXPECT_EQ(written.substr(at, c.countBytes.size()), c.countBytes) << "count " << c.count;
 
             SurveySettings back;
-            std::string error;
-            ASSERT_TRUE(parseSettings(written, back, error)) << error;
+            const auto read = parseSettings(written, back);
+            ASSERT_TRUE(read.ok()) << read.message;
             EXPECT_EQ(back, s) << "count " << c.count;
         }
     }
@@ -253,15 +253,15 @@ TEST(SettingsRead, AcceptsEveryLengthFormInBothTextForms) {
         std::string file = written;
         ASSERT_EQ(replaceAll(file, wideText(u"ab"), c.encoded), 1u);
         SurveySettings back = untouchable();
-        std::string error;
-        const bool ok = parseSettings(file, back, error);
+        const auto read = parseSettings(file, back);
         if (c.errorPart == nullptr) {
-            EXPECT_TRUE(ok) << c.name << ": " << error;
+            EXPECT_TRUE(read.ok()) << c.name << ": " << read.message;
             EXPECT_EQ(back, s) << c.name;
         } else {
-            EXPECT_FALSE(ok) << c.name;
-            EXPECT_NE(error.find("「CSVファイルの区切り文字」（16 番目"), std::string::npos) << c.name << ": " << error;
-            EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+            EXPECT_FALSE(read.ok()) << c.name;
+            EXPECT_NE(read.message.find("「CSVファイルの区切り文字」（16 番目"), std::string::npos)
+                << c.name << ": " << read.message;
+            EXPECT_NE(read.message.find(c.errorPart), std::string::npos) << c.name << ": " << read.message;
             EXPECT_EQ(back, untouchable()) << c.name;
         }
     }
@@ -286,8 +286,8 @@ TEST(SettingsRead, NarrowTextsReadTheSameAsTheirWideForm) {
     // In a list too: the sex label is kept as the label and its default spelling.
     ASSERT_EQ(replaceAll(narrow, wideText(u"F: 女性"), bytes({7, 'F', ':', ' ', 0x8f, 0x97, 0x90, 0xab})), 2u);
     SurveySettings back;
-    std::string error;
-    ASSERT_TRUE(parseSettings(narrow, back, error)) << error;
+    const auto read = parseSettings(narrow, back);
+    ASSERT_TRUE(read.ok()) << read.message;
     EXPECT_EQ(back, s);
 }
 
@@ -304,7 +304,7 @@ TEST_F(SettingsFileTest, LoadThenSaveGivesAnIdenticalFile) {
 
     SurveySettings loaded = untouchable();
     const SettingsFileResult load = loadSettings(loaded, first);
-    ASSERT_EQ(load.status, Status::ok) << load.detail;
+    ASSERT_EQ(load.status, Status::ok) << load.message;
     EXPECT_EQ(loaded, sampleSettings());
     ASSERT_TRUE(saveSettings(loaded, second).ok());
     EXPECT_EQ(readBytes(second), readBytes(first));
@@ -317,8 +317,8 @@ TEST(SettingsRead, AnUnknownDataEncodingIsKeptAsStored) {
     s.dataEncoding = static_cast<DataEncoding>(7);
     const std::string written = serializeSettings(s);
     SurveySettings back;
-    std::string error;
-    ASSERT_TRUE(parseSettings(written, back, error)) << error;
+    const auto read = parseSettings(written, back);
+    ASSERT_TRUE(read.ok()) << read.message;
     EXPECT_EQ(static_cast<std::int32_t>(back.dataEncoding), 7);
     EXPECT_EQ(serializeSettings(back), written);
 }
@@ -337,9 +337,9 @@ TEST_F(SettingsFileTest, EveryTruncationFailsAndLeavesTheSettingsAsTheyWere) {
     const SurveySettings before = untouchable();
     SurveySettings target = before;
     for (std::size_t size = 0; size < full.size(); ++size) {
-        std::string error;
-        ASSERT_FALSE(parseSettings(std::string_view(full).substr(0, size), target, error)) << "size " << size;
-        ASSERT_FALSE(error.empty()) << "size " << size;
+        const auto read = parseSettings(std::string_view(full).substr(0, size), target);
+        ASSERT_FALSE(read.ok()) << "size " << size;
+        ASSERT_FALSE(read.message.empty()) << "size " << size;
         ASSERT_EQ(target, before) << "size " << size;
     }
 
@@ -369,9 +369,9 @@ TEST(SettingsRead, ErrorsNameTheItemInJapaneseAndTheByteOffset) {
     };
     for (const auto& c : cases) {
         SurveySettings target;
-        std::string error;
-        ASSERT_FALSE(parseSettings(std::string_view(full).substr(0, c.size), target, error)) << c.size;
-        EXPECT_TRUE(error.starts_with(c.where)) << error;
+        const auto read = parseSettings(std::string_view(full).substr(0, c.size), target);
+        ASSERT_FALSE(read.ok()) << c.size;
+        EXPECT_TRUE(read.message.starts_with(c.where)) << read.message;
     }
 }
 
@@ -461,16 +461,15 @@ TEST(SettingsRead, HugeClaimsFailAtOnceWithoutAllocating) {
     };
     for (const Claim& c : claims) {
         SurveySettings target;
-        std::string error;
+        fileio::Outcome<SettingsFileStatus> read;
         std::size_t largest = 0;
-        bool ok = true;
         {
             const test::AllocationProbe probe;
-            ok = parseSettings(c.file, target, error);
+            read = parseSettings(c.file, target);
             largest = probe.largestAllocation();
         }
-        EXPECT_FALSE(ok) << c.name;
-        EXPECT_NE(error.find(c.field), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(read.ok()) << c.name;
+        EXPECT_NE(read.message.find(c.field), std::string::npos) << c.name << ": " << read.message;
         EXPECT_LT(largest, 4096u) << c.name;
     }
 }
@@ -513,14 +512,13 @@ TEST(SettingsRead, TextsThatWouldBreakTheReportAreReadErrors) {
         s.resetToDefaults();
         c.change(s);
         SurveySettings back = untouchable();
-        std::string error;
-        const bool ok = parseSettings(serializeSettings(s), back, error);
+        const auto read = parseSettings(serializeSettings(s), back);
         if (c.error == nullptr) {
-            EXPECT_TRUE(ok) << error;
+            EXPECT_TRUE(read.ok()) << read.message;
             EXPECT_EQ(back, s);
         } else {
-            EXPECT_FALSE(ok);
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_FALSE(read.ok());
+            EXPECT_NE(read.message.find(c.error), std::string::npos) << read.message;
             EXPECT_EQ(back, untouchable());
         }
     }
@@ -532,10 +530,10 @@ TEST(SettingsRead, AListLongerThanAnySettingsFileNeedsIsRefused) {
     SurveySettings s;
     s.complicationCodes.assign(0x10001, u"");
     SurveySettings back;
-    std::string error;
-    EXPECT_FALSE(parseSettings(serializeSettings(s), back, error));
-    EXPECT_NE(error.find("「術前合併症のコード」（29 番目の項目"), std::string::npos) << error;
-    EXPECT_NE(error.find("件数 65537 "), std::string::npos) << error;
+    const auto read = parseSettings(serializeSettings(s), back);
+    EXPECT_FALSE(read.ok());
+    EXPECT_NE(read.message.find("「術前合併症のコード」（29 番目の項目"), std::string::npos) << read.message;
+    EXPECT_NE(read.message.find("件数 65537 "), std::string::npos) << read.message;
 }
 
 TEST(SettingsRead, BrokenInvariantsAreKeptAsTheyStand) {
@@ -548,8 +546,8 @@ TEST(SettingsRead, BrokenInvariantsAreKeptAsTheyStand) {
     s.complicationCodes.resize(2);
 
     SurveySettings back;
-    std::string error;
-    ASSERT_TRUE(parseSettings(serializeSettings(s), back, error)) << error;
+    const auto read = parseSettings(serializeSettings(s), back);
+    ASSERT_TRUE(read.ok()) << read.message;
     EXPECT_EQ(back, s);
     EXPECT_EQ(back.table(CodeTableId::sex).rowCount(), 2u);
     EXPECT_EQ(back.table(CodeTableId::cause).rowCount(), 3u);
@@ -578,7 +576,7 @@ TEST_F(SettingsFileTest, AFileLargerThanAnySettingsFileIsAReadError) {
     SurveySettings s = untouchable();
     const SettingsFileResult r = loadSettings(s, file("huge.dat"));
     EXPECT_EQ(r.status, Status::readError);
-    EXPECT_FALSE(r.detail.empty());
+    EXPECT_FALSE(r.message.empty());
     EXPECT_EQ(s, untouchable());
 }
 
@@ -594,7 +592,7 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileIntact) {
         return saveSettings(changed, target);
     }();
     EXPECT_EQ(full.status, Status::writeError);
-    EXPECT_FALSE(full.detail.empty());
+    EXPECT_FALSE(full.message.empty());
     EXPECT_EQ(readBytes(target), old);
 
     const SettingsFileResult onFolder = saveSettings(changed, folder_.path());
@@ -644,7 +642,7 @@ TEST_F(StandardPathTest, FallsBackToHomeWhenXdgDataHomeIsUnsetEmptyOrRelative) {
 TEST_F(StandardPathTest, SaveCreatesTheFolderAndLoadReadsItBack) {
     ASSERT_FALSE(fs::exists(folder_.path() / "data"));
     const SettingsFileResult saved = saveStandardSettings(sampleSettings());
-    ASSERT_EQ(saved.status, Status::ok) << saved.detail;
+    ASSERT_EQ(saved.status, Status::ok) << saved.message;
     EXPECT_TRUE(fs::is_regular_file(folder_.path() / "data" / "pelka_book" / "pelka_book.dat"));
 
     SurveySettings loaded = untouchable();

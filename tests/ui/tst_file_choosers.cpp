@@ -127,14 +127,14 @@ void FileChoosersTest::damagedFileBackupsNeverReplaceOlderOnes() {
     out.close();
 
     const BackupResult first = backUpDamagedFile(file.toStdString(), "20240102-030405");
-    QVERIFY(first.ok);
+    QVERIFY(first.ok());
     QCOMPARE(QString::fromStdString(first.backup.string()), file + QStringLiteral(".damaged-20240102-030405"));
 
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write("second");
     out.close();
     const BackupResult second = backUpDamagedFile(file.toStdString(), "20240102-030405");
-    QVERIFY(second.ok);
+    QVERIFY(second.ok());
     QCOMPARE(QString::fromStdString(second.backup.string()), file + QStringLiteral(".damaged-20240102-030405-2"));
     QCOMPARE(readBytes(QString::fromStdString(first.backup.string())), QByteArray("first"));
     QCOMPARE(readBytes(QString::fromStdString(second.backup.string())), QByteArray("second"));
@@ -145,14 +145,14 @@ void FileChoosersTest::damagedFileBackupsNeverReplaceOlderOnes() {
     out.write("first");
     out.close();
     const BackupResult again = backUpDamagedFile(file.toStdString(), "20240102-030406");
-    QVERIFY(again.ok);
+    QVERIFY(again.ok());
     QCOMPARE(again.backup, first.backup);
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
 
     const BackupResult missing = backUpDamagedFile(folder.filePath(QStringLiteral("none.dat")).toStdString(), "x");
-    QVERIFY(!missing.ok);
-    QVERIFY(!missing.error.empty());
+    QCOMPARE(missing.status, BackupStatus::moveFailed);
+    QVERIFY(!missing.message.empty());
 }
 
 QTEST_MAIN(FileChoosersTest)

@@ -99,6 +99,7 @@ private slots:
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
     void replacingASpellingTheFileUsesIsAskedFirst();
+    void aCensusOfAFileThatCannotBeOpenedSaysSo();
     void assigningAnUnmatchedValueFromTheMainWindowLetsTheReportPass();
 };
 
@@ -290,6 +291,17 @@ void SettingsSetupTest::replacingASpellingTheFileUsesIsAskedFirst() {
     // Taken again: 男 now finds the row, and the old spelling is the fault.
     QVERIFY(census.chooseValue(u"性別", u"M: 男性"));
     QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("どの行にも一致しません")));
+}
+
+void SettingsSetupTest::aCensusOfAFileThatCannotBeOpenedSaysSo() {
+    Editor e;
+    e.settings.patientFilePath = e.file("missing.csv").toStdU16String();
+    SurveySettings& s = e.settings;
+    CCensusDlg census(
+        s, [&] { return takeValueCensus(s, 2025); }, e.questions);
+    QCOMPARE(control<QLabel>(census, "censusStatus").text(),
+             QStringLiteral("患者データファイルを開くことができませんでした。"));
+    QCOMPARE(control<QTableWidget>(census, "censusList").rowCount(), 0);
 }
 
 void SettingsSetupTest::assigningAnUnmatchedValueFromTheMainWindowLetsTheReportPass() {
