@@ -10,6 +10,7 @@
 #include "datafiles/lookups.h"
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
+#include "tests/datafiles/scan_lookups.h"
 
 namespace pelka::bench {
 namespace {
@@ -98,9 +99,9 @@ BENCHMARK(BM_CauseLookupsIndexed);
 void BM_CauseLookupsScan(benchmark::State& state) {
     struct {
         const CodeTable& table = benchData().settings.table(CodeTableId::cause);
-        int top(std::u16string_view v) const { return topLevelLookup(table, v); }
-        int second(std::u16string_view v, int p) const { return secondLevelLookup(table, v, p); }
-        int third(std::u16string_view v, int p) const { return thirdLevelLookup(table, v, p); }
+        int top(std::u16string_view v) const { return reference::topLevelLookup(table, v); }
+        int second(std::u16string_view v, int p) const { return reference::secondLevelLookup(table, v, p); }
+        int third(std::u16string_view v, int p) const { return reference::thirdLevelLookup(table, v, p); }
     } lookups;
     runCauseLookups(state, lookups);
 }

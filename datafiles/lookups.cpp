@@ -13,14 +13,6 @@
 namespace pelka {
 namespace {
 
-bool matches(const CodeTable& table, std::size_t row, std::u16string_view value) {
-    return table.mappings[row] == value;
-}
-
-bool isParent(const CodeTable& table, int parent) {
-    return parent >= 0 && static_cast<std::size_t>(parent) < table.rowCount();
-}
-
 // The first row of `rows` after `after` and before `end`, or -1.
 int firstBetween(const std::vector<int>& rows, int after, int end) {
     const auto it = std::upper_bound(rows.begin(), rows.end(), after);
@@ -102,38 +94,6 @@ bool isIndentedRow(const CodeTable& table, std::size_t row) {
 
 bool isDoublyIndentedRow(const CodeTable& table, std::size_t row) {
     return row < table.rowCount() && isDoublyIndentedLabel(table.labels[row]);
-}
-
-int topLevelLookup(const CodeTable& table, std::u16string_view value) {
-    int found = -1;
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
-        if (isTopLevelRow(table, row) && matches(table, row, value)) found = static_cast<int>(row);
-    }
-    return found;
-}
-
-int subLevelLookup(const CodeTable& table, std::u16string_view value, int parent) {
-    if (!isParent(table, parent)) return -1;
-    for (std::size_t row = static_cast<std::size_t>(parent) + 1; isIndentedRow(table, row); ++row) {
-        if (matches(table, row, value)) return static_cast<int>(row);
-    }
-    return -1;
-}
-
-int secondLevelLookup(const CodeTable& table, std::u16string_view value, int parent) {
-    if (!isParent(table, parent)) return -1;
-    for (std::size_t row = static_cast<std::size_t>(parent) + 1; isIndentedRow(table, row); ++row) {
-        if (!isDoublyIndentedRow(table, row) && matches(table, row, value)) return static_cast<int>(row);
-    }
-    return -1;
-}
-
-int thirdLevelLookup(const CodeTable& table, std::u16string_view value, int parent) {
-    if (!isParent(table, parent)) return -1;
-    for (std::size_t row = static_cast<std::size_t>(parent) + 1; isDoublyIndentedRow(table, row); ++row) {
-        if (matches(table, row, value)) return static_cast<int>(row);
-    }
-    return -1;
 }
 
 // Keeps the slots at most half full, so a probe always reaches an empty one.

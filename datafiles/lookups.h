@@ -15,15 +15,6 @@ bool isTopLevelRow(const CodeTable& table, std::size_t row);        // no U+3000
 bool isIndentedRow(const CodeTable& table, std::size_t row);        // at least one U+3000
 bool isDoublyIndentedRow(const CodeTable& table, std::size_t row);  // U+3000 U+3000 somewhere
 
-// Among top-level rows, the last exact match; -1 when none.
-int topLevelLookup(const CodeTable& table, std::u16string_view value);
-// First exact match among the indented rows directly after `parent`.
-int subLevelLookup(const CodeTable& table, std::u16string_view value, int parent);
-// Cause level 2: scan after `parent` until a top-level row, skipping doubly indented rows.
-int secondLevelLookup(const CodeTable& table, std::u16string_view value, int parent);
-// Cause level 3: scan the doubly indented rows directly after `parent`.
-int thirdLevelLookup(const CodeTable& table, std::u16string_view value, int parent);
-
 // The hash of the byte keys below: eight bytes per multiplication.
 struct ByteKeyHash {
     std::size_t operator()(std::string_view key) const;

@@ -4,8 +4,15 @@
 
 #include <random>
 
+#include "tests/datafiles/scan_lookups.h"
+
 namespace pelka {
 namespace {
+
+using reference::secondLevelLookup;
+using reference::subLevelLookup;
+using reference::thirdLevelLookup;
+using reference::topLevelLookup;
 
 CodeTable makeTable(std::vector<std::u16string> labels, std::vector<std::u16string> mappings) {
     return CodeTable{std::move(labels), std::move(mappings)};
