@@ -21,6 +21,11 @@ enum class LineReadStatus { ok, cannotOpen, readError };
 // How a read of a data file ended.
 using LineReadResult = fileio::Outcome<LineReadStatus>;
 
+// What the user is told first when the case or the incident file cannot be
+// read, by a report run or a census alike.
+inline constexpr std::u16string_view kPatientFileUnreadable = u"患者データファイルを開くことができませんでした。";
+inline constexpr std::u16string_view kIncidentFileUnreadable = u"偶発症データファイルを開くことができませんでした。";
+
 // Streams the lines of a data file, in file order and without their line
 // ends, to `onLine`; a line is valid only during its call. The file is read
 // and decoded block by block, so memory stays near the size of the lines kept

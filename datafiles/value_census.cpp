@@ -205,9 +205,8 @@ std::optional<CensusTaker> censusOfCases(const SurveySettings& settings, std::in
 CensusResult unreadable(CensusStatus status) {
     CensusResult result;
     result.status = status;
-    result.message = status == CensusStatus::patientFileUnreadable
-                         ? "患者データファイルを開くことができませんでした。"
-                         : "偶発症データファイルを開くことができませんでした。";
+    result.message =
+        text::toUtf8(status == CensusStatus::patientFileUnreadable ? kPatientFileUnreadable : kIncidentFileUnreadable);
     return result;
 }
 

@@ -34,8 +34,6 @@
 namespace pelka {
 namespace {
 
-constexpr std::u16string_view kPatientFileUnreadable = u"患者データファイルを開くことができませんでした。";
-constexpr std::u16string_view kIncidentFileUnreadable = u"偶発症データファイルを開くことができませんでした。";
 constexpr std::u16string_view kNoFileChosen = u"ファイルが選ばれていません";
 constexpr std::u16string_view kCaseErrorsHeading = u"エラーがあります\r\n";
 constexpr std::u16string_view kHospitalIncomplete = u"病院基本情報に未入力項目があります";
