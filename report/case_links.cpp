@@ -1,7 +1,5 @@
 #include "report/case_links.h"
 
-#include <utility>
-
 namespace pelka {
 
 CaseLinks CaseLinks::byPatientNumber(std::span<const std::int32_t> numbers) {
