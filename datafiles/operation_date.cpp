@@ -1,5 +1,6 @@
 #include "datafiles/operation_date.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -34,14 +35,21 @@ std::int32_t daysInMonth(std::int32_t year, std::int32_t month) {
     return static_cast<std::int32_t>(static_cast<unsigned>(last.day()));
 }
 
-}  // namespace
+bool isDateSeparator(char16_t c) {
+    if (c < 0x80) return c == u'/' || c == u'.';
+    return c == u'／' || c == u'．' || c == u'年' || c == u'月';
+}
 
-CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratch) {
-    normaliseDateText(field, scratch);
-    const std::u16string_view text(scratch);
-    const std::size_t first = text.find(u'/');
+// The date of a text whose separators are any of those above and which
+// holds no "日".
+CalendarDate dateOf(std::u16string_view text) {
+    const auto separatorFrom = [&](std::size_t from) {
+        const auto found = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), isDateSeparator);
+        return found == text.end() ? std::u16string_view::npos : static_cast<std::size_t>(found - text.begin());
+    };
+    const std::size_t first = separatorFrom(0);
     if (first == std::u16string_view::npos) return {};
-    const std::size_t second = text.find(u'/', first + 1);
+    const std::size_t second = separatorFrom(first + 1);
     if (second == std::u16string_view::npos) return {};
 
     const std::int32_t year = text::readInteger(text.substr(0, first));
@@ -56,6 +64,17 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
     }
     return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
                         static_cast<std::uint8_t>(day)};
+}
+
+}  // namespace
+
+CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratch) {
+    // Without a "日" the separators stand where they stand after the
+    // normalisation, and each part's number ends at its first separator
+    // either way: the field itself serves, with no copy.
+    if (field.find(u'日') == std::u16string_view::npos) return dateOf(field);
+    normaliseDateText(field, scratch);
+    return dateOf(scratch);
 }
 
 }  // namespace pelka

@@ -20,28 +20,11 @@ namespace {
 using Fields = std::span<const std::u16string_view>;
 using ByteFields = std::span<const std::string_view>;
 
-// One field as the interpretation reads it: its text or, on a line read as
-// CP932 bytes, the bytes, decoded only where the text itself is needed.
-// Codes, the most of a line, are compared as bytes.
-struct FieldValue {
-    std::u16string_view text;
-    std::string_view bytes;
-    bool fromBytes = false;
-    bool empty() const { return fromBytes ? bytes.empty() : text.empty(); }
-};
-
-// The fields of one line, as text or as bytes.
-struct LineFields {
-    Fields text;
-    ByteFields bytes;
-    bool fromBytes = false;
-    std::size_t size() const { return fromBytes ? bytes.size() : text.size(); }
-    // Fields past the end of the line read as empty.
-    FieldValue operator[](std::size_t i) const {
-        if (fromBytes) return {{}, fieldOrEmpty(bytes, i), true};
-        return {fieldOrEmpty(text, i), {}, false};
-    }
-};
+// A field is its text, or on a line read as CP932 bytes its bytes, decoded
+// only where the text itself is needed: codes, the most of a line, are
+// compared as bytes. The interpretation is written once for both.
+using TextField = std::u16string_view;
+using ByteField = std::string_view;
 
 // ---- What each column item means ---------------------------------------------
 
@@ -88,25 +71,31 @@ bool anyFieldIn(std::span<const Field> fields, std::size_t start, std::size_t co
     return std::any_of(first, last, [](const Field& f) { return !f.empty(); });
 }
 
-bool anyFieldIn(const LineFields& fields, std::size_t start, std::size_t count) {
-    return fields.fromBytes ? anyFieldIn(fields.bytes, start, count) : anyFieldIn(fields.text, start, count);
-}
-
 // ---- One line's working state -----------------------------------------------
 // The pending values are views into the line being read: a lower level waits
 // there until the level above it has been read, so columns may stand in any
 // order.
 
+template <typename Field>
 struct PatientLine {
     PatientRecord record;
-    FieldValue pendingPart2;
+    Field pendingPart2;
 };
 
+template <typename Field>
 struct IncidentLine {
     IncidentRecord record;
-    FieldValue pendingCategory2;
-    FieldValue pendingCause2;
-    FieldValue pendingCause3;
+    Field pendingCategory2;
+    Field pendingCause2;
+    Field pendingCause3;
+};
+
+// One column of a case line that an item reads, in column order; the
+// steps are found once a run, so that a line is read without asking the
+// column map what each column means.
+struct CaseStep {
+    std::size_t field;
+    const PatientItem* item;
 };
 
 }  // namespace
@@ -134,6 +123,7 @@ struct RowInterpreter::Impl {
             if (item == nullptr || item->rule != FieldRule::incidentBlock) {
                 if (item != nullptr && item->rule == FieldRule::date) dateField = p;
                 if (id == patient_item::patientNumber) numberField = p;
+                if (item != nullptr) caseSteps.push_back({p, item});
                 ++p;
             } else if (singleFile) {
                 blockField = p;
@@ -146,9 +136,10 @@ struct RowInterpreter::Impl {
 
     // A line that the year filter leaves out, read no further than its date,
     // its number and whether its incident block holds anything.
-    LineVerdict leftOut(bool lineEmpty, bool firstLine, CalendarDate date) {
+    template <typename Field>
+    LineVerdict leftOut(std::span<const Field> fields, bool lineEmpty, bool firstLine, CalendarDate date) {
         LineVerdict verdict;
-        const std::u16string_view dateText = dateField ? textOf(lineFields()[*dateField]) : std::u16string_view();
+        const std::u16string_view dateText = dateField ? textOf(fieldOrEmpty(fields, *dateField)) : TextField();
         if (lineEmpty)
             verdict.kind = LineVerdict::Kind::empty;
         else if (date.isDate())
@@ -157,12 +148,12 @@ struct RowInterpreter::Impl {
             verdict.kind = LineVerdict::Kind::itemNames;
         else
             verdict.kind = LineVerdict::Kind::noDate;
-        verdict.carriesIncident = singleFile && blockField && anyFieldIn(lineFields(), *blockField, blockCount);
+        verdict.carriesIncident = singleFile && blockField && anyFieldIn(fields, *blockField, blockCount);
         // The number serves to list the line or its incident, or to tell the
         // incidents of a separate file apart: the lines of other years of a
         // single file, the most of all, are not read for it.
         const bool numberWanted = verdict.kind == LineVerdict::Kind::noDate || verdict.carriesIncident || !singleFile;
-        if (numberField && numberWanted) verdict.patientNumber = text::readInteger(textOf(lineFields()[*numberField]));
+        if (numberField && numberWanted) verdict.patientNumber = numberOf(fieldOrEmpty(fields, *numberField));
         return verdict;
     }
 
@@ -178,11 +169,19 @@ struct RowInterpreter::Impl {
 
     // The text of a field. Bytes are decoded into one buffer that the next
     // call reuses, so the text is valid only until then.
-    std::u16string_view textOf(const FieldValue& value) {
-        if (!value.fromBytes) return value.text;
-        if (const std::optional<std::u16string_view> ascii = widenShortAscii(value.bytes)) return *ascii;
-        text::decodeCp932Into(value.bytes, fieldText);
+    static TextField textOf(TextField text) { return text; }
+    TextField textOf(ByteField bytes) {
+        if (const std::optional<TextField> ascii = widenShortAscii(bytes)) return *ascii;
+        text::decodeCp932Into(bytes, fieldText);
         return fieldText;
+    }
+
+    // The number of a field: a few ASCII digits, the most of them, are read
+    // as they stand in the bytes.
+    static std::int32_t numberOf(TextField text) { return text::readInteger(text); }
+    std::int32_t numberOf(ByteField bytes) {
+        if (const std::optional<std::int32_t> number = text::readAsciiInteger(bytes)) return *number;
+        return text::readInteger(textOf(bytes));
     }
 
     // The rows that carry the value of a field. Bytes equal to those of a
@@ -190,18 +189,17 @@ struct RowInterpreter::Impl {
     // string either when they are in canonical form, and any other bytes
     // (invalid ones, the second form of a character CP932 holds twice) are
     // compared as text.
-    IndexedCodeTable::Match match(CodeTableId id, const FieldValue& value) {
+    IndexedCodeTable::Match match(CodeTableId id, TextField text) const { return table(id).match(text); }
+    IndexedCodeTable::Match match(CodeTableId id, ByteField bytes) {
         const IndexedCodeTable& t = table(id);
-        if (!value.fromBytes) return t.match(value.text);
-        if (const IndexedCodeTable::Match found = t.matchCp932(value.bytes);
-            found || text::isCanonicalCp932(value.bytes))
+        if (const IndexedCodeTable::Match found = t.matchCp932(bytes); found || text::isCanonicalCp932(bytes))
             return found;
-        return t.match(textOf(value));
+        return t.match(textOf(bytes));
     }
 
     // Numbers and dates, which are decoded on every line, are a few ASCII
     // bytes: those are their own units, with no table to look up.
-    std::optional<std::u16string_view> widenShortAscii(std::string_view bytes) {
+    std::optional<TextField> widenShortAscii(ByteField bytes) {
         if (bytes.size() > asciiText.size()) return std::nullopt;
         for (std::size_t k = 0; k < bytes.size(); ++k) {
             const auto byte = static_cast<unsigned char>(bytes[k]);
@@ -211,13 +209,23 @@ struct RowInterpreter::Impl {
         return std::u16string_view(asciiText.data(), bytes.size());
     }
 
-    LineFields lineFields() const { return {fields, byteFields.view(), bytesLine}; }
-
     // Without tables the line is only observed: its records are dropped.
     LineVerdict patientRow(PatientTable* patients, IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
-                           bool firstLine, bool lineEmpty);
-    std::int32_t incidentRow(const LineFields& fields, std::int32_t casePatientNumber, std::int64_t caseRow,
-                             IncidentTable* incidents);
+                           bool firstLine, bool lineEmpty) {
+        if (bytesLine) return patientRowOf(byteFields.view(), patients, incidents, onlyYear, firstLine, lineEmpty);
+        return patientRowOf(std::span<const TextField>(fields), patients, incidents, onlyYear, firstLine, lineEmpty);
+    }
+    template <typename Field>
+    LineVerdict patientRowOf(std::span<const Field> fields, PatientTable* patients, IncidentTable* incidents,
+                             std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty);
+    // The incident of the line just split.
+    std::int32_t incidentRow(std::int32_t casePatientNumber, std::int64_t caseRow, IncidentTable* incidents) {
+        if (bytesLine) return incidentRowOf(byteFields.view(), casePatientNumber, caseRow, incidents);
+        return incidentRowOf(std::span<const TextField>(fields), casePatientNumber, caseRow, incidents);
+    }
+    template <typename Field>
+    std::int32_t incidentRowOf(std::span<const Field> fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+                               IncidentTable* incidents);
 
     // Splits a line of text, or of CP932 bytes where the delimiter allows;
     // else the bytes are decoded and split as text.
@@ -234,34 +242,47 @@ struct RowInterpreter::Impl {
         splitCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
     }
 
-    void tell(bool incidentItem, std::int32_t item, CodeTableId id, LookupKind lookup, const FieldValue& value,
-              int parentRow, int row, bool faultWhenNone = true) {
+    template <typename Field>
+    void tell(bool incidentItem, std::int32_t item, CodeTableId id, LookupKind lookup, Field value, int parentRow,
+              int row, bool faultWhenNone = true) {
         if (observer != nullptr)
             observer->codedValue({incidentItem, item, id, lookup, textOf(value), parentRow, row, faultWhenNone});
     }
     // A lower level still waiting when the line ends was never looked up.
-    void tellUnresolved(const PatientLine& line);
-    void tellUnresolved(const IncidentLine& line);
+    template <typename Field>
+    void tellUnresolved(const PatientLine<Field>& line);
+    template <typename Field>
+    void tellUnresolved(const IncidentLine<Field>& line);
 
-    void applyPatientItem(const PatientItem& item, const FieldValue& value, PatientLine& line);
-    void surgicalSite2(const FieldValue& value, PatientLine& line);
-    void applyIncidentItem(const IncidentItem& item, const FieldValue& value, std::int32_t casePatientNumber,
-                           IncidentLine& line);
+    template <typename Field>
+    void applyPatientItem(const PatientItem& item, Field value, PatientLine<Field>& line);
+    template <typename Field>
+    void surgicalSite2(Field value, PatientLine<Field>& line);
+    template <typename Field>
+    void applyIncidentItem(const IncidentItem& item, Field value, std::int32_t casePatientNumber,
+                           IncidentLine<Field>& line);
     // Stores a lookup result; -1 marks the row when the item has a mark. The
     // marking, rare on real data, stays out of the line of every lookup.
-    void storeIncidentCode(const IncidentItem& item, IncidentRecord& record, const FieldValue& value, int row) {
+    template <typename Field>
+    void storeIncidentCode(const IncidentItem& item, IncidentRecord& record, Field value, int row) {
         record.*item.number = row;
-        if (row < 0 && !item.mark.empty()) markIncident(item, record, value);
+        if (row < 0 && !item.mark.empty()) markIncident(item, record, textOf(value));
     }
-    void markIncident(const IncidentItem& item, IncidentRecord& record, const FieldValue& value);
-    void category2(const FieldValue& value, IncidentLine& line);
-    void cause2(const FieldValue& value, IncidentLine& line);
-    void cause3(const FieldValue& value, IncidentLine& line);
-    void storePatientCode(const PatientItem& item, PatientRecord& record, const FieldValue& value, int row) {
+    void markIncident(const IncidentItem& item, IncidentRecord& record, TextField value);
+    template <typename Field>
+    void category2(Field value, IncidentLine<Field>& line);
+    template <typename Field>
+    void cause2(Field value, IncidentLine<Field>& line);
+    template <typename Field>
+    void cause3(Field value, IncidentLine<Field>& line);
+    template <typename Field>
+    void storePatientCode(const PatientItem& item, PatientRecord& record, Field value, int row) {
         record.*item.number = row;
-        if (row < 0 && !item.mark.empty()) markPatient(item, record, value);
+        if (row < 0 && !item.mark.empty()) markPatient(item, record, textOf(value));
     }
-    void markPatient(const PatientItem& item, PatientRecord& record, const FieldValue& value);
+    void markPatient(const PatientItem& item, PatientRecord& record, TextField value);
+    std::vector<TextField>& blockRoom(TextField) { return incidentFields; }
+    std::vector<ByteField>& blockRoom(ByteField) { return incidentByteFields; }
     template <typename Field>
     void collectIncidentBlock(std::span<const Field> from, std::size_t start, std::size_t count,
                               std::vector<Field>& to) const;
@@ -277,14 +298,15 @@ struct RowInterpreter::Impl {
     std::optional<std::size_t> numberField;
     std::optional<std::size_t> blockField;
     std::size_t blockCount = 0;
+    std::vector<CaseStep> caseSteps;
     FoundValues* found = nullptr;
     std::size_t caseRowIndex = 0;  // the rows being interpreted, for found values
     std::size_t incidentRowIndex = 0;
     // Reused from line to line so that reading allocates only for what it keeps.
-    std::vector<std::u16string_view> fields;
-    std::vector<std::u16string_view> incidentFields;
+    std::vector<TextField> fields;
+    std::vector<TextField> incidentFields;
     Cp932Fields byteFields;  // of a CP932 line, in place of `fields`
-    std::vector<std::string_view> incidentByteFields;
+    std::vector<ByteField> incidentByteFields;
     bool bytesLine = false;   // the line being read is in byteFields
     std::u16string lineText;  // a CP932 line decoded whole
     std::u16string fieldText;
@@ -312,13 +334,15 @@ private:
 
 }  // namespace
 
-void RowInterpreter::Impl::tellUnresolved(const PatientLine& line) {
+template <typename Field>
+void RowInterpreter::Impl::tellUnresolved(const PatientLine<Field>& line) {
     if (observer == nullptr) return;
     if (line.record.PART1 < 0 && !line.pendingPart2.empty())
         tell(false, patient_item::part2, CodeTableId::surgicalSite, LookupKind::subLevel, line.pendingPart2, -1, -1);
 }
 
-void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) {
+template <typename Field>
+void RowInterpreter::Impl::tellUnresolved(const IncidentLine<Field>& line) {
     if (observer == nullptr) return;
     const IncidentRecord& record = line.record;
     if (record.category1 < 0 && !line.pendingCategory2.empty())
@@ -330,35 +354,25 @@ void RowInterpreter::Impl::tellUnresolved(const IncidentLine& line) {
         tell(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, line.pendingCause3, -1, -1);
 }
 
-LineVerdict RowInterpreter::Impl::patientRow(PatientTable* patients, IncidentTable* incidents,
-                                             std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty) {
-    const LineFields lineFields = this->lineFields();
+template <typename Field>
+LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, PatientTable* patients,
+                                               IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
+                                               bool firstLine, bool lineEmpty) {
     // The date that decided the year is the line's date: it is not read twice.
     std::optional<CalendarDate> dateOfYear;
     if (onlyYear) {
         const CalendarDate date =
-            dateField ? readOperationDate(textOf(lineFields[*dateField]), dateScratch) : CalendarDate{};
-        if (!date.isDate() || date.year != *onlyYear) return leftOut(lineEmpty, firstLine, date);
+            dateField ? readOperationDate(textOf(fieldOrEmpty(fields, *dateField)), dateScratch) : CalendarDate{};
+        if (!date.isDate() || date.year != *onlyYear) return leftOut(fields, lineEmpty, firstLine, date);
         dateOfYear = date;
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
-    PatientLine state;
-    std::optional<std::size_t> blockStart;
-    std::size_t p = 0;
-    for (const std::int32_t id : settings.patientColumns.columnItems) {
-        const PatientItem* item = itemFor(kPatientItems, id);
-        if (item == nullptr) {
-            ++p;  // a skipped column, or an id that means nothing
-        } else if (item->rule != FieldRule::incidentBlock) {
-            if (dateOfYear && p == dateField)
-                state.record.operationDate = *dateOfYear;
-            else
-                applyPatientItem(*item, lineFields[p], state);
-            ++p;
-        } else if (singleFile) {
-            blockStart = p;
-            p += blockCount;
-        }
+    PatientLine<Field> state;
+    for (const CaseStep& step : caseSteps) {
+        if (dateOfYear && step.field == dateField)
+            state.record.operationDate = *dateOfYear;
+        else
+            applyPatientItem(*step.item, fieldOrEmpty(fields, step.field), state);
     }
     tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
@@ -366,14 +380,12 @@ LineVerdict RowInterpreter::Impl::patientRow(PatientTable* patients, IncidentTab
     if (patients != nullptr) patients->append(std::move(state.record));
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
-    if (!singleFile || !blockStart || !anyFieldIn(lineFields, *blockStart, blockCount)) return {};
+    if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount)) return {};
 
-    if (bytesLine)
-        collectIncidentBlock(byteFields.view(), *blockStart, blockCount, incidentByteFields);
-    else
-        collectIncidentBlock(std::span<const std::u16string_view>(fields), *blockStart, blockCount, incidentFields);
+    std::vector<Field>& block = blockRoom(Field());
+    collectIncidentBlock(fields, *blockField, blockCount, block);
     const std::int64_t caseRow = patients != nullptr ? static_cast<std::int64_t>(patients->rowCount()) - 1 : -1;
-    incidentRow({incidentFields, incidentByteFields, bytesLine}, patientNumber, caseRow, incidents);
+    incidentRowOf(std::span<const Field>(block), patientNumber, caseRow, incidents);
     return {};
 }
 
@@ -398,10 +410,11 @@ void RowInterpreter::Impl::collectIncidentBlock(std::span<const Field> from, std
     for (; next < count; ++next) to.push_back(fieldOrEmpty(from, start + next));
 }
 
-void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, const FieldValue& value, PatientLine& line) {
+template <typename Field>
+void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, Field value, PatientLine<Field>& line) {
     PatientRecord& record = line.record;
     switch (item.rule) {
-        case FieldRule::number: record.*item.number = text::readInteger(textOf(value)); break;
+        case FieldRule::number: record.*item.number = numberOf(value); break;
         case FieldRule::text: (record.*item.text).assign(textOf(value)); break;  // an empty text allocates nothing
         case FieldRule::date:
             record.operationDate = readOperationDate(textOf(value), dateScratch);
@@ -434,12 +447,13 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, const Field
     }
 }
 
-void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& record, const FieldValue& value) {
+void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& record, TextField value) {
     record.errorText.append(item.mark);
-    noteFound(FoundValue::Of::caseRow, item.mark, item.table, textOf(value));
+    noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
 }
 
-void RowInterpreter::Impl::surgicalSite2(const FieldValue& value, PatientLine& line) {
+template <typename Field>
+void RowInterpreter::Impl::surgicalSite2(Field value, PatientLine<Field>& line) {
     PatientRecord& record = line.record;
     if (record.PART1 < 0) {
         line.pendingPart2 = value;
@@ -451,15 +465,16 @@ void RowInterpreter::Impl::surgicalSite2(const FieldValue& value, PatientLine& l
     storePatientCode(item, record, value, row);
 }
 
-std::int32_t RowInterpreter::Impl::incidentRow(const LineFields& fields, std::int32_t casePatientNumber,
-                                               std::int64_t caseRow, IncidentTable* incidents) {
+template <typename Field>
+std::int32_t RowInterpreter::Impl::incidentRowOf(std::span<const Field> fields, std::int32_t casePatientNumber,
+                                                 std::int64_t caseRow, IncidentTable* incidents) {
     incidentRowIndex = incidents != nullptr ? incidents->rowCount() : 0;
-    IncidentLine state;
+    IncidentLine<Field> state;
     state.record.caseRow = caseRow;
     const auto& entries = settings.incidentColumns.columnItems;
     for (std::size_t j = 0; j < entries.size(); ++j) {
         if (const IncidentItem* item = itemFor(kIncidentItems, entries[j])) {
-            applyIncidentItem(*item, fields[j], casePatientNumber, state);
+            applyIncidentItem(*item, fieldOrEmpty(fields, j), casePatientNumber, state);
         }
     }
     tellUnresolved(state);
@@ -468,13 +483,12 @@ std::int32_t RowInterpreter::Impl::incidentRow(const LineFields& fields, std::in
     return patientNumber;
 }
 
-void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, const FieldValue& value,
-                                             std::int32_t casePatientNumber, IncidentLine& line) {
+template <typename Field>
+void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, Field value, std::int32_t casePatientNumber,
+                                             IncidentLine<Field>& line) {
     IncidentRecord& record = line.record;
     switch (item.rule) {
-        case FieldRule::linkedPatient:
-            record.patientNumber = singleFile ? casePatientNumber : text::readInteger(textOf(value));
-            break;
+        case FieldRule::linkedPatient: record.patientNumber = singleFile ? casePatientNumber : numberOf(value); break;
         case FieldRule::code: {
             const int row = table(item.table).findRow(match(item.table, value));
             tell(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
@@ -507,12 +521,13 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, const Fie
     }
 }
 
-void RowInterpreter::Impl::markIncident(const IncidentItem& item, IncidentRecord& record, const FieldValue& value) {
+void RowInterpreter::Impl::markIncident(const IncidentItem& item, IncidentRecord& record, TextField value) {
     record.errorText.append(item.mark);
-    noteFound(FoundValue::Of::incident, item.mark, item.table, textOf(value));
+    noteFound(FoundValue::Of::incident, item.mark, item.table, value);
 }
 
-void RowInterpreter::Impl::category2(const FieldValue& value, IncidentLine& line) {
+template <typename Field>
+void RowInterpreter::Impl::category2(Field value, IncidentLine<Field>& line) {
     IncidentRecord& record = line.record;
     if (record.category1 < 0) {
         line.pendingCategory2 = value;
@@ -524,7 +539,8 @@ void RowInterpreter::Impl::category2(const FieldValue& value, IncidentLine& line
     storeIncidentCode(item, record, value, row);
 }
 
-void RowInterpreter::Impl::cause2(const FieldValue& value, IncidentLine& line) {
+template <typename Field>
+void RowInterpreter::Impl::cause2(Field value, IncidentLine<Field>& line) {
     IncidentRecord& record = line.record;
     if (record.cause1 < 0) {
         line.pendingCause2 = value;
@@ -537,7 +553,8 @@ void RowInterpreter::Impl::cause2(const FieldValue& value, IncidentLine& line) {
     if (!line.pendingCause3.empty()) cause3(line.pendingCause3, line);
 }
 
-void RowInterpreter::Impl::cause3(const FieldValue& value, IncidentLine& line) {
+template <typename Field>
+void RowInterpreter::Impl::cause3(Field value, IncidentLine<Field>& line) {
     IncidentRecord& record = line.record;
     if (record.cause2 < 0) {
         line.pendingCause3 = value;
@@ -572,7 +589,7 @@ bool RowInterpreter::observePatientRowOf(std::int32_t year, std::u16string_view 
 void RowInterpreter::observeIncidentLine(std::u16string_view line, CodedValueObserver& observer) {
     const Observing observing(impl_->observer, observer);
     impl_->splitLine(line, impl_->incidentFieldCount);
-    observer.incidentLineEnd(impl_->incidentRow(impl_->lineFields(), -1, -1, nullptr));
+    observer.incidentLineEnd(impl_->incidentRow(-1, -1, nullptr));
 }
 
 LineVerdict RowInterpreter::interpretPatientLineOf(std::int32_t year, std::u16string_view line, bool firstLine,
@@ -591,11 +608,11 @@ void RowInterpreter::collectFoundValues(FoundValues* sink) { impl_->found = sink
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
     impl_->splitLine(line, impl_->incidentFieldCount);
-    impl_->incidentRow(impl_->lineFields(), -1, -1, &incidents);
+    impl_->incidentRow(-1, -1, &incidents);
 }
 
 void RowInterpreter::interpretIncidentRow(Fields fields, IncidentTable& incidents, std::int32_t casePatientNumber) {
-    impl_->incidentRow({fields, {}, false}, casePatientNumber, -1, &incidents);
+    impl_->incidentRowOf(fields, casePatientNumber, -1, &incidents);
 }
 
 }  // namespace pelka

@@ -145,6 +145,10 @@ int digitValue(char16_t c) {
     if (c < 0x80) {
         return asciiDigitValue(c);
     }
+    // Full-width digits, the most common after ASCII, are the last run.
+    if (c >= kDigitZeros.back()) {
+        return c - kDigitZeros.back() < 10 ? c - kDigitZeros.back() : -1;
+    }
     for (const char16_t zero : kDigitZeros) {
         if (c < zero) {
             return -1;
@@ -156,23 +160,37 @@ int digitValue(char16_t c) {
     return -1;
 }
 
-std::int32_t readInteger(std::u16string_view s) {
-    // Nearly every field read is a few ASCII digits. Nine of them cannot
-    // leave the 32-bit range, and an ASCII character other than a digit ends
-    // the number; anything else takes the general path from the start.
+namespace {
+
+// The number that a run of ASCII digits at the start of `s` gives when it
+// is all of `s`, or when it is shorter than nine digits and an ASCII
+// character other than a digit follows: nearly every field read. Nine
+// digits cannot leave the 32-bit range, and the units of ASCII characters are the same in UTF-16 and in
+// CP932 bytes, which no second byte of a character can precede here.
+template <typename Unit>
+std::optional<std::int32_t> leadingAsciiInteger(std::basic_string_view<Unit> s) {
     std::int32_t value = 0;
     std::size_t digits = 0;
     for (; digits < s.size() && digits < 9; ++digits) {
-        const unsigned digit = static_cast<unsigned>(s[digits]) - u'0';
+        const unsigned digit = static_cast<unsigned>(s[digits]) - '0';
         if (digit > 9) break;
         value = value * 10 + static_cast<std::int32_t>(digit);
     }
-    if (digits > 0 && (digits == s.size() || (digits < 9 && s[digits] < 0x80))) return value;
+    if (digits == 0) return std::nullopt;
+    if (digits == s.size() || (digits < 9 && static_cast<unsigned>(s[digits]) < 0x80)) return value;
+    return std::nullopt;
+}
 
+}  // namespace
+
+std::int32_t readInteger(std::u16string_view s) {
+    if (const std::optional<std::int32_t> value = leadingAsciiInteger(s)) return *value;
     std::size_t i = skipSpaces(s, 0);
     const bool negative = readSign(s, i);
     return accumulate(s, i, negative, digitValue);
 }
+
+std::optional<std::int32_t> readAsciiInteger(std::string_view cp932) { return leadingAsciiInteger(cp932); }
 
 double readDecimal(std::u16string_view s) {
     std::size_t i = skipSpaces(s, 0);

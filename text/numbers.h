@@ -22,6 +22,11 @@ int digitValue(char16_t c);
 // anything after the digits is ignored ("2.5" -> 2, "12単位" -> 12).
 std::int32_t readInteger(std::u16string_view s);
 
+// readInteger of the text of these CP932 bytes, read without decoding them,
+// when they are one to nine ASCII digits, or start with up to eight followed
+// by an ASCII character; nullopt for any other bytes, which must be decoded.
+std::optional<std::int32_t> readAsciiInteger(std::string_view cp932);
+
 // Decimal reading of the staff counts: leading white space, optional sign,
 // ASCII digits, optional "." and digits, optional exponent. Any other
 // character (a full-width digit included) ends the number; no number gives 0.

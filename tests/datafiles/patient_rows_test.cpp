@@ -346,6 +346,13 @@ TEST(DateRule, SeparatorsRangesAndRollOver) {
         {u"23/4/1", {}},
         {u"2011/4", {}},
         {u"", {}},
+        // Separators of several kinds, and what stands after the day.
+        {u"2011年4/1", {2011, 4, 1}},
+        {u"2011/4/1.5", {2011, 4, 1}},
+        {u"2011/4/．1", {}},
+        // A "日" goes wherever it stands, even between digits.
+        {u"2011/4/1日2", {2011, 4, 12}},
+        {u"2011日/4/1", {2011, 4, 1}},
     };
     std::u16string scratch;
     for (const DateCase& c : cases) {

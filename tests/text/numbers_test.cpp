@@ -89,6 +89,36 @@ TEST(ReadInteger, Cases) {
     }
 }
 
+// Read straight from CP932 bytes, a number is what readInteger makes of
+// their text; bytes it cannot vouch for are left to decoding.
+TEST(ReadAsciiInteger, IsReadIntegerOfTheDecodedBytesOrNothing) {
+    const std::pair<std::string, std::optional<std::int32_t>> cases[] = {
+        {"7", 7},
+        {"0007", 7},
+        {"123456789", 123456789},
+        {"12,", 12},
+        {"12a", 12},
+        {"2.5", 2},
+        {"12345678_", 12345678},
+        {"1234567890", std::nullopt},  // past nine digits it may saturate
+        {"123456789_", std::nullopt},
+        {"", std::nullopt},           // no digit
+        {" 1", std::nullopt},         // leading space
+        {"-1", std::nullopt},         // sign
+        {"1\x82\x51", std::nullopt},  // "1２": a full-width digit follows
+        {"1\xb1", std::nullopt},      // a half-width kana follows
+        {"\x82\x50", std::nullopt},   // "１"
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        const std::optional<std::int32_t> read = readAsciiInteger(bytes);
+        EXPECT_EQ(read, expected);
+        if (read) {
+            EXPECT_EQ(*read, readInteger(decodeCp932(bytes)));
+        }
+    }
+}
+
 TEST(ReadDecimal, Cases) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<std::u16string, double> cases[] = {
