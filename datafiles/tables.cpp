@@ -83,6 +83,14 @@ void PatientTable::reserve(std::size_t rows) {
     forEachColumn(*this, [rows](auto& column) { column.reserve(rows); });
 }
 
+void PatientTable::clear() {
+    forEachColumn(*this, [](auto& column) { column.clear(); });
+}
+
+void IncidentTable::clear() {
+    forEachColumn(*this, [](auto& column) { column.clear(); });
+}
+
 void IncidentTable::append(IncidentRecord r) {
     appendFields<kIncidentFieldStores>(*this, r);
     errorText.push_back(r.errorText);

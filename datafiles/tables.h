@@ -75,6 +75,11 @@ public:
         ends_.push_back(units_.size());
     }
     void reserve(std::size_t rows) { ends_.reserve(rows); }
+    // Removes every row and keeps the room.
+    void clear() {
+        units_.clear();
+        ends_.clear();
+    }
     // Moves the rows of `other` behind these and leaves it empty.
     void appendRows(TextColumn&& other);
 
@@ -106,6 +111,8 @@ public:
     // and leaves `other` empty.
     void appendRows(PatientTable&& other);
     void reserve(std::size_t rows);
+    // Removes every row and keeps the room, for the next rows.
+    void clear();
 };
 
 // One array per field of IncidentRecord. Rows are never removed.
@@ -123,6 +130,8 @@ public:
     // Moves every row of `other` behind the rows of this table, in order,
     // and leaves `other` empty.
     void appendRows(IncidentTable&& other);
+    // Removes every row and keeps the room, for the next rows.
+    void clear();
 };
 
 // Where a field of kCaseFields or kIncidentFields is kept: its member of the

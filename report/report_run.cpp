@@ -20,6 +20,7 @@
 #include "fileio/file_io.h"
 #include "fileio/large_arrays.h"
 #include "report/case_line_fields.h"
+#include "report/case_lines.h"
 #include "report/case_links.h"
 #include "report/case_tallies.h"
 #include "report/decimal_text.h"
@@ -67,10 +68,12 @@ Stop listStop(std::u16string list, std::vector<RowProblem> details) {
     return stop;
 }
 
-// What the run read: the two tables, the values that faulty rows held and
-// the account of the lines and incidents left out.
+// What the run read: the case lines written so far, the tables of rows not
+// yet written, the values that faulty rows held and the account of the
+// lines and incidents left out.
 struct ReadData {
-    PatientTable cases;
+    CaseLines lines;
+    PatientTable cases;  // separate incident file only: every case row of the year
     IncidentTable incidents;
     FoundValues found;
     RunAccount account;
@@ -113,10 +116,18 @@ private:
 };
 
 // The case file is read in pieces on as many threads as the process may use
-// (a few at most); each piece has an interpreter and tables of its own.
+// (a few at most); each piece has an interpreter and tables of its own. A
+// single file's piece writes its rows' case lines a batch at a time as it
+// reads them (`codes` given), so its tables never hold more than a batch;
+// with a separate incident file the rows wait in the tables for the
+// incidents.
 struct CasePiece {
-    CasePiece(const SurveySettings& settings, std::uintmax_t bytes)
-        : interpreter(settings), reservation(bytes, settings.dataEncoding), leftOut(settings.useIncidentFile != 0) {
+    CasePiece(const SurveySettings& settings, std::uintmax_t bytes, const ReportCodes* codes)
+        : interpreter(settings),
+          reservation(bytes, settings.dataEncoding),
+          codes(codes),
+          written(codes != nullptr ? static_cast<std::size_t>(bytes / 2) : 0),
+          leftOut(settings.useIncidentFile != 0) {
         interpreter.collectFoundValues(&found);
     }
 
@@ -126,10 +137,14 @@ struct CasePiece {
     void read(std::int32_t year, Line line, bool firstOfFile) {
         ++lines;
         lastLineEmpty = line.empty();
-        reservation.sample(line.size(), cases);
+        if (codes == nullptr) reservation.sample(line.size(), cases);
         const std::size_t foundBefore = found.size();
         leftOut.add(interpret(year, line, firstOfFile), lines);
-        for (std::size_t k = foundBefore; k < found.size(); ++k) found[k].line = lines;
+        for (std::size_t k = foundBefore; k < found.size(); ++k) {
+            found[k].line = lines;
+            found[k].row += found[k].of == FoundValue::Of::caseRow ? written.rows : written.incidentRows;
+        }
+        if (codes != nullptr && cases.rowCount() == kBatchRows) writeBatch();
     }
 
     LineVerdict interpret(std::int32_t year, std::u16string_view line, bool firstOfFile) {
@@ -139,8 +154,23 @@ struct CasePiece {
         return interpreter.interpretCp932PatientLineOf(year, cp932Line, firstOfFile, cases, incidents);
     }
 
+    // The lines of the rows in the tables; an incident of a single file is
+    // on its own case's line, which always holds it.
+    void writeBatch() {
+        CaseLinks links = CaseLinks::byCarryingRow(cases.rowCount(), incidents.caseRow);
+        written.write(*codes, cases, incidents, links, {}, [](std::size_t) {});
+        cases.clear();
+        incidents.clear();
+    }
+
+    // Small enough to stay in the processor's caches between reading a row
+    // and writing its line.
+    static constexpr std::size_t kBatchRows = 4096;
+
     RowInterpreter interpreter;
     CaseRowReservation reservation;
+    const ReportCodes* codes;
+    CaseLines written;
     PatientTable cases;
     IncidentTable incidents;
     FoundValues found;
@@ -162,8 +192,11 @@ void appendFound(FoundValues& to, FoundValues& from, std::size_t caseRows, std::
 // Keeps only the case rows dated in `year`, reading no further than the date
 // of any other line, so that a file of many years never holds them all; an
 // incident on such a line, which no case could take, is not read either.
-// The pieces' rows then follow one another in file order.
-LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, ReadData& data) {
+// A single file's lines are written as they are read (`codes` given), the
+// pieces' lines following one another in file order; otherwise the pieces'
+// rows are joined in file order for the incidents to come.
+LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, const ReportCodes* codes,
+                            ReadData& data) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
     std::error_code error;
     const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
@@ -172,7 +205,7 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, R
     for (std::size_t k = 0; k < count; ++k) {
         // The first piece takes in the others' rows at the end: room for all.
         const std::uintmax_t bytes = error ? 0 : k == 0 ? fileBytes : fileBytes / count;
-        pieces.push_back(std::make_unique<CasePiece>(settings, bytes));
+        pieces.push_back(std::make_unique<CasePiece>(settings, bytes, codes));
     }
     // A CP932 file is read as its bytes: most of a line is codes, which are
     // compared without decoding them.
@@ -185,24 +218,27 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, R
                                     : forEachLineInPieces(path, settings.dataEncoding, count, onLine);
     if (!read.ok()) return read;
 
-    PatientTable& cases = data.cases;
-    IncidentTable& incidents = data.incidents;
-    cases = std::move(pieces[0]->cases);
-    incidents = std::move(pieces[0]->incidents);
-    data.found = std::move(pieces[0]->found);
-    pieces[0]->leftOut.addTo(data.account, 0, data.leftOutNumbers);
-    std::uint64_t linesBefore = pieces[0]->lines;
-    for (std::size_t k = 1; k < count; ++k) {
+    std::uint64_t linesBefore = 0;
+    for (std::size_t k = 0; k < count; ++k) {
         CasePiece& piece = *pieces[k];
-        const auto rowsBefore = static_cast<std::int64_t>(cases.rowCount());
+        if (codes != nullptr) piece.writeBatch();
+        const std::size_t caseRows = data.lines.rows + data.cases.rowCount();
+        const std::size_t incidentRows = data.lines.incidentRows + data.incidents.rowCount();
         for (std::int64_t& row : piece.incidents.caseRow) {
-            if (row >= 0) row += rowsBefore;
+            if (row >= 0) row += static_cast<std::int64_t>(caseRows);
         }
-        appendFound(data.found, piece.found, cases.rowCount(), incidents.rowCount(), linesBefore);
+        appendFound(data.found, piece.found, caseRows, incidentRows, linesBefore);
         piece.leftOut.addTo(data.account, linesBefore, data.leftOutNumbers);
         linesBefore += piece.lines;
-        cases.appendRows(std::move(piece.cases));
-        incidents.appendRows(std::move(piece.incidents));
+        if (k == 0) {
+            data.lines = std::move(piece.written);
+            data.cases = std::move(piece.cases);
+            data.incidents = std::move(piece.incidents);
+        } else {
+            data.lines.append(std::move(piece.written));
+            data.cases.appendRows(std::move(piece.cases));
+            data.incidents.appendRows(std::move(piece.incidents));
+        }
     }
     data.account.linesRead = linesBefore;
     // A Shift-JIS file ending in CR LF, as nearly all do, gives an empty
@@ -212,8 +248,9 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, R
         --data.account.linesRead;
         --data.account.emptyLines;
     }
-    data.account.casesOfYear = cases.rowCount();
-    data.account.incidentsRead = incidents.rowCount() + data.account.incidentsOfOtherYears.size();
+    data.account.casesOfYear = data.lines.rows + data.cases.rowCount();
+    data.account.incidentsRead =
+        data.lines.incidentRows + data.incidents.rowCount() + data.account.incidentsOfOtherYears.size();
     std::sort(data.leftOutNumbers.begin(), data.leftOutNumbers.end());
     return read;
 }
@@ -270,147 +307,74 @@ LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) 
     });
 }
 
-std::optional<Stop> caseErrorList(const PatientTable& cases, const FoundValues& found) {
+// The patient number of `row` when `rows` (in row order) lists it.
+std::optional<std::int32_t> listedNumber(const std::vector<ListedRow>& rows, std::size_t row) {
+    const auto found =
+        std::lower_bound(rows.begin(), rows.end(), row, [](const ListedRow& r, std::size_t k) { return r.row < k; });
+    if (found == rows.end() || found->row != row) return std::nullopt;
+    return found->patientNumber;
+}
+
+// Every faulty row of the year is listed.
+std::optional<Stop> caseErrorList(const CaseLines& lines, const FoundValues& found) {
+    if (lines.faultyRows.empty()) return std::nullopt;
     std::u16string list(kCaseErrorsHeading);
-    for (std::size_t k = 0; k < cases.rowCount(); ++k) {
-        if (cases.errorText[k].empty()) continue;
-        appendDecimal(list, cases.patientNumber[k]);
-        list.push_back(u':');
-        list.append(cases.errorText[k]);
-        list.append(u"\r\n");
-    }
-    if (list.size() == kCaseErrorsHeading.size()) return std::nullopt;
-    // Every faulty row of the table is listed.
-    const auto listedNumber = [&](std::size_t row) { return std::optional<std::int32_t>(cases.patientNumber[row]); };
-    return listStop(std::move(list), problemsOf(found, FoundValue::Of::caseRow, listedNumber));
+    list.append(lines.errorLines);
+    const auto number = [&](std::size_t row) { return listedNumber(lines.faultyRows, row); };
+    return listStop(std::move(list), problemsOf(found, FoundValue::Of::caseRow, number));
 }
 
-CaseLinks linksFor(const SurveySettings& settings, const PatientTable& cases, const IncidentTable& incidents) {
-    if (settings.useIncidentFile != 0) return CaseLinks::byPatientNumber(cases.patientNumber);
-    return CaseLinks::byCarryingRow(cases.rowCount(), incidents.caseRow);
+std::optional<Stop> incompleteIncidentList(const CaseLines& lines, const FoundValues& found) {
+    if (lines.incompleteIncidents.empty()) return std::nullopt;
+    std::u16string list(kIncompleteIncidentsHeading);
+    list.append(lines.incompleteLines);
+    const auto number = [&](std::size_t row) { return listedNumber(lines.incompleteIncidents, row); };
+    return listStop(std::move(list), problemsOf(found, FoundValue::Of::incident, number));
 }
 
-Stop outOfTable(std::int32_t patientNumber, std::string_view key) {
+Stop outOfTable(const LineFault& fault) {
     Stop stop{false, u"コード表にない値があるため報告ファイルを作成できません（患者番号 ", {}};
-    appendDecimal(stop.text, patientNumber);
+    appendDecimal(stop.text, fault.patientNumber);
     stop.text.append(u"、項目 ");
-    appendAscii(stop.text, key);
+    appendAscii(stop.text, fault.key);
     stop.text.append(u"）");
     return stop;
 }
 
-// The report file as it grows, in CP932 bytes: the case lines are written
-// straight in.
-class ReportText {
-public:
-    explicit ReportText(std::size_t caseCount) {
-        bytes_.reserve(2048 + caseCount * 128);
-        fileio::preferLargePages(bytes_.data(), bytes_.capacity());
-    }
-
-    void appendAsciiLine(std::string_view line) { bytes_.append(line); }
-    void appendTextLine(std::u16string_view line) {
-        text::Cp932Encoder().encode(line, bytes_);
-        endLine();
-    }
-    void appendReport(const ReportText& other) { bytes_.append(other.bytes_); }
-    std::string& line() { return bytes_; }
-    void endLine() { bytes_.append("\r\n"); }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-};
-
 // An incident of the separate file that found no free case row: its case
 // took an earlier incident, is of another year, or is not in the file.
-void accountUnlinked(const ReadData& data, const CaseLinks& links, std::size_t incident, RunAccount& account) {
+void accountUnlinked(ReadData& data, const CaseLinks& links, std::size_t incident) {
     const std::int32_t number = data.incidents.patientNumber[incident];
     const AccountEntry entry{incident + 1, number};
     if (links.hasCaseNumbered(number))
-        account.secondIncidents.push_back(entry);
+        data.account.secondIncidents.push_back(entry);
     else if (std::binary_search(data.leftOutNumbers.begin(), data.leftOutNumbers.end(), number))
-        account.incidentsOfOtherYears.push_back(entry);
+        data.account.incidentsOfOtherYears.push_back(entry);
     else
-        account.incidentsWithoutCase.push_back(entry);
+        data.account.incidentsWithoutCase.push_back(entry);
 }
 
-// Case lines: each complete incident on its case's line, in incident order;
-// incomplete ones are listed and stop the run once all are known.
-std::optional<Stop> appendIncidentCaseLines(const ReportCodes& codes, ReadData& data, CaseLinks& links,
-                                            ReportText& report) {
-    const PatientTable& cases = data.cases;
-    const IncidentTable& incidents = data.incidents;
-    std::u16string incomplete(kIncompleteIncidentsHeading);
-    std::vector<std::size_t> incompleteRows;
-    for (std::size_t k = 0; k < incidents.rowCount(); ++k) {
-        if (k < data.notIncident.size() && data.notIncident[k]) continue;
-        const std::int32_t number = incidents.patientNumber[k];
-        const std::optional<std::size_t> row = links.caseOf(k, number);
-        if (!row) {
-            accountUnlinked(data, links, k, data.account);
-            continue;
-        }
-        if (!IsIncidentComplete(incidents, k)) {
-            incompleteRows.push_back(k);
-            appendDecimal(incomplete, number);
-            incomplete.append(incidents.errorText[k]);
-            incomplete.append(u"\r\n");
-            continue;
-        }
-        if (const FieldsResult r = BuildCaseFields(cases, *row, codes, report.line()); !r.ok())
-            return outOfTable(cases.patientNumber[*row], r.outOfTableKey);
-        if (const FieldsResult r = BuildIncidentFields(incidents, k, codes, report.line()); !r.ok())
-            return outOfTable(number, r.outOfTableKey);
-        report.endLine();
-        links.take(*row, number);
-        ++data.account.incidentsWritten;
-    }
-    if (incompleteRows.empty()) return std::nullopt;
-    const auto listedNumber = [&](std::size_t row) -> std::optional<std::int32_t> {
-        if (!std::binary_search(incompleteRows.begin(), incompleteRows.end(), row)) return std::nullopt;
-        return incidents.patientNumber[row];
-    };
-    return listStop(std::move(incomplete), problemsOf(data.found, FoundValue::Of::incident, listedNumber));
+// With a separate incident file every case row waits for the incidents:
+// each goes on the first free case row with its patient number.
+void writeLinkedLines(const ReportCodes& codes, ReadData& data) {
+    data.lines = CaseLines(2048 + data.cases.rowCount() * 128);
+    CaseLinks links = CaseLinks::byPatientNumber(data.cases.patientNumber);
+    data.lines.write(codes, data.cases, data.incidents, links, data.notIncident,
+                     [&](std::size_t incident) { accountUnlinked(data, links, incident); });
 }
 
-// The lines of the case rows in [first, last) that no incident took; the
-// first row that cannot be written stops them.
-std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const PatientTable& cases, const CaseLinks& links,
-                                         std::size_t first, std::size_t last, ReportText& report) {
-    for (std::size_t k = first; k < last; ++k) {
-        if (links.isTaken(k)) continue;
-        if (const FieldsResult r = BuildCaseFields(cases, k, codes, report.line()); !r.ok())
-            return outOfTable(cases.patientNumber[k], r.outOfTableKey);
-        report.endLine();
-    }
-    return std::nullopt;
-}
-
-// A large report's remaining case lines are built in consecutive row ranges
-// on several threads, the first range straight into the report and the
-// others into texts of their own, then joined in row order. The first row
-// that cannot be written, in row order, still stops them.
-std::optional<Stop> appendOtherCaseLines(const ReportCodes& codes, const PatientTable& cases, const CaseLinks& links,
-                                         ReportText& report) {
-    constexpr std::size_t kRowsPerThread = std::size_t{1} << 14;
-    const std::size_t rows = cases.rowCount();
-    const std::size_t parts = std::clamp<std::size_t>(rows / kRowsPerThread, 1, casePieceCount());
-    if (parts == 1) return appendOtherCaseLines(codes, cases, links, 0, rows, report);
-
-    std::vector<std::unique_ptr<ReportText>> texts;
-    std::vector<std::optional<Stop>> stops(parts);
-    for (std::size_t k = 0; k < parts; ++k)
-        texts.push_back(k == 0 ? nullptr : std::make_unique<ReportText>(rows / parts + 1));
-    runPieces(parts, [&](std::size_t k) {
-        stops[k] = appendOtherCaseLines(codes, cases, links, rows * k / parts, rows * (k + 1) / parts,
-                                        k == 0 ? report : *texts[k]);
-    });
-    for (std::size_t k = 0; k < parts; ++k) {
-        if (stops[k]) return stops[k];
-        if (k > 0) report.appendReport(*texts[k]);
-    }
-    return std::nullopt;
+// The report's bytes: the summary and the key lines before the case lines,
+// put in front of the lines without an incident, the most of the report, so
+// that those are not copied again.
+std::string reportBytes(std::u16string_view summary, CaseLines& lines) {
+    std::string head(kSummaryKeyLine);
+    text::Cp932Encoder().encode(summary, head);
+    head.append("\r\n");
+    head.append(kCaseKeyLine);
+    head.append(lines.incidentLines);
+    std::string bytes = std::move(lines.otherLines);
+    bytes.insert(0, head);
+    return bytes;
 }
 
 std::u16string proposedReportName(std::int32_t surveyYear) {
@@ -471,41 +435,38 @@ fileio::WriteResult ReportRunUi::WriteReport(std::u16string_view path, std::stri
 namespace {
 
 ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, ReportRunUi& ui) {
+    const bool separateFile = settings.useIncidentFile != 0;
+    const ReportCodes codes(settings);
     ReadData data;
     data.account.year = year;
-    data.account.separateIncidentFile = settings.useIncidentFile != 0;
-    if (const LineReadResult read = readCaseFile(settings, year, data); !read.ok())
+    data.account.separateIncidentFile = separateFile;
+    if (const LineReadResult read = readCaseFile(settings, year, separateFile ? nullptr : &codes, data); !read.ok())
         return tell(ui, unreadableFile(kPatientFileUnreadable, settings.patientFilePath, read));
-    if (settings.useIncidentFile != 0) {
+    if (separateFile) {
         if (const LineReadResult read = readIncidentFile(settings, data); !read.ok())
             return tell(ui, unreadableFile(kIncidentFileUnreadable, settings.incidentFilePath, read));
     }
-    const PatientTable& cases = data.cases;
-    if (cases.rowCount() == 0 && !emptyReportWanted(settings, data.account, ui)) return ReportOutcome::declined;
+    if (data.account.casesOfYear == 0 && !emptyReportWanted(settings, data.account, ui))
+        return ReportOutcome::declined;
+    if (separateFile) writeLinkedLines(codes, data);
+    CaseLines& lines = data.lines;
 
-    if (auto list = caseErrorList(cases, data.found)) return tell(ui, *list);
-
-    CaseTallies tallies;
-    if (auto message = tallyCases(cases, tallies)) return tell(ui, {false, std::u16string(*message), {}});
-
-    ReportText report(cases.rowCount());
-    report.appendAsciiLine(kSummaryKeyLine);
+    if (auto list = caseErrorList(lines, data.found)) return tell(ui, *list);
+    if (lines.tallyFault) return tell(ui, {false, std::u16string(*lines.tallyFault), {}});
     if (auto stop = hospitalProblem(settings.hospital)) return tell(ui, *stop);
     std::u16string summary;
-    appendSummaryValueLine(settings.hospital, cases.rowCount(), tallies, settings.table(CodeTableId::surgicalSite),
+    appendSummaryValueLine(settings.hospital, lines.rows, lines.tallies, settings.table(CodeTableId::surgicalSite),
                            summary);
-    report.appendTextLine(summary);
-    report.appendAsciiLine(kCaseKeyLine);
+    if (lines.incidentFault) return tell(ui, outOfTable(*lines.incidentFault));
+    if (auto list = incompleteIncidentList(lines, data.found)) return tell(ui, *list);
+    if (lines.otherFault) return tell(ui, outOfTable(*lines.otherFault));
+    data.account.incidentsWritten = lines.incidentsWritten;
+    const std::string report = reportBytes(summary, lines);
 
-    CaseLinks links = linksFor(settings, cases, data.incidents);
-    const ReportCodes codes(settings);
-    if (auto stop = appendIncidentCaseLines(codes, data, links, report)) return tell(ui, *stop);
-    if (auto stop = appendOtherCaseLines(codes, cases, links, report)) return tell(ui, *stop);
-
-    ui.ShowFinishedReport(report.bytes(), accountText(data.account));
+    ui.ShowFinishedReport(report, accountText(data.account));
     if (data.account.needsDecision() && !ui.AskToGoOn(RunQuestion::warnings, warningText(data.account)))
         return ReportOutcome::declined;
-    const ReportOutcome outcome = saveReport(report.bytes(), settings, year, ui);
+    const ReportOutcome outcome = saveReport(report, settings, year, ui);
     ui.RefreshFields();
     return outcome;
 }

@@ -795,6 +795,40 @@ TEST_F(ReportRunTest, FaultyRowsShowTheirLineAndTheValueFoundGroupedByItemAndVal
     EXPECT_EQ(ui.problems->details[0].table, CodeTableId::outcomeClass);
 }
 
+// A single file's lines are written a few thousand rows at a time as they
+// are read: the incidents' lines still come first in file order, and an
+// incomplete incident far down the file is listed with its own line and
+// patient number.
+TEST_F(ReportRunTest, IncidentsFarApartInALongSingleFileKeepTheirOrderAndTheirRows) {
+    std::vector<std::u16string> lines;
+    for (int k = 1; k <= 10000; ++k) {
+        const std::u16string number = text::fromUtf8(std::to_string(k));
+        const bool carries = k == 3 || k == 5000 || k == 9000;
+        lines.push_back(singleFileLine(tagged(number, u"t" + number),
+                                       carries ? std::optional(noted(u"i" + number)) : std::nullopt));
+    }
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    const std::vector<std::string> tags = caseLineTags();
+    ASSERT_EQ(tags.size(), 10000u);
+    EXPECT_EQ(std::vector<std::string>(tags.begin(), tags.begin() + 5),
+              (std::vector<std::string>{"t3+i3", "t5000+i5000", "t9000+i9000", "t1", "t2"}));
+    EXPECT_EQ(tags.back(), "t10000");
+
+    IncidentLine incomplete = noted(u"i9500");
+    incomplete.outcome = u"悪化";
+    lines[9500 - 1] = singleFileLine(tagged(u"9500", u"t9500"), incomplete);
+    writeCases(lines);
+    ui.problems.reset();
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    ASSERT_TRUE(ui.problems.has_value());
+    EXPECT_TRUE(utf8(ui.problems->list).starts_with("以下の偶発症データーに不備があります\r\n9500:転帰"))
+        << utf8(ui.problems->list);
+    ASSERT_FALSE(ui.problems->details.empty());
+    EXPECT_EQ(ui.problems->details[0].line, 9500u);
+    EXPECT_EQ(ui.problems->details[0].patientNumber, 9500);
+}
+
 // The case file is read in pieces side by side: line numbers still count
 // from the start of the file, for faulty rows and left-out lines alike.
 TEST_F(ReportRunTest, LineNumbersCountFromTheStartOfTheFileAcrossPieces) {
