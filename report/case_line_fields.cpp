@@ -40,17 +40,12 @@ char* putEntry(char* at, std::string_view bytes) {
 // the output itself, and the room made again behind it.
 class FieldWriter {
 public:
-    FieldWriter(const ReportCodes& codes, std::string& out, std::size_t room)
-        : codes_(codes), out_(out), room_(room) {
+    FieldWriter(const ReportCodes& codes, std::string& out, std::size_t room) : codes_(codes), out_(out), room_(room) {
         makeRoom();
     }
 
-    void code(CodeTableId table, std::int32_t index, std::string_view key) {
-        entry(codes_.code(table, index), key);
-    }
-    void label(CodeTableId table, std::int32_t index, std::string_view key) {
-        entry(codes_.label(table, index), key);
-    }
+    void code(CodeTableId table, std::int32_t index, std::string_view key) { entry(codes_.code(table, index), key); }
+    void label(CodeTableId table, std::int32_t index, std::string_view key) { entry(codes_.label(table, index), key); }
     // -1 is "none" and gives an empty field.
     void optionalCode(std::int32_t index, std::string_view key) {
         if (index == -1)
@@ -195,21 +190,14 @@ std::size_t ReportCodes::longest(const Entries& entries) const {
 std::size_t ReportCodes::fieldRoom(const FieldDescription& field) const {
     const std::size_t table = static_cast<std::size_t>(field.table);
     switch (field.form) {
-        case ReportForm::none:
-            return 0;
+        case ReportForm::none: return 0;
         case ReportForm::code:
-        case ReportForm::factor:
-            return longest(codes_[table]) + 1;
-        case ReportForm::label:
-            return longest(labels_[table]) + 1;
-        case ReportForm::complicationCode:
-            return longest(complicationCodes_) + 1;
-        case ReportForm::amount:
-            return kMostNumberFieldBytes;
-        case ReportForm::amountOfAlbumin:
-            return kMostNumberFieldBytes + kAlbuminUnit.size() + 1;
-        case ReportForm::freeText:
-            return 1;  // the text itself is appended apart
+        case ReportForm::factor: return longest(codes_[table]) + 1;
+        case ReportForm::label: return longest(labels_[table]) + 1;
+        case ReportForm::complicationCode: return longest(complicationCodes_) + 1;
+        case ReportForm::amount: return kMostNumberFieldBytes;
+        case ReportForm::amountOfAlbumin: return kMostNumberFieldBytes + kAlbuminUnit.size() + 1;
+        case ReportForm::freeText: return 1;  // the text itself is appended apart
     }
     return 0;
 }
