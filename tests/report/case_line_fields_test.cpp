@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "text/cp932.h"
 
@@ -287,26 +288,14 @@ TEST(BuildCaseFields, KeepsLongEntriesLongTextsAndEarlierLines) {
                                             escapedText + u"_0_1_＿＿＿＿_"));
 }
 
-// The row of `table` whose code (or whole label) takes the most bytes.
-std::int32_t longestRow(const SurveySettings& s, CodeTableId table, ReportForm form) {
-    const auto& labels = s.table(table).labels;
+// The row of `entries` whose code (or whole label) takes the most bytes.
+std::int32_t longestRow(const std::vector<std::u16string>& entries, bool wholeLabel) {
+    const auto bytes = [&](std::size_t row) {
+        return text::encodeCp932(wholeLabel ? std::u16string_view(entries[row]) : LabelCode(entries[row])).size();
+    };
     std::size_t longest = 0;
-    for (std::size_t row = 1; row < labels.size(); ++row) {
-        const auto bytes = [&](std::size_t k) {
-            return text::encodeCp932(form == ReportForm::label ? std::u16string_view(labels[k]) : LabelCode(labels[k]))
-                .size();
-        };
+    for (std::size_t row = 1; row < entries.size(); ++row)
         if (bytes(row) > bytes(longest)) longest = row;
-    }
-    return static_cast<std::int32_t>(longest);
-}
-
-std::int32_t longestComplication(const SurveySettings& s) {
-    std::size_t longest = 0;
-    for (std::size_t row = 1; row < s.complicationCodes.size(); ++row)
-        if (text::encodeCp932(LabelCode(s.complicationCodes[row])).size() >
-            text::encodeCp932(LabelCode(s.complicationCodes[longest])).size())
-            longest = row;
     return static_cast<std::int32_t>(longest);
 }
 
@@ -320,8 +309,10 @@ Record longestRecord(const SurveySettings& s, const std::array<FieldDescription,
         switch (fields[id].form) {
             case ReportForm::code:
             case ReportForm::factor:
-            case ReportForm::label: value = longestRow(s, fields[id].table, fields[id].form); break;
-            case ReportForm::complicationCode: value = longestComplication(s); break;
+            case ReportForm::label:
+                value = longestRow(s.table(fields[id].table).labels, fields[id].form == ReportForm::label);
+                break;
+            case ReportForm::complicationCode: value = longestRow(s.complicationCodes, false); break;
             case ReportForm::amount:
             case ReportForm::amountOfAlbumin: value = std::numeric_limits<std::int32_t>::min(); break;
             default: break;
