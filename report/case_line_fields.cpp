@@ -1,6 +1,8 @@
 #include "report/case_line_fields.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "report/decimal_text.h"
 #include "settings/label_indent.h"
@@ -9,50 +11,88 @@
 namespace pelka {
 namespace {
 
-constexpr char16_t kFullWidthLowLine = u'\uFF3F';
+// What a "_" of a free text becomes: "＿" (U+FF3F) in CP932, encoded once.
+const std::string& escapedLowLine() {
+    static const std::string bytes = text::encodeCp932(u"\uFF3F");
+    return bytes;
+}
 
-// Appends fields one by one, each followed by "_", and remembers the first
-// field whose index does not name a row of its table.
+// Albumin has no unit column; the survey fixes its unit.
+constexpr std::string_view kAlbuminUnit = "1";
+
+// Copies `bytes`, an entry of ReportCodes, to `at` and returns its end. An
+// entry of up to kCopyWidth bytes is copied as one whole block: the spare
+// bytes behind the entries make the read safe, the room of the line the
+// write, and what lands past the entry is overwritten or cut off.
+char* putEntry(char* at, std::string_view bytes) {
+    if (bytes.size() <= ReportCodes::kCopyWidth)
+        std::memcpy(at, bytes.data(), ReportCodes::kCopyWidth);
+    else
+        std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
+// Writes fields one by one, each followed by "_", and remembers the first
+// field whose index does not name a row of its table. The output grows once
+// by the room the fixed fields can take at most, the fields are written
+// through a pointer with no check of their own, and finish() cuts the output
+// back to what was written. A free text has no such bound: it is appended to
+// the output itself, and the room made again behind it.
 class FieldWriter {
 public:
-    FieldWriter(const ReportCodes& codes, std::string& out) : codes_(codes), out_(out) {}
+    FieldWriter(const ReportCodes& codes, std::string& out, std::size_t room) : codes_(codes), out_(out), room_(room) {
+        makeRoom();
+    }
 
-    void code(CodeTableId table, std::int32_t index, std::string_view key) {
-        if (const std::string* code = found(codes_.code(table, index), key)) out_.append(*code);
-        out_.push_back('_');
-    }
-    void label(CodeTableId table, std::int32_t index, std::string_view key) {
-        if (const std::string* label = found(codes_.label(table, index), key)) out_.append(*label);
-        out_.push_back('_');
-    }
+    void code(CodeTableId table, std::int32_t index, std::string_view key) { entry(codes_.code(table, index), key); }
+    void label(CodeTableId table, std::int32_t index, std::string_view key) { entry(codes_.label(table, index), key); }
     // -1 is "none" and gives an empty field.
     void optionalCode(std::int32_t index, std::string_view key) {
-        if (index != -1) {
-            if (const std::string* code = found(codes_.complicationCode(index), key)) out_.append(*code);
-        }
-        out_.push_back('_');
+        if (index == -1)
+            *at_++ = '_';
+        else
+            entry(codes_.complicationCode(index), key);
     }
-    void amount(std::int32_t value) { appendNumberField(out_, value); }
+    void amount(std::int32_t value) { at_ = putNumberField(at_, value); }
     void literal(std::string_view ascii) {
-        out_.append(ascii);
-        out_.push_back('_');
+        at_ = std::copy(ascii.begin(), ascii.end(), at_);
+        *at_++ = '_';
     }
     void freeText(std::u16string_view text) {
-        EscapeFreeText(text, out_);
-        out_.push_back('_');
+        if (!text.empty()) {  // most free texts are empty
+            out_.resize(written());
+            EscapeFreeText(text, out_);
+            makeRoom();
+        }
+        *at_++ = '_';
     }
+    // The incident fields end the line: no "_" after the last.
+    void dropLastSeparator() { --at_; }
 
-    FieldsResult result() const { return FieldsResult{fault_}; }
+    FieldsResult finish() {
+        out_.resize(written());
+        return FieldsResult{fault_};
+    }
 
 private:
-    template <typename Entry>
-    const Entry* found(const Entry* entry, std::string_view key) {
-        if (entry == nullptr && fault_.empty()) fault_ = key;
-        return entry;
+    void entry(const std::string_view* bytes, std::string_view key) {
+        if (bytes != nullptr)
+            at_ = putEntry(at_, *bytes);
+        else if (fault_.empty())
+            fault_ = key;
+        *at_++ = '_';
     }
+    void makeRoom() {
+        const std::size_t end = out_.size();
+        out_.resize(end + room_);
+        at_ = out_.data() + end;
+    }
+    std::size_t written() const { return static_cast<std::size_t>(at_ - out_.data()); }
 
     const ReportCodes& codes_;
     std::string& out_;
+    const std::size_t room_;
+    char* at_ = nullptr;
     std::string_view fault_;
 };
 
@@ -73,14 +113,14 @@ void EscapeFreeText(std::u16string_view text, std::string& out) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c != u'_' && c >= 0x20) continue;
-        encoder.encode(text.substr(from, i - from), out);
+        if (i > from) encoder.encode(text.substr(from, i - from), out);
         if (c == u'_')
-            encoder.encode(std::u16string_view(&kFullWidthLowLine, 1), out);
+            out.append(escapedLowLine());
         else
             out.push_back(' ');
         from = i + 1;
     }
-    encoder.encode(text.substr(from), out);
+    if (from < text.size()) encoder.encode(text.substr(from), out);
 }
 
 // Row 0 of the cause table, "A: 麻酔管理が原因": only for it does the survey
@@ -100,15 +140,73 @@ bool IsIncidentComplete(const IncidentTable& t, std::size_t k) {
     return complete;
 }
 
+namespace {
+// Where an entry lies in ReportCodes' buffer while the buffer still grows.
+struct EntryPlace {
+    std::size_t offset;
+    std::size_t size;
+};
+}  // namespace
+
 ReportCodes::ReportCodes(const SurveySettings& settings) {
+    std::array<std::vector<EntryPlace>, kCodeTableCount> codePlaces;
+    std::array<std::vector<EntryPlace>, kCodeTableCount> labelPlaces;
+    std::vector<EntryPlace> complicationPlaces;
+    text::Cp932Encoder encoder;
+    const auto keep = [&](std::u16string_view text, std::vector<EntryPlace>& places) {
+        const std::size_t offset = bytes_.size();
+        encoder.encode(text, bytes_);
+        places.push_back({offset, bytes_.size() - offset});
+    };
     for (std::size_t t = 0; t < codes_.size(); ++t) {
         for (const std::u16string& label : settings.tables[t].labels) {
-            codes_[t].push_back(text::encodeCp932(LabelCode(label)));
-            labels_[t].push_back(text::encodeCp932(label));
+            keep(LabelCode(label), codePlaces[t]);
+            keep(label, labelPlaces[t]);
         }
     }
-    for (const std::u16string& entry : settings.complicationCodes)
-        complicationCodes_.push_back(text::encodeCp932(LabelCode(entry)));
+    for (const std::u16string& entry : settings.complicationCodes) keep(LabelCode(entry), complicationPlaces);
+    bytes_.append(kCopyWidth, '\0');
+
+    // The buffer is whole: the entries can point into it.
+    const auto point = [&](const std::vector<EntryPlace>& places, Entries& entries) {
+        for (const EntryPlace& place : places) entries.emplace_back(bytes_.data() + place.offset, place.size);
+    };
+    for (std::size_t t = 0; t < codes_.size(); ++t) {
+        point(codePlaces[t], codes_[t]);
+        point(labelPlaces[t], labels_[t]);
+    }
+    point(complicationPlaces, complicationCodes_);
+    caseFieldsRoom_ = fieldsRoom(kCaseFields);
+    incidentFieldsRoom_ = fieldsRoom(kIncidentFields);
+}
+
+std::size_t ReportCodes::longest(const Entries& entries) const {
+    std::size_t most = 0;
+    for (const std::string_view entry : entries) most = std::max(most, entry.size());
+    return most;
+}
+
+// The most bytes field `field` of a case line can take with its "_".
+std::size_t ReportCodes::fieldRoom(const FieldDescription& field) const {
+    const std::size_t table = static_cast<std::size_t>(field.table);
+    switch (field.form) {
+        case ReportForm::none: return 0;
+        case ReportForm::code:
+        case ReportForm::factor: return longest(codes_[table]) + 1;
+        case ReportForm::label: return longest(labels_[table]) + 1;
+        case ReportForm::complicationCode: return longest(complicationCodes_) + 1;
+        case ReportForm::amount: return kMostNumberFieldBytes;
+        case ReportForm::amountOfAlbumin: return kMostNumberFieldBytes + kAlbuminUnit.size() + 1;
+        case ReportForm::freeText: return 1;  // the text itself is appended apart
+    }
+    return 0;
+}
+
+template <std::size_t N>
+std::size_t ReportCodes::fieldsRoom(const std::array<FieldDescription, N>& fields) const {
+    std::size_t room = kCopyWidth;
+    for (const FieldDescription& field : fields) room += fieldRoom(field);
+    return room;
 }
 
 namespace {
@@ -135,7 +233,7 @@ void writeField(FieldWriter& w, const Table& t, std::size_t k, Id id, bool facto
         w.amount((t.*store.numbers)[k]);
     } else if constexpr (field.form == ReportForm::amountOfAlbumin) {
         w.amount((t.*store.numbers)[k]);
-        w.literal("1");  // albumin has no unit column; the survey fixes it
+        w.literal(kAlbuminUnit);
     } else if constexpr (field.form == ReportForm::freeText) {
         w.freeText((t.*store.texts)[k]);
     } else {
@@ -146,19 +244,19 @@ void writeField(FieldWriter& w, const Table& t, std::size_t k, Id id, bool facto
 }  // namespace
 
 FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, std::string& out) {
-    FieldWriter w(codes, out);
+    FieldWriter w(codes, out, codes.caseFieldsRoom());
     forEachFieldStore<kCaseFieldStores>(
         [&](auto id) { writeField<kCaseFields, kCaseFieldStores>(w, t, k, id, false); });
-    return w.result();
+    return w.finish();
 }
 
 FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, std::string& out) {
     const bool factorsAsked = causedByAnaesthesiaManagement(t, k);
-    FieldWriter w(codes, out);
+    FieldWriter w(codes, out, codes.incidentFieldsRoom());
     forEachFieldStore<kIncidentFieldStores>(
         [&](auto id) { writeField<kIncidentFields, kIncidentFieldStores>(w, t, k, id, factorsAsked); });
-    out.pop_back();  // the incident fields end the line: no "_" after the last
-    return w.result();
+    w.dropLastSeparator();
+    return w.finish();
 }
 
 }  // namespace pelka

@@ -42,29 +42,53 @@ struct FieldsResult {
 // than once for every field of every line: a case line is written straight
 // in bytes. CP932 encodes character by character, so a line of encoded
 // fields is the encoded line.
+//
+// All entries lie end to end in one buffer followed by kCopyWidth spare
+// bytes, so that a short entry can be copied as a whole kCopyWidth block
+// (one move instead of a copy of so many bytes). Entries point into that
+// buffer: a ReportCodes is neither copied nor moved.
 class ReportCodes {
 public:
+    static constexpr std::size_t kCopyWidth = 16;
+
     explicit ReportCodes(const SurveySettings& settings);
+    ReportCodes(const ReportCodes&) = delete;
+    ReportCodes& operator=(const ReportCodes&) = delete;
 
     // LabelCode of the label at `index`; nullptr when the index names none.
-    const std::string* code(CodeTableId table, std::int32_t index) const {
+    const std::string_view* code(CodeTableId table, std::int32_t index) const {
         return at(codes_[static_cast<std::size_t>(table)], index);
     }
     // The whole label at `index`; nullptr when the index names none.
-    const std::string* label(CodeTableId table, std::int32_t index) const {
+    const std::string_view* label(CodeTableId table, std::int32_t index) const {
         return at(labels_[static_cast<std::size_t>(table)], index);
     }
-    const std::string* complicationCode(std::int32_t index) const { return at(complicationCodes_, index); }
+    const std::string_view* complicationCode(std::int32_t index) const { return at(complicationCodes_, index); }
+
+    // The most bytes the case fields (or the incident fields) of one line can
+    // take without their free texts, the "_" of every field counted, plus
+    // kCopyWidth: room that holds whatever entries and numbers are written.
+    std::size_t caseFieldsRoom() const { return caseFieldsRoom_; }
+    std::size_t incidentFieldsRoom() const { return incidentFieldsRoom_; }
 
 private:
-    static const std::string* at(const std::vector<std::string>& bytes, std::int32_t index) {
-        return index >= 0 && static_cast<std::size_t>(index) < bytes.size() ? &bytes[static_cast<std::size_t>(index)]
-                                                                            : nullptr;
+    using Entries = std::vector<std::string_view>;
+    static const std::string_view* at(const Entries& entries, std::int32_t index) {
+        // A negative index turns into a number far beyond any table.
+        const auto row = static_cast<std::uint32_t>(index);
+        return row < entries.size() ? &entries[row] : nullptr;
     }
+    std::size_t longest(const Entries& entries) const;
+    std::size_t fieldRoom(const FieldDescription& field) const;
+    template <std::size_t N>
+    std::size_t fieldsRoom(const std::array<FieldDescription, N>& fields) const;
 
-    std::array<std::vector<std::string>, kCodeTableCount> codes_;
-    std::array<std::vector<std::string>, kCodeTableCount> labels_;
-    std::vector<std::string> complicationCodes_;
+    std::string bytes_;  // every entry end to end, then kCopyWidth spare bytes
+    std::array<Entries, kCodeTableCount> codes_;
+    std::array<Entries, kCodeTableCount> labels_;
+    Entries complicationCodes_;
+    std::size_t caseFieldsRoom_ = 0;
+    std::size_t incidentFieldsRoom_ = 0;
 };
 
 // Appends the 26 case fields of `row` in CP932, each followed by "_".

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "text/cp932.h"
 
@@ -44,9 +47,16 @@ TEST(LabelCode, CutsTheCodeOutOfALabel) {
 }
 
 TEST(EscapeFreeText, ReplacesOnlyTheAsciiLowLineAndControls) {
-    std::string out = "x";
-    EscapeFreeText(u"A_B__＿C\r\n表\t_", out);
-    EXPECT_EQ(shown(out), utf8(u"xA＿B＿＿＿C  表 ＿"));
+    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"A_B__＿C\r\n表\t_", u"A＿B＿＿＿C  表 ＿"},
+        {u"____", u"＿＿＿＿"},
+        {u"_\r\n", u"＿  "},
+    };
+    for (const auto& [text, escaped] : cases) {
+        std::string out = "x";
+        EscapeFreeText(text, out);
+        EXPECT_EQ(shown(out), "x" + utf8(escaped)) << utf8(text);
+    }
 }
 
 // A free text is encoded in runs between the units it replaces; what the
@@ -220,6 +230,130 @@ TEST(BuildCaseFields, NamesTheFirstIndexOutsideItsTable) {
     twoFaults.POSITION = 6;
     EXPECT_EQ(outOfTableKey(s, twoFaults), "POSITION");
     EXPECT_EQ(outOfTableKey(s, plainCase(s)), "");
+}
+
+std::string caseLine(const SurveySettings& s, const PatientRecord& r, std::string out = {}) {
+    PatientTable t;
+    t.append(r);
+    EXPECT_TRUE(BuildCaseFields(t, 0, ReportCodes(s), out).ok());
+    return shown(out);
+}
+
+// The first amount stands before the free texts, the last one after them.
+TEST(BuildCaseFields, WritesEveryAmountInDecimal) {
+    const SurveySettings s = defaults();
+    constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    const std::pair<std::int32_t, std::string_view> cases[] = {
+        {0, "0"},
+        {9, "9"},
+        {10, "10"},
+        {99, "99"},
+        {100, "100"},
+        {4000, "4000"},
+        {-1, "-1"},
+        {-10, "-10"},
+        {kMost, "2147483647"},
+        {kLeast, "-2147483648"},
+    };
+    for (const auto& [value, digits] : cases) {
+        PatientRecord r = plainCase(s);
+        r.CRC = r.OTHERAMOUNT = value;
+        r.OTHER = u"X";
+        const std::string d(digits);
+        EXPECT_EQ(caseLine(s, r), "E_M_2E_c_14_1_X____" + d + "_1_0_1_0_1_0_1_0_1_0_1_X_" + d + "_1__") << d;
+    }
+}
+
+// Entries longer than one block copy, free texts far longer than the room
+// of a line, and a line appended behind earlier ones.
+TEST(BuildCaseFields, KeepsLongEntriesLongTextsAndEarlierLines) {
+    SurveySettings s = defaults();
+    PatientRecord r = plainCase(s);
+    s.table(CodeTableId::asaPs).labels[static_cast<std::size_t>(r.ASAPS)] = u"2E: 緊急手術の全身状態の分類";
+    s.table(CodeTableId::position).labels[static_cast<std::size_t>(r.POSITION)] = u"ABCDEFGHIJKLMNOP: 16 bytes";
+    s.table(CodeTableId::anaesthesiaMethod).labels[static_cast<std::size_t>(r.ANESTHESIA)] = u"ABCDEFGHIJKLMNOPQ: 17";
+    r.COMPLICATION1 = 1;
+    s.complicationCodes[1] = u"合併症の長いコード: 18 bytes";
+    std::u16string longText;
+    for (int k = 0; k < 2000; ++k) longText += u"輸血_";
+    r.OTHER = longText;
+    r.POSTSCRIPT = u"____";
+    std::u16string escapedText;
+    for (int k = 0; k < 2000; ++k) escapedText += u"輸血＿";
+
+    const std::string earlier = text::encodeCp932(u"前の行_\r\n");
+    EXPECT_EQ(caseLine(s, r, earlier), utf8(u"前の行_\r\nE_M_2E: 緊急手術の全身状態の分類_c_14_ABCDEFGHIJKLMNOP_"
+                                            u"ABCDEFGHIJKLMNOPQ_合併症の長いコード___0_1_0_1_0_1_0_1_0_1_0_1_" +
+                                            escapedText + u"_0_1_＿＿＿＿_"));
+}
+
+// The row of `entries` whose code (or whole label) takes the most bytes.
+std::int32_t longestRow(const std::vector<std::u16string>& entries, bool wholeLabel) {
+    const auto bytes = [&](std::size_t row) {
+        return text::encodeCp932(wholeLabel ? std::u16string_view(entries[row]) : LabelCode(entries[row])).size();
+    };
+    std::size_t longest = 0;
+    for (std::size_t row = 1; row < entries.size(); ++row)
+        if (bytes(row) > bytes(longest)) longest = row;
+    return static_cast<std::int32_t>(longest);
+}
+
+// Every coded field at its longest entry, every amount at its longest number.
+template <typename Record, std::size_t N, typename Stores>
+Record longestRecord(const SurveySettings& s, const std::array<FieldDescription, N>& fields, const Stores& stores) {
+    Record r;
+    for (std::size_t id = 0; id < N; ++id) {
+        if (stores[id].number == nullptr) continue;
+        std::int32_t& value = r.*stores[id].number;
+        switch (fields[id].form) {
+            case ReportForm::code:
+            case ReportForm::factor:
+            case ReportForm::label:
+                value = longestRow(s.table(fields[id].table).labels, fields[id].form == ReportForm::label);
+                break;
+            case ReportForm::complicationCode: value = longestRow(s.complicationCodes, false); break;
+            case ReportForm::amount:
+            case ReportForm::amountOfAlbumin: value = std::numeric_limits<std::int32_t>::min(); break;
+            default: break;
+        }
+    }
+    return r;
+}
+
+// The case and the incident fields of the longest line the settings allow,
+// each checked to fit the room it is written into with the block copy past
+// its end.
+std::pair<std::string, std::string> longestLineFittingItsRoom(const SurveySettings& s) {
+    const ReportCodes codes(s);
+    PatientTable cases;
+    cases.append(longestRecord<PatientRecord>(s, kCaseFields, kCaseFieldStores));
+    IncidentRecord incident = longestRecord<IncidentRecord>(s, kIncidentFields, kIncidentFieldStores);
+    incident.cause1 = 0;  // the factors are written only for this cause
+    IncidentTable incidents;
+    incidents.append(incident);
+
+    std::string caseFields;
+    std::string incidentFields;
+    EXPECT_TRUE(BuildCaseFields(cases, 0, codes, caseFields).ok());
+    EXPECT_TRUE(BuildIncidentFields(incidents, 0, codes, incidentFields).ok());
+    EXPECT_LE(caseFields.size() + ReportCodes::kCopyWidth, codes.caseFieldsRoom()) << caseFields;
+    EXPECT_LE(incidentFields.size() + ReportCodes::kCopyWidth, codes.incidentFieldsRoom()) << incidentFields;
+    return {shown(caseFields), shown(incidentFields)};
+}
+
+TEST(ReportCodes, RoomHoldsTheLongestLines) {
+    longestLineFittingItsRoom(defaults());
+
+    SurveySettings s = defaults();
+    s.table(CodeTableId::asaPs).labels[3] = u"3: 重い全身疾患、日常生活に制限あり";
+    s.table(CodeTableId::contributionLevel).labels[2] = u"ABCDEFGHIJKLMNOPQRSTU: 21 bytes";
+    s.complicationCodes[2] = u"合併症の長いコード: 18 bytes";
+    const auto [caseFields, incidentFields] = longestLineFittingItsRoom(s);
+    EXPECT_NE(caseFields.find(utf8(u"_3: 重い全身疾患、日常生活に制限あり_")), std::string::npos) << caseFields;
+    EXPECT_NE(caseFields.find(utf8(u"_合併症の長いコード_")), std::string::npos) << caseFields;
+    EXPECT_NE(caseFields.find("_-2147483648_1_"), std::string::npos) << caseFields;  // albumin and its unit
+    EXPECT_NE(incidentFields.find("_ABCDEFGHIJKLMNOPQRSTU_"), std::string::npos) << incidentFields;
 }
 
 }  // namespace
