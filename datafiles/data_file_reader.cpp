@@ -417,16 +417,23 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
 #if PELKA_SSE2
     // Thirty-two units a step, one mask bit each: the fields of a step are
     // visited in one run, which the processor mispredicts only at its end.
-    for (; size - i >= 32; i += 32) {
-        std::uint32_t found = delimitersAmong32(data + i, delimiter);
-        if (found == 0) continue;
+    // The delimiters among the 32 units from `from` on, one bit each.
+    const auto takeFields = [&](std::size_t from, std::uint32_t found) {
         makeRoom(32);
         for (; found != 0; found &= found - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(found));
+            const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(found));
             *out++ = Field(data + start, at - start);
             start = at + 1;
         }
-        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return mostFields;
+        return static_cast<std::size_t>(out - fields.data()) >= mostFields;
+    };
+    for (; size - i >= 32; i += 32) {
+        if (takeFields(i, delimitersAmong32(data + i, delimiter))) return mostFields;
+    }
+    // The rest of a line of 32 units or more: its last 32, without those seen.
+    if (i < size && size >= 32) {
+        if (takeFields(i, delimitersAmong32(data + size - 32, delimiter) >> (32 - (size - i)))) return mostFields;
+        i = size;
     }
 #endif
     for (; i < size; ++i) {
