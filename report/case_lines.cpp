@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "fileio/large_arrays.h"
 #include "report/decimal_text.h"
 
 namespace pelka {
@@ -33,6 +34,9 @@ CaseLines::CaseLines(std::size_t bytes) {
     // falls short only costs a copy as the lines grow.
     otherLines.reserve(bytes);
     incidentLines.reserve(bytes / 8);
+    // Fewer, larger pages: the system's faults on fresh pages are dear.
+    fileio::preferLargePages(otherLines.data(), otherLines.capacity());
+    fileio::preferLargePages(incidentLines.data(), incidentLines.capacity());
 }
 
 void CaseLines::countAndList(const PatientTable& cases) {
