@@ -3,6 +3,7 @@
 // labels' U+3000 marks, never from the mapping strings. Only rows below
 // CodeTable::rowCount() take part, and a parent outside them finds nothing.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,19 +16,23 @@ bool isTopLevelRow(const CodeTable& table, std::size_t row);        // no U+3000
 bool isIndentedRow(const CodeTable& table, std::size_t row);        // at least one U+3000
 bool isDoublyIndentedRow(const CodeTable& table, std::size_t row);  // U+3000 U+3000 somewhere
 
-// The hash of the byte keys below: eight bytes per multiplication.
+// The hash of the byte keys below: their size and first and last eight
+// bytes, in two multiplications.
 struct ByteKeyHash {
     std::size_t operator()(std::string_view key) const;
 };
 
 // Exact matches among byte strings: open addressing over the distinct keys.
 // A table holds at most a few hundred rows, and a lookup runs for nearly
-// every field of every line; it costs one hash and, as a rule, one compare.
-// It stays because it is faster than the standard container with the same
-// hash (bench/lookup_index_bench.cpp: a run's lookups over the synthetic
-// cases, 86% of them hits; Release, GCC 12, a 2-core AMD EPYC machine shared
-// with another build, load about 2; median of 15 interleaved runs, ns of
-// CPU time per lookup, std::unordered_map as it comes and at load factor 0.25):
+// every field of every line; it costs one hash and, as a rule, one probe
+// that touches a single slot. A slot holds its key's size and first and last
+// eight bytes, which are the whole key up to 16 bytes, so only a longer key
+// reads the stored bytes between them. It stays because it is faster than
+// the standard container with the same hash (bench/lookup_index_bench.cpp:
+// a run's lookups over the synthetic cases, 86% of them hits; Release, GCC
+// 12, a 2-core AMD EPYC machine shared with another build, load about 2;
+// median of 15 interleaved runs, ns of CPU time per lookup,
+// std::unordered_map as it comes and at load factor 0.25):
 //   CP932 keys:  7.1 here, 9.2 and 8.1 std::unordered_map
 //   UTF-16 keys: 8.4 here, 11.3 and 10.1 std::unordered_map
 // Under heavier load every figure rose by up to 40%, the gaps with them.
@@ -39,19 +44,31 @@ public:
     int find(std::string_view key) const;
 
 private:
-    struct Key {
-        std::size_t begin;
-        std::size_t size;
+    // Two to a cache line. `head` and `tail` are the key's first and last
+    // eight bytes, overlapping below 16 bytes; a key of fewer than 8 bytes
+    // is all in `head`. An empty slot looks like the empty key with no
+    // number, so a probe that meets it answers -1 either way.
+    struct alignas(32) Slot {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::size_t size = 0;
+        int key = -1;  // the key's number, or -1 for an empty slot
     };
-    std::string_view keyAt(int k) const {
-        const Key& key = keys_[static_cast<std::size_t>(k)];
-        return {bytes_.data() + key.begin, key.size};
-    }
+    const char* bytesOfKey(int k) const { return bytes_.data() + begins_[static_cast<std::size_t>(k)]; }
+    void place(const Slot& slot);
     void grow();
 
-    std::string bytes_;       // the keys, one after another
-    std::vector<Key> keys_;   // where each key lies in bytes_
-    std::vector<int> slots_;  // a key's number, or -1; size a power of two
+    std::string bytes_;                // the keys, one after another
+    std::vector<std::size_t> begins_;  // where each key starts in bytes_
+    // The slot where a probe for a key of hash `hash` starts: the hash's top
+    // bits, which depend on every bit of the key's ends.
+    std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+
+    // Size a power of two, at most a quarter full; empty slots before the
+    // first key, so that a lookup needs no test for an empty index.
+    std::vector<Slot> slots_ = std::vector<Slot>(2);
+    std::size_t mask_ = 1;  // slots_.size() - 1
+    int shift_ = 63;        // 64 - log2(slots_.size())
 };
 
 // The same lookups (and CodeTable::findRow) answered through a hash index on
@@ -84,10 +101,15 @@ public:
     // without decoding them; no match when they are the bytes of none.
     // Bytes that text::isCanonicalCp932 accepts match exactly as their text
     // does; any other bytes may decode to a mapping string all the same.
-    Match matchCp932(std::string_view bytes) const;
+    Match matchCp932(std::string_view bytes) const {
+        Match found;
+        if (const int k = cp932_.find(bytes); k >= 0)
+            found.rows_ = &distinct_[static_cast<std::size_t>(cp932Distinct_[static_cast<std::size_t>(k)])];
+        return found;
+    }
 
-    int findRow(Match value) const;
-    int topLevelLookup(Match value) const;
+    int findRow(Match value) const { return value.rows_ ? value.rows_->first : -1; }
+    int topLevelLookup(Match value) const { return value.rows_ ? value.rows_->lastTopLevel : -1; }
     int subLevelLookup(Match value, int parent) const;
     int secondLevelLookup(Match value, int parent) const;
     int thirdLevelLookup(Match value, int parent) const;
