@@ -30,12 +30,15 @@ struct ByteKeyHash {
 // reads the stored bytes between them. It stays because it is faster than
 // the standard container with the same hash (bench/lookup_index_bench.cpp:
 // a run's lookups over the synthetic cases, 86% of them hits; Release, GCC
-// 12, a 2-core AMD EPYC machine shared with another build, load about 2;
-// median of 15 interleaved runs, ns of CPU time per lookup,
+// 12, a 2-core AMD EPYC machine shared with two other builds, load 1 to 3;
+// median of 15 runs pinned to one core, interleaved with the build before
+// the slots held the keys' ends; ns of CPU time per lookup,
 // std::unordered_map as it comes and at load factor 0.25):
-//   CP932 keys:  7.1 here, 9.2 and 8.1 std::unordered_map
-//   UTF-16 keys: 8.4 here, 11.3 and 10.1 std::unordered_map
-// Under heavier load every figure rose by up to 40%, the gaps with them.
+//   CP932 keys:  5.0 here (8.3 before), 9.5 and 11.1 std::unordered_map
+//   UTF-16 keys: 5.4 here (11.0 before), 9.2 and 11.4 std::unordered_map
+// Single runs ranged up to 40% above the medians. Counted by callgrind, the
+// lookups of a run of 100,000 CP932 cases (1.4 million) went from about 89
+// instructions each to about 44.
 class ByteKeyIndex {
 public:
     // The number of `key` among the distinct keys, adding it if new.
