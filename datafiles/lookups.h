@@ -58,17 +58,17 @@ private:
         int key = -1;  // the key's number, or -1 for an empty slot
     };
     const char* bytesOfKey(int k) const { return bytes_.data() + begins_[static_cast<std::size_t>(k)]; }
+    // The slot where a probe for a key of hash `hash` starts: the hash's top
+    // bits, which depend on every bit of the key's ends.
+    std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
     void place(const Slot& slot);
     void grow();
 
     std::string bytes_;                // the keys, one after another
     std::vector<std::size_t> begins_;  // where each key starts in bytes_
-    // The slot where a probe for a key of hash `hash` starts: the hash's top
-    // bits, which depend on every bit of the key's ends.
-    std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
-
     // Size a power of two, at most a quarter full; empty slots before the
-    // first key, so that a lookup needs no test for an empty index.
+    // first key, so that a lookup needs no test for an empty index (an
+    // index moved from has none, and is only to be assigned or destroyed).
     std::vector<Slot> slots_ = std::vector<Slot>(2);
     std::size_t mask_ = 1;  // slots_.size() - 1
     int shift_ = 63;        // 64 - log2(slots_.size())

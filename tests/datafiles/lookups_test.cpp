@@ -187,7 +187,8 @@ TEST(ByteKeyIndex, FindsEachKeyAndNoKeyOneByteAway) {
 
 TEST(ByteKeyIndex, AnEmptyIndexFindsNothing) {
     const ByteKeyIndex index;
-    for (const std::string_view key : {std::string_view(), std::string_view("\0", 1), std::string_view("abcdefghijklmnopq")})
+    for (const std::string_view key :
+         {std::string_view(), std::string_view("\0", 1), std::string_view("abcdefghijklmnopq")})
         EXPECT_EQ(index.find(key), -1);
 }
 
