@@ -151,6 +151,7 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
     : indentedRunEnd_(runEnds(table.rowCount(), [&](std::size_t r) { return isIndentedRow(table, r); })),
       doublyRunEnd_(runEnds(table.rowCount(), [&](std::size_t r) { return isDoublyIndentedRow(table, r); })) {
     const std::size_t rows = table.rowCount();
+    std::vector<std::size_t> cp932Distinct;  // for each key of cp932_, its entry in distinct_
     for (std::size_t r = 0; r < rows; ++r) {
         const int row = static_cast<int>(r);
         const std::u16string_view mapping = table.mappings[r];
@@ -160,7 +161,7 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
             if (const std::optional<std::string> bytes = text::canonicalCp932Of(mapping)) {
                 // Distinct texts that CP932 carries have distinct bytes.
                 cp932_.add(*bytes);
-                cp932Distinct_.push_back(static_cast<int>(k));
+                cp932Distinct.push_back(k);
             }
         }
         Rows& entry = distinct_[k];
@@ -169,6 +170,7 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
         if (isIndentedRow(table, r) && !isDoublyIndentedRow(table, r)) entry.singlyIndented.push_back(row);
         entry.all.push_back(row);
     }
+    for (const std::size_t k : cp932Distinct) cp932Rows_.push_back(&distinct_[k]);
 }
 
 int IndexedCodeTable::subLevelLookup(Match value, int parent) const {

@@ -85,6 +85,11 @@ class IndexedCodeTable {
 public:
     IndexedCodeTable() = default;
     explicit IndexedCodeTable(const CodeTable& table);
+    // A move keeps the rows where they are; a copy would point into them.
+    IndexedCodeTable(IndexedCodeTable&&) = default;
+    IndexedCodeTable& operator=(IndexedCodeTable&&) = default;
+    IndexedCodeTable(const IndexedCodeTable&) = delete;
+    IndexedCodeTable& operator=(const IndexedCodeTable&) = delete;
 
     // The rows that carry one value, found once and asked level by level.
     class Match {
@@ -106,8 +111,7 @@ public:
     // does; any other bytes may decode to a mapping string all the same.
     Match matchCp932(std::string_view bytes) const {
         Match found;
-        if (const int k = cp932_.find(bytes); k >= 0)
-            found.rows_ = &distinct_[static_cast<std::size_t>(cp932Distinct_[static_cast<std::size_t>(k)])];
+        if (const int k = cp932_.find(bytes); k >= 0) found.rows_ = cp932Rows_[static_cast<std::size_t>(k)];
         return found;
     }
 
@@ -141,7 +145,7 @@ private:
     std::vector<Rows> distinct_;       // by the number of the mapping string in texts_
     ByteKeyIndex texts_;               // the distinct mapping strings, as their UTF-16 bytes
     ByteKeyIndex cp932_;               // those that CP932 carries, as their CP932 bytes
-    std::vector<int> cp932Distinct_;   // for each key of cp932_, its entry in distinct_
+    std::vector<const Rows*> cp932Rows_;  // for each key of cp932_, its entry in distinct_
     std::vector<int> indentedRunEnd_;  // for row r: the first row after r that is not indented
     std::vector<int> doublyRunEnd_;    // for row r: the first row after r that is not doubly indented
 };
