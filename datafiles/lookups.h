@@ -36,9 +36,10 @@ struct ByteKeyHash {
 // std::unordered_map as it comes and at load factor 0.25):
 //   CP932 keys:  5.0 here (8.3 before), 9.5 and 11.1 std::unordered_map
 //   UTF-16 keys: 5.4 here (11.0 before), 9.2 and 11.4 std::unordered_map
-// Single runs ranged up to 40% above the medians. Counted by callgrind, the
-// lookups of a run of 100,000 CP932 cases (1.4 million) went from about 89
-// instructions each to about 44.
+// Single runs ranged up to 40% above the medians. Counted by callgrind on a
+// run of 100,000 CP932 cases (1.4 million lookups), the lookups took 126
+// million instructions before and now about 56 million in find and some 10
+// a lookup at the caller; the whole run went from 829 to 759 million.
 class ByteKeyIndex {
 public:
     // The number of `key` among the distinct keys, adding it if new.
