@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "settings/label_indent.h"
 #include "text/cp932_bytes.h"
@@ -51,36 +52,41 @@ std::uint64_t loadShort(const char* p, std::size_t n) {
     return word;
 }
 
-// Eight bytes per multiplication: a unit-by-unit hash would be the slowest
-// part of a lookup. The last eight bytes are read as one word even where
-// they overlap the word before.
-std::size_t hashOf(std::string_view key) {
+// A key's first and last eight bytes as a slot holds them: for keys of the
+// same size, equal ends are equal keys up to 16 bytes.
+struct Ends {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+};
+
+Ends endsOf(const char* p, std::size_t n) {
+    if (n >= 8) return {load64(p), load64(p + n - 8)};
+    if (n > 0) return {loadShort(p, n), 0};
+    return {};
+}
+
+// Two multiplications, the first spreading the head over all 64 bits and
+// the second the head, tail and size together over the top bits, which
+// choose the slot: a unit-by-unit hash would be the slowest part of a
+// lookup. A key longer than 16 bytes is hashed by its size and ends alone:
+// the mapping strings of a table that share both only share a first slot,
+// and the probe tells them apart.
+std::uint64_t hashOf(std::size_t n, Ends ends) {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-    const char* p = key.data();
-    const std::size_t n = key.size();
-    std::uint64_t hash = (n + 1) * kMultiplier;
-    if (n >= 8) {
-        for (std::size_t k = 0; k + 8 < n; k += 8) hash = (hash ^ load64(p + k)) * kMultiplier;
-        hash = (hash ^ load64(p + n - 8)) * kMultiplier;
-    } else if (n > 0) {
-        hash = (hash ^ loadShort(p, n)) * kMultiplier;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 32));
+    return (ends.head * kMultiplier ^ ends.tail ^ n) * kMultiplier;
 }
 
-// Equality eight bytes at a time, in the same way: keys are short, and a
-// call to memcmp would cost more than the comparison.
-bool sameBytes(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n < 8) return n == 0 || loadShort(a.data(), n) == loadShort(b.data(), n);
-    for (std::size_t k = 0; k + 8 < n; k += 8) {
-        if (load64(a.data() + k) != load64(b.data() + k)) return false;
+// Whether two keys of the same size, more than 16 bytes, with the same ends
+// are equal, eight bytes at a time, the last eight overlapping the ones
+// before: keys are short, and a call to memcmp would cost more.
+bool sameMiddle(const char* a, const char* b, std::size_t n) {
+    for (std::size_t k = 8; k + 16 < n; k += 8) {
+        if (load64(a + k) != load64(b + k)) return false;
     }
-    return load64(a.data() + n - 8) == load64(b.data() + n - 8);
+    return load64(a + n - 16) == load64(b + n - 16);
 }
 
-std::size_t slotCountFor(std::size_t rows) { return std::bit_ceil(rows * 2 + 1); }
+std::size_t slotCountFor(std::size_t rows) { return std::bit_ceil(rows * 4 + 1); }
 
 }  // namespace
 
@@ -96,38 +102,48 @@ bool isDoublyIndentedRow(const CodeTable& table, std::size_t row) {
     return row < table.rowCount() && isDoublyIndentedLabel(table.labels[row]);
 }
 
-// Keeps the slots at most half full, so a probe always reaches an empty one.
+// Keeps the slots at most a quarter full, so that a probe reaches an empty
+// slot soon: a second probe costs as much as the first.
 void ByteKeyIndex::grow() {
-    slots_.assign(slotCountFor(keys_.size() + 1), -1);
-    const std::size_t mask = slots_.size() - 1;
-    for (int k = 0; static_cast<std::size_t>(k) < keys_.size(); ++k) {
-        std::size_t slot = hashOf(keyAt(k)) & mask;
-        while (slots_[slot] >= 0) slot = (slot + 1) & mask;
-        slots_[slot] = k;
+    const std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slotCountFor(begins_.size() + 1)));
+    mask_ = slots_.size() - 1;
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (const Slot& slot : old) {
+        if (slot.key >= 0) place(slot);
     }
 }
 
-std::size_t ByteKeyHash::operator()(std::string_view key) const { return hashOf(key); }
+void ByteKeyIndex::place(const Slot& slot) {
+    std::size_t s = slotOf(hashOf(slot.size, {slot.head, slot.tail}));
+    while (slots_[s].key >= 0) s = (s + 1) & mask_;
+    slots_[s] = slot;
+}
+
+std::size_t ByteKeyHash::operator()(std::string_view key) const {
+    return static_cast<std::size_t>(hashOf(key.size(), endsOf(key.data(), key.size())));
+}
 
 int ByteKeyIndex::add(std::string_view key) {
     if (const int known = find(key); known >= 0) return known;
-    if (slots_.size() < slotCountFor(keys_.size() + 1)) grow();
-    keys_.push_back({bytes_.size(), key.size()});
+    const int k = static_cast<int>(begins_.size());
+    if (slots_.size() < slotCountFor(begins_.size() + 1)) grow();
+    begins_.push_back(bytes_.size());
     bytes_.append(key);
-    const int k = static_cast<int>(keys_.size()) - 1;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = hashOf(key) & mask;
-    while (slots_[slot] >= 0) slot = (slot + 1) & mask;
-    slots_[slot] = k;
+    const Ends ends = endsOf(key.data(), key.size());
+    place({ends.head, ends.tail, key.size(), k});
     return k;
 }
 
 int ByteKeyIndex::find(std::string_view key) const {
-    if (slots_.empty()) return -1;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
-        const int k = slots_[slot];
-        if (k < 0 || sameBytes(keyAt(k), key)) return k;
+    const char* p = key.data();
+    const std::size_t n = key.size();
+    const Ends ends = endsOf(p, n);
+    for (std::size_t s = slotOf(hashOf(n, ends));; s = (s + 1) & mask_) {
+        const Slot& slot = slots_[s];
+        if (slot.head == ends.head && slot.tail == ends.tail && slot.size == n &&
+            (n <= 16 || sameMiddle(bytesOfKey(slot.key), p, n)))
+            return slot.key;
+        if (slot.key < 0) return -1;
     }
 }
 
@@ -135,6 +151,7 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
     : indentedRunEnd_(runEnds(table.rowCount(), [&](std::size_t r) { return isIndentedRow(table, r); })),
       doublyRunEnd_(runEnds(table.rowCount(), [&](std::size_t r) { return isDoublyIndentedRow(table, r); })) {
     const std::size_t rows = table.rowCount();
+    std::vector<std::size_t> cp932Distinct;  // for each key of cp932_, its entry in distinct_
     for (std::size_t r = 0; r < rows; ++r) {
         const int row = static_cast<int>(r);
         const std::u16string_view mapping = table.mappings[r];
@@ -144,7 +161,7 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
             if (const std::optional<std::string> bytes = text::canonicalCp932Of(mapping)) {
                 // Distinct texts that CP932 carries have distinct bytes.
                 cp932_.add(*bytes);
-                cp932Distinct_.push_back(static_cast<int>(k));
+                cp932Distinct.push_back(k);
             }
         }
         Rows& entry = distinct_[k];
@@ -153,18 +170,8 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
         if (isIndentedRow(table, r) && !isDoublyIndentedRow(table, r)) entry.singlyIndented.push_back(row);
         entry.all.push_back(row);
     }
+    for (const std::size_t k : cp932Distinct) cp932Rows_.push_back(&distinct_[k]);
 }
-
-IndexedCodeTable::Match IndexedCodeTable::matchCp932(std::string_view bytes) const {
-    Match found;
-    if (const int k = cp932_.find(bytes); k >= 0)
-        found.rows_ = &distinct_[static_cast<std::size_t>(cp932Distinct_[static_cast<std::size_t>(k)])];
-    return found;
-}
-
-int IndexedCodeTable::findRow(Match value) const { return value.rows_ ? value.rows_->first : -1; }
-
-int IndexedCodeTable::topLevelLookup(Match value) const { return value.rows_ ? value.rows_->lastTopLevel : -1; }
 
 int IndexedCodeTable::subLevelLookup(Match value, int parent) const {
     const Rows* rows = isRow(parent) ? value.rows_ : nullptr;

@@ -3,6 +3,7 @@
 // labels' U+3000 marks, never from the mapping strings. Only rows below
 // CodeTable::rowCount() take part, and a parent outside them finds nothing.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,22 +16,30 @@ bool isTopLevelRow(const CodeTable& table, std::size_t row);        // no U+3000
 bool isIndentedRow(const CodeTable& table, std::size_t row);        // at least one U+3000
 bool isDoublyIndentedRow(const CodeTable& table, std::size_t row);  // U+3000 U+3000 somewhere
 
-// The hash of the byte keys below: eight bytes per multiplication.
+// The hash of the byte keys below: their size and first and last eight
+// bytes, in two multiplications.
 struct ByteKeyHash {
     std::size_t operator()(std::string_view key) const;
 };
 
 // Exact matches among byte strings: open addressing over the distinct keys.
 // A table holds at most a few hundred rows, and a lookup runs for nearly
-// every field of every line; it costs one hash and, as a rule, one compare.
-// It stays because it is faster than the standard container with the same
-// hash (bench/lookup_index_bench.cpp: a run's lookups over the synthetic
-// cases, 86% of them hits; Release, GCC 12, a 2-core AMD EPYC machine shared
-// with another build, load about 2; median of 15 interleaved runs, ns of
-// CPU time per lookup, std::unordered_map as it comes and at load factor 0.25):
-//   CP932 keys:  7.1 here, 9.2 and 8.1 std::unordered_map
-//   UTF-16 keys: 8.4 here, 11.3 and 10.1 std::unordered_map
-// Under heavier load every figure rose by up to 40%, the gaps with them.
+// every field of every line; it costs one hash and, as a rule, one probe
+// that touches a single slot. A slot holds its key's size and first and last
+// eight bytes, which are the whole key up to 16 bytes, so only a longer key
+// reads the stored bytes between them. It stays because it is faster than
+// the standard container with the same hash (bench/lookup_index_bench.cpp:
+// a run's lookups over the synthetic cases, 86% of them hits; Release, GCC
+// 12, a 2-core AMD EPYC machine shared with two other builds, load 1 to 3;
+// median of 15 runs pinned to one core, interleaved with the build before
+// the slots held the keys' ends; ns of CPU time per lookup,
+// std::unordered_map as it comes and at load factor 0.25):
+//   CP932 keys:  5.0 here (8.3 before), 9.5 and 11.1 std::unordered_map
+//   UTF-16 keys: 5.4 here (11.0 before), 9.2 and 11.4 std::unordered_map
+// Single runs ranged up to 40% above the medians. Counted by callgrind on a
+// run of 100,000 CP932 cases (1.4 million lookups), the lookups took 126
+// million instructions before and now about 56 million in find and some 10
+// a lookup at the caller; the whole run went from 829 to 759 million.
 class ByteKeyIndex {
 public:
     // The number of `key` among the distinct keys, adding it if new.
@@ -39,19 +48,31 @@ public:
     int find(std::string_view key) const;
 
 private:
-    struct Key {
-        std::size_t begin;
-        std::size_t size;
+    // Two to a cache line. `head` and `tail` are the key's first and last
+    // eight bytes, overlapping below 16 bytes; a key of fewer than 8 bytes
+    // is all in `head`. An empty slot looks like the empty key with no
+    // number, so a probe that meets it answers -1 either way.
+    struct alignas(32) Slot {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::size_t size = 0;
+        int key = -1;  // the key's number, or -1 for an empty slot
     };
-    std::string_view keyAt(int k) const {
-        const Key& key = keys_[static_cast<std::size_t>(k)];
-        return {bytes_.data() + key.begin, key.size};
-    }
+    const char* bytesOfKey(int k) const { return bytes_.data() + begins_[static_cast<std::size_t>(k)]; }
+    // The slot where a probe for a key of hash `hash` starts: the hash's top
+    // bits, which depend on every bit of the key's ends.
+    std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+    void place(const Slot& slot);
     void grow();
 
-    std::string bytes_;       // the keys, one after another
-    std::vector<Key> keys_;   // where each key lies in bytes_
-    std::vector<int> slots_;  // a key's number, or -1; size a power of two
+    std::string bytes_;                // the keys, one after another
+    std::vector<std::size_t> begins_;  // where each key starts in bytes_
+    // Size a power of two, at most a quarter full; empty slots before the
+    // first key, so that a lookup needs no test for an empty index (an
+    // index moved from has none, and is only to be assigned or destroyed).
+    std::vector<Slot> slots_ = std::vector<Slot>(2);
+    std::size_t mask_ = 1;  // slots_.size() - 1
+    int shift_ = 63;        // 64 - log2(slots_.size())
 };
 
 // The same lookups (and CodeTable::findRow) answered through a hash index on
@@ -65,6 +86,11 @@ class IndexedCodeTable {
 public:
     IndexedCodeTable() = default;
     explicit IndexedCodeTable(const CodeTable& table);
+    // A move keeps the rows where they are; a copy would point into them.
+    IndexedCodeTable(IndexedCodeTable&&) = default;
+    IndexedCodeTable& operator=(IndexedCodeTable&&) = default;
+    IndexedCodeTable(const IndexedCodeTable&) = delete;
+    IndexedCodeTable& operator=(const IndexedCodeTable&) = delete;
 
     // The rows that carry one value, found once and asked level by level.
     class Match {
@@ -84,10 +110,14 @@ public:
     // without decoding them; no match when they are the bytes of none.
     // Bytes that text::isCanonicalCp932 accepts match exactly as their text
     // does; any other bytes may decode to a mapping string all the same.
-    Match matchCp932(std::string_view bytes) const;
+    Match matchCp932(std::string_view bytes) const {
+        Match found;
+        if (const int k = cp932_.find(bytes); k >= 0) found.rows_ = cp932Rows_[static_cast<std::size_t>(k)];
+        return found;
+    }
 
-    int findRow(Match value) const;
-    int topLevelLookup(Match value) const;
+    int findRow(Match value) const { return value.rows_ ? value.rows_->first : -1; }
+    int topLevelLookup(Match value) const { return value.rows_ ? value.rows_->lastTopLevel : -1; }
     int subLevelLookup(Match value, int parent) const;
     int secondLevelLookup(Match value, int parent) const;
     int thirdLevelLookup(Match value, int parent) const;
@@ -116,7 +146,7 @@ private:
     std::vector<Rows> distinct_;       // by the number of the mapping string in texts_
     ByteKeyIndex texts_;               // the distinct mapping strings, as their UTF-16 bytes
     ByteKeyIndex cp932_;               // those that CP932 carries, as their CP932 bytes
-    std::vector<int> cp932Distinct_;   // for each key of cp932_, its entry in distinct_
+    std::vector<const Rows*> cp932Rows_;  // for each key of cp932_, its entry in distinct_
     std::vector<int> indentedRunEnd_;  // for row r: the first row after r that is not indented
     std::vector<int> doublyRunEnd_;    // for row r: the first row after r that is not doubly indented
 };

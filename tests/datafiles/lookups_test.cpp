@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <string>
 
 #include "tests/datafiles/scan_lookups.h"
 
@@ -139,6 +141,55 @@ TEST(LevelLookups, IndexAgreesWithTheLinearScansOnRandomTables) {
             }
         }
     }
+}
+
+// A slot holds a key's size and first and last eight bytes and compares the
+// bytes between them only beyond 16 bytes: keys of every size around those
+// bounds, each beside keys that differ from it in one byte at any place, are
+// found as the keys they are and no other. Zero bytes stand in keys as well,
+// for an empty slot's words are zero, and keys whose ends are the same. Keys are looked up from another buffer
+// at an odd offset, and enough of them are added to make the index grow.
+TEST(ByteKeyIndex, FindsEachKeyAndNoKeyOneByteAway) {
+    std::mt19937 random(20240401);
+    std::vector<std::string> keys;
+    for (const std::size_t size : {0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 20, 23, 24, 25, 31, 32, 33, 40}) {
+        std::string key(size, '\0');
+        for (char& byte : key) byte = static_cast<char>(random() % 3 == 0 ? 0 : random());
+        keys.push_back(key);
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string near = key;
+            near[at] = static_cast<char>(near[at] ^ 0x01);
+            keys.push_back(near);
+        }
+    }
+    // Keys of one repeated byte have the same ends at every size.
+    for (const char byte : {'\0', 'a'}) {
+        for (const std::size_t size : {1, 2, 3, 7, 8, 9, 16, 17, 18, 25}) keys.push_back(std::string(size, byte));
+    }
+
+    ByteKeyIndex index;
+    std::map<std::string, int> added;
+    for (std::size_t k = 0; k < keys.size(); k += 2) {
+        const int number = index.add(keys[k]);
+        ASSERT_EQ(number, static_cast<int>(added.size())) << "key " << k;
+        added.emplace(keys[k], number);
+    }
+    for (const auto& [key, number] : added) EXPECT_EQ(index.add(key), number) << "an added key keeps its number";
+
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::string elsewhere = "x" + keys[k];
+        const std::string_view key = std::string_view(elsewhere).substr(1);
+        const auto known = added.find(keys[k]);
+        EXPECT_EQ(index.find(key), known != added.end() ? known->second : -1)
+            << "key " << k << " of " << keys[k].size() << " bytes";
+    }
+}
+
+TEST(ByteKeyIndex, AnEmptyIndexFindsNothing) {
+    const ByteKeyIndex index;
+    for (const std::string_view key :
+         {std::string_view(), std::string_view("\0", 1), std::string_view("abcdefghijklmnopq")})
+        EXPECT_EQ(index.find(key), -1);
 }
 
 }  // namespace
