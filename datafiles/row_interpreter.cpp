@@ -96,6 +96,7 @@ struct IncidentLine {
 struct CaseStep {
     std::size_t field;
     const PatientItem* item;
+    bool decidesYear = false;  // the date that the year filter reads
 };
 
 }  // namespace
@@ -132,6 +133,7 @@ struct RowInterpreter::Impl {
         }
         patientFieldCount = p;
         incidentFieldCount = incidentEntries;
+        for (CaseStep& step : caseSteps) step.decidesYear = step.field == dateField;
     }
 
     // A line that the year filter leaves out, read no further than its date,
@@ -369,7 +371,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientLine<Field> state;
     for (const CaseStep& step : caseSteps) {
-        if (dateOfYear && step.field == dateField)
+        if (step.decidesYear && dateOfYear)
             state.record.operationDate = *dateOfYear;
         else
             applyPatientItem(*step.item, fieldOrEmpty(fields, step.field), state);
