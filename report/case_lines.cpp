@@ -1,7 +1,9 @@
 #include "report/case_lines.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "datafiles/parallel_pieces.h"
 #include "fileio/large_arrays.h"
 #include "report/decimal_text.h"
 
@@ -76,17 +78,48 @@ void CaseLines::writeIncidentLine(const ReportCodes& codes, const PatientTable& 
     ++incidentsWritten;
 }
 
-// The first line that cannot be written stops them; a line of an incident
-// that cannot be written stops the run before these are used.
+namespace {
+
+// The lines of the rows in [first, last) that no incident took, behind
+// `out`; the first line that cannot be written stops them.
+std::optional<LineFault> writeUntakenLines(const ReportCodes& codes, const PatientTable& cases, const CaseLinks& links,
+                                           std::size_t first, std::size_t last, std::string& out) {
+    for (std::size_t k = first; k < last; ++k) {
+        if (links.isTaken(k)) continue;
+        if (const FieldsResult r = BuildCaseFields(cases, k, codes, out); !r.ok())
+            return LineFault{cases.patientNumber[k], r.outOfTableKey};
+        out.append("\r\n");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Many rows at once (those of a separate incident file's run) are written
+// in consecutive ranges on several threads, the first range straight into
+// the lines and the others into texts of their own, joined in row order.
+// A line of an incident that cannot be written stops the run before these
+// are used.
 void CaseLines::writeOtherLines(const ReportCodes& codes, const PatientTable& cases, const CaseLinks& links) {
     if (incidentFault || otherFault) return;
-    for (std::size_t k = 0; k < cases.rowCount(); ++k) {
-        if (links.isTaken(k)) continue;
-        if (const FieldsResult r = BuildCaseFields(cases, k, codes, otherLines); !r.ok()) {
-            otherFault = LineFault{cases.patientNumber[k], r.outOfTableKey};
-            return;
-        }
-        otherLines.append("\r\n");
+    constexpr std::size_t kRowsPerThread = std::size_t{1} << 14;
+    const std::size_t rows = cases.rowCount();
+    const std::size_t parts = std::clamp<std::size_t>(rows / kRowsPerThread, 1, casePieceCount());
+    std::vector<std::string> texts(parts);
+    std::vector<std::optional<LineFault>> faults(parts);
+    const auto part = [&](std::size_t k) {
+        const std::size_t first = rows * k / parts, last = rows * (k + 1) / parts;
+        if (k > 0) texts[k].reserve((last - first) * 128);
+        faults[k] = writeUntakenLines(codes, cases, links, first, last, k == 0 ? otherLines : texts[k]);
+    };
+    if (parts == 1)
+        part(0);
+    else
+        runPieces(parts, part);
+    for (std::size_t k = 0; k < parts; ++k) {
+        otherFault = faults[k];
+        if (otherFault) return;
+        otherLines.append(texts[k]);
     }
 }
 

@@ -73,11 +73,11 @@ public:
     std::u16string errorLines;                      // "number:marks" of each faulty case row, lines ending in CR LF
     std::vector<ListedRow> faultyRows;              // in row order
     std::string incidentLines;                      // each complete incident on its case's line, in incident order
-    std::u16string incompleteLines;                 // "number" and marks of each incomplete incident, lines ending in CR LF
-    std::vector<ListedRow> incompleteIncidents;     // in row order
-    std::optional<LineFault> incidentFault;         // the first incident line that cannot be written
-    std::string otherLines;                         // the case rows that no incident took, in row order
-    std::optional<LineFault> otherFault;            // the first of those lines that cannot be written
+    std::u16string incompleteLines;  // "number" and marks of each incomplete incident, lines ending in CR LF
+    std::vector<ListedRow> incompleteIncidents;  // in row order
+    std::optional<LineFault> incidentFault;      // the first incident line that cannot be written
+    std::string otherLines;                      // the case rows that no incident took, in row order
+    std::optional<LineFault> otherFault;         // the first of those lines that cannot be written
     std::uint64_t incidentsWritten = 0;
 
 private:

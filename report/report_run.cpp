@@ -446,8 +446,7 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
         if (const LineReadResult read = readIncidentFile(settings, data); !read.ok())
             return tell(ui, unreadableFile(kIncidentFileUnreadable, settings.incidentFilePath, read));
     }
-    if (data.account.casesOfYear == 0 && !emptyReportWanted(settings, data.account, ui))
-        return ReportOutcome::declined;
+    if (data.account.casesOfYear == 0 && !emptyReportWanted(settings, data.account, ui)) return ReportOutcome::declined;
     if (separateFile) writeLinkedLines(codes, data);
     CaseLines& lines = data.lines;
 

@@ -604,9 +604,10 @@ TEST_F(ReportRunTest, LargeFilesKeepFileOrderAndTheirIncidentsAcrossPieces) {
     EXPECT_EQ(caseLineTags(), expectedFirst);
 }
 
-// The case lines of a large report are built in row ranges, on several
-// threads where the machine has several cores: the row that stops the run
-// must still be the first in file order, whichever range holds it.
+// The case lines of a large report are built in batches as the file is
+// read, or in row ranges on several threads where the machine has several
+// cores: the row that stops the run must still be the first in file order,
+// whichever batch or range holds it.
 TEST_F(ReportRunTest, LargeReportsStopAtTheFirstUnwritableRowInFileOrder) {
     const CodeTable& complications = settings.table(CodeTableId::complication);
     const std::size_t last = complications.rowCount() - 1;
@@ -629,6 +630,13 @@ TEST_F(ReportRunTest, LargeReportsStopAtTheFirstUnwritableRowInFileOrder) {
     EXPECT_EQ(run(), ReportOutcome::stopped);
     const std::string expected = "コード表にない値があるため報告ファイルを作成できません（患者番号 " +
                                  std::to_string(kRows / 2 - 7) + "、項目 COMPLICATION1）";
+    EXPECT_EQ(ui.seen.at(1), (Seen{Seen::message, expected}));
+
+    // With a separate incident file the rows are all written at once, in
+    // ranges side by side.
+    writeIncidents({});
+    ui.seen.clear();
+    EXPECT_EQ(run(), ReportOutcome::stopped);
     EXPECT_EQ(ui.seen.at(1), (Seen{Seen::message, expected}));
 }
 
