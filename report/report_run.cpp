@@ -315,21 +315,16 @@ std::optional<std::int32_t> listedNumber(const std::vector<ListedRow>& rows, std
     return found->patientNumber;
 }
 
-// Every faulty row of the year is listed.
-std::optional<Stop> caseErrorList(const CaseLines& lines, const FoundValues& found) {
-    if (lines.faultyRows.empty()) return std::nullopt;
-    std::u16string list(kCaseErrorsHeading);
-    list.append(lines.errorLines);
-    const auto number = [&](std::size_t row) { return listedNumber(lines.faultyRows, row); };
-    return listStop(std::move(list), problemsOf(found, FoundValue::Of::caseRow, number));
-}
-
-std::optional<Stop> incompleteIncidentList(const CaseLines& lines, const FoundValues& found) {
-    if (lines.incompleteIncidents.empty()) return std::nullopt;
-    std::u16string list(kIncompleteIncidentsHeading);
-    list.append(lines.incompleteLines);
-    const auto number = [&](std::size_t row) { return listedNumber(lines.incompleteIncidents, row); };
-    return listStop(std::move(list), problemsOf(found, FoundValue::Of::incident, number));
+// `rows` under `heading`, as `lines` lists them, with the values their
+// faulty items held: every faulty case row of the year, or every incomplete
+// incident.
+std::optional<Stop> rowList(std::u16string_view heading, std::u16string_view lines, const std::vector<ListedRow>& rows,
+                            const FoundValues& found, FoundValue::Of of) {
+    if (rows.empty()) return std::nullopt;
+    std::u16string list(heading);
+    list.append(lines);
+    const auto number = [&](std::size_t row) { return listedNumber(rows, row); };
+    return listStop(std::move(list), problemsOf(found, of, number));
 }
 
 Stop outOfTable(const LineFault& fault) {
@@ -450,14 +445,18 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
     if (separateFile) writeLinkedLines(codes, data);
     CaseLines& lines = data.lines;
 
-    if (auto list = caseErrorList(lines, data.found)) return tell(ui, *list);
+    if (auto list =
+            rowList(kCaseErrorsHeading, lines.errorLines, lines.faultyRows, data.found, FoundValue::Of::caseRow))
+        return tell(ui, *list);
     if (lines.tallyFault) return tell(ui, {false, std::u16string(*lines.tallyFault), {}});
     if (auto stop = hospitalProblem(settings.hospital)) return tell(ui, *stop);
     std::u16string summary;
     appendSummaryValueLine(settings.hospital, lines.rows, lines.tallies, settings.table(CodeTableId::surgicalSite),
                            summary);
     if (lines.incidentFault) return tell(ui, outOfTable(*lines.incidentFault));
-    if (auto list = incompleteIncidentList(lines, data.found)) return tell(ui, *list);
+    if (auto list = rowList(kIncompleteIncidentsHeading, lines.incompleteLines, lines.incompleteIncidents, data.found,
+                            FoundValue::Of::incident))
+        return tell(ui, *list);
     if (lines.otherFault) return tell(ui, outOfTable(*lines.otherFault));
     data.account.incidentsWritten = lines.incidentsWritten;
     const std::string report = reportBytes(summary, lines);
