@@ -18,7 +18,6 @@
 #include "datafiles/tables.h"
 #include "fileio/file_head.h"
 #include "fileio/file_io.h"
-#include "fileio/large_arrays.h"
 #include "report/case_line_fields.h"
 #include "report/case_lines.h"
 #include "report/case_links.h"
