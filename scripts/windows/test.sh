@@ -57,8 +57,17 @@ failed=0
 mapfile -t suites < <(find "$windows/tests" -name '*_tests.exe' | sort)
 for exe in "${suites[@]}"; do
   name=$(basename "$exe" .exe)
-  in_wine "$(windows_path "$PWD/$exe")" --gtest_output="xml:$(windows_path "$work/$name.xml")" \
-    >"$work/$name.log" 2>&1 || true
+  run_suite() {
+    in_wine "$(windows_path "$PWD/$exe")" --gtest_output="xml:$(windows_path "$work/$name.xml")" \
+      >"$work/$name.log" 2>&1 || true
+  }
+  run_suite
+  # Under load Wine has been seen to start a program that then prints and
+  # writes nothing at all; such a run tested nothing, so it is run again once.
+  if [ ! -s "$work/$name.xml" ] && [ ! -s "$work/$name.log" ]; then
+    echo "$name: Wine ran nothing the first time; started again" >&2
+    run_suite
+  fi
   summary=$(grep -o '<testsuites tests="[0-9]*" failures="[0-9]*" disabled="[0-9]*" errors="[0-9]*"' \
               "$work/$name.xml" 2>/dev/null || true)
   if [[ "$summary" =~ tests=\"([1-9][0-9]*)\"\ failures=\"0\"\ disabled=\"0\"\ errors=\"0\" ]]; then
