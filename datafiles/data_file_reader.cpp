@@ -417,7 +417,7 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
 #if PELKA_SSE2
     // Thirty-two units a step, one mask bit each: the fields of a step are
     // visited in one run, which the processor mispredicts only at its end.
-    // The delimiters among the 32 units from `from` on, one bit each.
+    // `found` holds the delimiters among the 32 units from `from` on.
     const auto takeFields = [&](std::size_t from, std::uint32_t found) {
         makeRoom(32);
         for (; found != 0; found &= found - 1) {

@@ -18,7 +18,6 @@ namespace pelka {
 namespace {
 
 using Fields = std::span<const std::u16string_view>;
-using ByteFields = std::span<const std::string_view>;
 
 // A field is its text, or on a line read as CP932 bytes its bytes, decoded
 // only where the text itself is needed: codes, the most of a line, are

@@ -165,8 +165,9 @@ namespace {
 // The number that a run of ASCII digits at the start of `s` gives when it
 // is all of `s`, or when it is shorter than nine digits and an ASCII
 // character other than a digit follows: nearly every field read. Nine
-// digits cannot leave the 32-bit range, and the units of ASCII characters are the same in UTF-16 and in
-// CP932 bytes, which no second byte of a character can precede here.
+// digits cannot leave the 32-bit range. ASCII characters are the same units
+// in UTF-16 and in CP932 bytes, and after single-byte digits no byte can be
+// the second byte of a character.
 template <typename Unit>
 std::optional<std::int32_t> leadingAsciiInteger(std::basic_string_view<Unit> s) {
     std::int32_t value = 0;
