@@ -357,18 +357,19 @@ void writeLinkedLines(const ReportCodes& codes, ReadData& data) {
                      [&](std::size_t incident) { accountUnlinked(data, links, incident); });
 }
 
-// The report's bytes: the summary and the key lines before the case lines,
-// put in front of the lines without an incident, the most of the report, so
-// that those are not copied again.
+// The report's bytes: the summary and the key lines before the case lines.
+// Each part is put in front of the next within the room that part's lines
+// were written in: fresh memory, whose first touch costs a fault per page,
+// would cost more than moving the lines along in pages already touched.
 std::string reportBytes(std::u16string_view summary, CaseLines& lines) {
     std::string head(kSummaryKeyLine);
     text::Cp932Encoder().encode(summary, head);
     head.append("\r\n");
     head.append(kCaseKeyLine);
-    head.append(lines.incidentLines);
-    std::string bytes = std::move(lines.otherLines);
+    std::string bytes = std::move(lines.incidentLines);
     bytes.insert(0, head);
-    return bytes;
+    lines.otherLines.insert(0, bytes);
+    return std::move(lines.otherLines);
 }
 
 std::u16string proposedReportName(std::int32_t surveyYear) {
