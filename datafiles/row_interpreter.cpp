@@ -61,13 +61,18 @@ bool hasDigit(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
 
-// Fields past the end of the line read as empty.
+// Whether any of `count` fields from `start` on holds something; fields
+// past the end of the line read as empty. The fields of a split line lie end
+// to end in it, `delimiterSize` units apart, so they are all empty exactly
+// when the last ends that many units per gap after the first begins: one
+// comparison, where every line asks it of an incident block of some twenty
+// fields.
 template <typename Field>
-bool anyFieldIn(std::span<const Field> fields, std::size_t start, std::size_t count) {
-    if (start >= fields.size()) return false;
-    const auto first = fields.begin() + static_cast<std::ptrdiff_t>(start);
-    const auto last = fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), start + count));
-    return std::any_of(first, last, [](const Field& f) { return !f.empty(); });
+bool anyFieldIn(std::span<const Field> fields, std::size_t start, std::size_t count, std::size_t delimiterSize) {
+    if (start >= fields.size() || count == 0) return false;
+    const std::size_t last = std::min(fields.size(), start + count) - 1;
+    const auto span = static_cast<std::size_t>(fields[last].data() + fields[last].size() - fields[start].data());
+    return span != (last - start) * delimiterSize;
 }
 
 // ---- One line's working state -----------------------------------------------
@@ -149,7 +154,7 @@ struct RowInterpreter::Impl {
             verdict.kind = LineVerdict::Kind::itemNames;
         else
             verdict.kind = LineVerdict::Kind::noDate;
-        verdict.carriesIncident = singleFile && blockField && anyFieldIn(fields, *blockField, blockCount);
+        verdict.carriesIncident = singleFile && blockField && anyFieldIn(fields, *blockField, blockCount, delimiter.size());
         // The number serves to list the line or its incident, or to tell the
         // incidents of a separate file apart: the lines of other years of a
         // single file, the most of all, are not read for it.
@@ -381,7 +386,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     if (patients != nullptr) patients->append(std::move(state.record));
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
-    if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount)) return {};
+    if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount, delimiter.size())) return {};
 
     std::vector<Field>& block = blockRoom(Field());
     collectIncidentBlock(fields, *blockField, blockCount, block);

@@ -6,6 +6,7 @@
 
 #include "fixtures.h"
 #include "table_rows.h"
+#include "text/cp932.h"
 
 namespace pelka {
 namespace {
@@ -214,6 +215,36 @@ TEST_P(SingleFileIncidents, NoBlockMeansNoIncident) {
         ASSERT_EQ(patients_.rowCount(), 1u);
         EXPECT_EQ(patients_.SEX[0], 1);
         EXPECT_EQ(incidents_.rowCount(), 0u);
+    }
+}
+
+// Whether a line carries an incident depends on its block's fields alone,
+// wherever the line ends and whatever the delimiter's length.
+TEST_P(SingleFileIncidents, LineCarriesAnIncidentWhenAnyBlockFieldHoldsSomething) {
+    settings_.patientColumns.columnItems = {0, 27, 3};
+    settings_.incidentColumns.columnItems = {1, 0, 3};  // block of 2 columns
+    struct Case {
+        std::u16string_view line;  // "|" stands for the delimiter
+        bool carries;
+    };
+    const Case cases[] = {
+        {u"5|||M", false},     {u"5||", false},       {u"5|", false},         {u"5", false},
+        {u"5|危機的", true},   {u"5||術中", true},     {u"5|危機的||M", true}, {u"5||術中|M", true},
+        {u"5| ||M", true},     {u"5|||M|||", false},
+    };
+    for (const std::u16string_view delimiter : {u",", u"<>"}) {
+        settings_.delimiter = std::u16string(delimiter);
+        for (const Case& c : cases) {
+            std::u16string line(c.line);
+            for (std::size_t at = line.find(u'|'); at != std::u16string::npos; at = line.find(u'|', at))
+                line.replace(at, 1, delimiter);
+            SCOPED_TRACE(text::toUtf8(line));
+            patients_ = {};
+            incidents_ = {};
+            interpret(line);
+            ASSERT_EQ(patients_.rowCount(), 1u);
+            EXPECT_EQ(incidents_.rowCount(), c.carries ? 1u : 0u);
+        }
     }
 }
 
