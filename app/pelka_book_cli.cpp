@@ -229,7 +229,7 @@ public:
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
     // The error list as always, then an empty line, the overview and the details.
     void ShowProblems(const RowProblems& problems) override { heldText_ = problemsText(problems); }
-    void ShowFinishedReport(std::string_view, std::u16string_view account) override { account_ = account; }
+    void ShowFinishedReport(const ReportBytes&, std::u16string_view account) override { account_ = account; }
     bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
         printToStderr(text);
         if (question == RunQuestion::emptyYear) {
@@ -266,9 +266,12 @@ public:
         return year_;
     }
     void RefreshFields() override {}
-    fileio::WriteResult WriteReport(std::u16string_view path, std::string_view reportBytes) override {
-        if (toStandardOutput(options_)) return fileio::writeToStandardOutput(reportBytes);
-        return ReportRunUi::WriteReport(path, reportBytes);
+    fileio::WriteResult WriteReport(std::u16string_view path, const ReportBytes& reportBytes) override {
+        if (!toStandardOutput(options_)) return ReportRunUi::WriteReport(path, reportBytes);
+        for (const std::string_view part : reportBytes.parts()) {
+            if (fileio::WriteResult written = fileio::writeToStandardOutput(part); !written.ok()) return written;
+        }
+        return fileio::WriteResult{};
     }
 
     void printHeldList() const {

@@ -23,6 +23,10 @@ WriteFaultForTesting::WriteFaultForTesting(WriteFaultHook hook)
 
 WriteFaultForTesting::~WriteFaultForTesting() { faultHook() = std::move(previous_); }
 
+WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    return writeFileAtomically(target, ByteParts(&bytes, 1));
+}
+
 ReadResult readWholeFile(const std::filesystem::path& path, std::uint64_t mostBytes) {
     ReadResult result;
     const InputFile file(path);

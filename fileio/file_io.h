@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ using WriteResult = Outcome<WriteStatus>;
 // - a folder, a regular file with further names (hard links), a block
 //   device, a socket: refused as notReplaceable, nothing written.
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+// The same with the content in parts, written one after another: a large
+// content is written from the buffers it was made in, never joined first.
+using ByteParts = std::span<const std::string_view>;
+WriteResult writeFileAtomically(const std::filesystem::path& target, ByteParts content);
 
 // Test seam: while a WriteFaultForTesting lives, its hook is called before
 // each block of the temporary file is written with the number of bytes

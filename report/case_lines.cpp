@@ -119,7 +119,7 @@ void CaseLines::writeOtherLines(const ReportCodes& codes, const PatientTable& ca
     for (std::size_t k = 0; k < parts; ++k) {
         otherFault = faults[k];
         if (otherFault) return;
-        otherLines.append(texts[k]);
+        if (k > 0) laterOtherLines.push_back(std::move(texts[k]));
     }
 }
 
@@ -135,7 +135,9 @@ void CaseLines::append(CaseLines&& later) {
     if (!incidentFault) incidentFault = later.incidentFault;
     if (!otherFault) otherFault = later.otherFault;
     incidentLines.append(later.incidentLines);
-    otherLines.append(later.otherLines);
+    // The most of the report: kept where it was written, not copied.
+    laterOtherLines.push_back(std::move(later.otherLines));
+    for (std::string& lines : later.laterOtherLines) laterOtherLines.push_back(std::move(lines));
     incidentsWritten += later.incidentsWritten;
     rows += later.rows;
     incidentRows += later.incidentRows;

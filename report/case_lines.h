@@ -77,6 +77,7 @@ public:
     std::vector<ListedRow> incompleteIncidents;  // in row order
     std::optional<LineFault> incidentFault;      // the first incident line that cannot be written
     std::string otherLines;                      // the case rows that no incident took, in row order
+    std::vector<std::string> laterOtherLines;    // and after them, those written in buffers of their own
     std::optional<LineFault> otherFault;         // the first of those lines that cannot be written
     std::uint64_t incidentsWritten = 0;
 

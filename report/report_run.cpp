@@ -357,19 +357,18 @@ void writeLinkedLines(const ReportCodes& codes, ReadData& data) {
                      [&](std::size_t incident) { accountUnlinked(data, links, incident); });
 }
 
-// The report's bytes: the summary and the key lines before the case lines.
-// Each part is put in front of the next within the room that part's lines
-// were written in: fresh memory, whose first touch costs a fault per page,
-// would cost more than moving the lines along in pages already touched.
-std::string reportBytes(std::u16string_view summary, CaseLines& lines) {
+// The report's bytes: the summary and the key lines before the case lines,
+// which stay in the buffers they were written in.
+ReportBytes reportBytes(std::u16string_view summary, CaseLines& lines) {
     std::string head(kSummaryKeyLine);
     text::Cp932Encoder().encode(summary, head);
     head.append("\r\n");
     head.append(kCaseKeyLine);
-    std::string bytes = std::move(lines.incidentLines);
-    bytes.insert(0, head);
-    lines.otherLines.insert(0, bytes);
-    return std::move(lines.otherLines);
+    ReportBytes report(std::move(head));
+    report.add(std::move(lines.incidentLines));
+    report.add(std::move(lines.otherLines));
+    for (std::string& later : lines.laterOtherLines) report.add(std::move(later));
+    return report;
 }
 
 std::u16string proposedReportName(std::int32_t surveyYear) {
@@ -379,7 +378,7 @@ std::u16string proposedReportName(std::int32_t surveyYear) {
     return name;
 }
 
-ReportOutcome saveReport(const std::string& bytes, const SurveySettings& settings, std::int32_t surveyYear,
+ReportOutcome saveReport(const ReportBytes& bytes, const SurveySettings& settings, std::int32_t surveyYear,
                          ReportRunUi& ui) {
     const std::optional<std::u16string> path =
         ui.AskReportPath(proposedReportName(surveyYear), kReportExtension, kReportFilter);
@@ -419,12 +418,12 @@ std::optional<Stop> hospitalProblem(const HospitalInfo& hospital) {
 
 void ReportRunUi::ShowProblems(const RowProblems& problems) { ShowReportText(problems.list); }
 
-void ReportRunUi::ShowFinishedReport(std::string_view reportBytes, std::u16string_view) {
-    ShowReportText(text::decodeCp932(reportBytes));
+void ReportRunUi::ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view) {
+    ShowReportText(reportBytes.text());
 }
 
-fileio::WriteResult ReportRunUi::WriteReport(std::u16string_view path, std::string_view reportBytes) {
-    return fileio::writeFileAtomically(fileio::toPath(path), reportBytes);
+fileio::WriteResult ReportRunUi::WriteReport(std::u16string_view path, const ReportBytes& reportBytes) {
+    return fileio::writeFileAtomically(fileio::toPath(path), reportBytes.parts());
 }
 
 namespace {
@@ -459,7 +458,7 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
         return tell(ui, *list);
     if (lines.otherFault) return tell(ui, outOfTable(*lines.otherFault));
     data.account.incidentsWritten = lines.incidentsWritten;
-    const std::string report = reportBytes(summary, lines);
+    const ReportBytes report = reportBytes(summary, lines);
 
     ui.ShowFinishedReport(report, accountText(data.account));
     if (data.account.needsDecision() && !ui.AskToGoOn(RunQuestion::warnings, warningText(data.account)))

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fileio/file_io.h"
+#include "report/report_bytes.h"
 #include "report/row_problems.h"
 
 namespace pelka {
@@ -34,7 +35,7 @@ public:
     // default the report is decoded and passed to ShowReportText; an
     // interface that never shows the report skips the decoding, which for a
     // large report costs time and twice its size in memory.
-    virtual void ShowFinishedReport(std::string_view reportBytes, std::u16string_view account);
+    virtual void ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view account);
     // Tells `text` and asks whether the run goes on; false ends it without writing.
     virtual bool AskToGoOn(RunQuestion question, std::u16string_view text) = 0;
     // A save-file dialog that asks before overwriting; nullopt when cancelled.
@@ -45,7 +46,7 @@ public:
     // Writes the report to the path AskReportPath gave. By default the
     // crash-safe replace of fileio::writeFileAtomically; the command line
     // sends "-" to its standard output instead.
-    virtual fileio::WriteResult WriteReport(std::u16string_view path, std::string_view reportBytes);
+    virtual fileio::WriteResult WriteReport(std::u16string_view path, const ReportBytes& reportBytes);
     // The main window's field transfers. Commit takes the fields into the
     // settings the run reads and hands back the survey year it reports;
     // nullopt when a field could not be taken: it has told the user why, and

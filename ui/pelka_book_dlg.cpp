@@ -25,7 +25,6 @@
 #include "fileio/local_calendar.h"
 #include "report/report_layout.h"
 #include "report/report_run.h"
-#include "text/cp932.h"
 #include "text/numbers.h"
 #include "ui/about_dlg.h"
 #include "ui/access_key.h"
@@ -160,9 +159,9 @@ public:
         const BusyCursorPause pause;
         window_.dialogs_.showReport(&window_, toQString(text));
     }
-    void ShowFinishedReport(std::string_view reportBytes, std::u16string_view account) override {
+    void ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view account) override {
         const BusyCursorPause pause;
-        window_.dialogs_.showReport(&window_, toQString(text::decodeCp932(reportBytes)), toQString(account));
+        window_.dialogs_.showReport(&window_, toQString(reportBytes.text()), toQString(account));
     }
     void ShowProblems(const RowProblems& problems) override {
         const BusyCursorPause pause;

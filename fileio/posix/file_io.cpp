@@ -38,22 +38,27 @@ WriteResult writeFailure(int error) {
     return failure(WriteStatus::writeError, systemError("ファイルを書き込めません", error));
 }
 
-// Retries short writes and interruptions; consults the test hook per block.
-bool writeAll(int fd, std::string_view bytes, int& error) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        if (!writeFaultAllows(done)) {
-            error = ENOSPC;
-            return false;
+// Retries short writes and interruptions; consults the test hook per block
+// with the bytes of all parts written so far.
+bool writeAll(int fd, ByteParts content, int& error) {
+    std::size_t before = 0;  // the bytes of the parts written
+    for (const std::string_view bytes : content) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            if (!writeFaultAllows(before + done)) {
+                error = ENOSPC;
+                return false;
+            }
+            const std::size_t chunk = std::min(kWriteBlockBytes, bytes.size() - done);
+            const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
         }
-        const std::size_t chunk = std::min(kWriteBlockBytes, bytes.size() - done);
-        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+        before += bytes.size();
     }
     return true;
 }
@@ -127,7 +132,7 @@ void takeOverOwner(int fd, const struct stat& old) {
     }
 }
 
-WriteResult replaceRegularFile(const Destination& d, std::string_view bytes) {
+WriteResult replaceRegularFile(const Destination& d, ByteParts content) {
     const std::filesystem::path folder = folderOf(d.file);
     removeStaleTemporaries(folder);
     std::string pattern = (folder / (std::string(kTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).native();
@@ -137,7 +142,7 @@ WriteResult replaceRegularFile(const Destination& d, std::string_view bytes) {
     const std::filesystem::path temp(pattern);
 
     int error = 0;
-    bool ok = writeAll(fd, bytes, error);
+    bool ok = writeAll(fd, content, error);
     if (ok && d.exists) takeOverOwner(fd, d.info);
     // Set after the owner, whose change would clear them; set-user and
     // set-group bits are never passed on to a report or settings file.
@@ -155,14 +160,14 @@ WriteResult replaceRegularFile(const Destination& d, std::string_view bytes) {
 
 // A FIFO or a character device takes the bytes as they come; there is
 // nothing to replace. A FIFO that no program reads is refused at once.
-WriteResult writeIntoStream(const std::filesystem::path& file, std::string_view bytes) {
+WriteResult writeIntoStream(const std::filesystem::path& file, ByteParts content) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return writeFailure(errno);
     int error = 0;
     const int flags = ::fcntl(fd, F_GETFL);
     bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
     if (!ok) error = errno;
-    if (ok) ok = writeAll(fd, bytes, error);
+    if (ok) ok = writeAll(fd, content, error);
     if (::close(fd) != 0 && ok) ok = false, error = errno;
     if (!ok) return writeFailure(error);
     return WriteResult{};
@@ -186,13 +191,13 @@ bool isStream(const std::filesystem::path& target) {
 
 }  // namespace
 
-WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+WriteResult writeFileAtomically(const std::filesystem::path& target, ByteParts content) {
     if (target.empty() || !target.has_filename())
         return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
-    if (isStream(target)) return writeIntoStream(target, bytes);
+    if (isStream(target)) return writeIntoStream(target, content);
     const Destination d = follow(target);
     if (d.error != 0) return writeFailure(d.error);
-    if (!d.exists) return replaceRegularFile(d, bytes);
+    if (!d.exists) return replaceRegularFile(d, content);
     const mode_t kind = d.info.st_mode & S_IFMT;
     if (kind == S_IFDIR) return failure(WriteStatus::notReplaceable, systemErrorText(EISDIR));
     if (kind != S_IFREG) return failure(WriteStatus::notReplaceable, "装置やソケットには書き込めません");
@@ -200,7 +205,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, std::string
         return failure(WriteStatus::notReplaceable,
                        "ほかの名前（ハードリンク）からも使われているファイルのため置き換えられません");
     if (int error = 0; !mayWrite(d.file, error)) return writeFailure(error);
-    return replaceRegularFile(d, bytes);
+    return replaceRegularFile(d, content);
 }
 
 std::filesystem::path toPath(std::u16string_view text) {

@@ -62,29 +62,34 @@ HANDLE createTemporary(const std::filesystem::path& folder, std::filesystem::pat
     return INVALID_HANDLE_VALUE;
 }
 
-bool writeTemporary(HANDLE file, std::string_view bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        if (!writeFaultAllows(done)) {
-            ::SetLastError(ERROR_DISK_FULL);
-            return false;
+// Consults the test hook per block with the bytes of all parts written so far.
+bool writeTemporary(HANDLE file, ByteParts content) {
+    std::size_t before = 0;  // the bytes of the parts written
+    for (const std::string_view bytes : content) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            if (!writeFaultAllows(before + done)) {
+                ::SetLastError(ERROR_DISK_FULL);
+                return false;
+            }
+            const std::size_t chunk = std::min(kWriteBlockBytes, bytes.size() - done);
+            if (!writeAllTo(file, bytes.substr(done, chunk))) return false;
+            done += chunk;
         }
-        const std::size_t chunk = std::min(kWriteBlockBytes, bytes.size() - done);
-        if (!writeAllTo(file, bytes.substr(done, chunk))) return false;
-        done += chunk;
+        before += bytes.size();
     }
     return true;
 }
 
 // The new content goes to a temporary file beside `file`, reaches the disk,
 // and is renamed over `file` while still held open.
-WriteResult replaceRegularFile(const std::filesystem::path& file, std::string_view bytes) {
+WriteResult replaceRegularFile(const std::filesystem::path& file, ByteParts content) {
     const std::filesystem::path folder = folderOf(file);
     removeStaleTemporaries(folder);
     std::filesystem::path temp;
     const OwnedHandle handle(createTemporary(folder, temp));
     if (!handle.isOpen())
         return failure(WriteStatus::writeError, "フォルダーにファイルを作成できません（" + lastErrorText() + "）");
-    const bool ok = writeTemporary(handle.get(), bytes) && ::FlushFileBuffers(handle.get()) &&
+    const bool ok = writeTemporary(handle.get(), content) && ::FlushFileBuffers(handle.get()) &&
                     ::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (ok) return written();
     const int error = lastError();
@@ -95,8 +100,10 @@ WriteResult replaceRegularFile(const std::filesystem::path& file, std::string_vi
 
 // A console, the NUL device or a pipe takes the bytes as they come; there is
 // nothing to replace.
-WriteResult writeIntoStream(HANDLE stream, std::string_view bytes) {
-    if (!writeAllTo(stream, bytes)) return writeFailure(lastError());
+WriteResult writeIntoStream(HANDLE stream, ByteParts content) {
+    for (const std::string_view bytes : content) {
+        if (!writeAllTo(stream, bytes)) return writeFailure(lastError());
+    }
     return written();
 }
 
@@ -118,7 +125,7 @@ std::filesystem::path linkTarget(HANDLE file, const std::filesystem::path& link)
 
 }  // namespace
 
-WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+WriteResult writeFileAtomically(const std::filesystem::path& target, ByteParts content) {
     if (target.empty() || !target.has_filename())
         return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
@@ -140,11 +147,11 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, std::string
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!existing.isOpen()) {
             const int error = lastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return replaceRegularFile(file, bytes);
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return replaceRegularFile(file, content);
             return writeFailure(error);
         }
         const DWORD type = ::GetFileType(existing.get());
-        if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return writeIntoStream(existing.get(), bytes);
+        if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return writeIntoStream(existing.get(), content);
         BY_HANDLE_FILE_INFORMATION info;
         if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(existing.get(), &info))
             return failure(WriteStatus::notReplaceable, "装置やソケットには書き込めません");
@@ -154,7 +161,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, std::string
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             file = linkTarget(existing.get(), target);
     }
-    return replaceRegularFile(file, bytes);
+    return replaceRegularFile(file, content);
 }
 
 // Windows keeps file names as UTF-16, as the settings do: the units pass

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -48,6 +49,30 @@ TEST_F(FileIoTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(result.status, WriteStatus::writeError);
     EXPECT_FALSE(result.message.empty());
     EXPECT_EQ(readBytes(target), "old content");
+    EXPECT_EQ(entries(), 1u);
+}
+
+// Content in parts is written as their concatenation. The fault hook counts
+// the bytes of all parts before, so a disk that fills up in a later part
+// fails the save as it would for the content in one piece.
+TEST_F(FileIoTest, ContentInPartsIsWrittenAsOne) {
+    const fs::path target = folder_ / "report.txt";
+    const std::string big((1u << 20) + 3, 'b');
+    const std::string_view parts[] = {"head\r\n", "", big, "tail"};
+    const std::string whole = "head\r\n" + big + "tail";
+    ASSERT_TRUE(writeFileAtomically(target, ByteParts(parts)).ok());
+    EXPECT_EQ(readBytes(target), whole);
+
+    std::vector<std::size_t> asked;
+    {
+        const WriteFaultForTesting fullAfterOneBlock([&](std::size_t written) {
+            asked.push_back(written);
+            return written < (1u << 20);
+        });
+        EXPECT_EQ(writeFileAtomically(target, ByteParts(parts)).status, WriteStatus::writeError);
+    }
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 6, 6 + (1u << 20)}));
+    EXPECT_EQ(readBytes(target), whole);
     EXPECT_EQ(entries(), 1u);
 }
 

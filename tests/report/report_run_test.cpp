@@ -128,7 +128,7 @@ public:
         problems = p;
         ReportRunUi::ShowProblems(p);
     }
-    void ShowFinishedReport(std::string_view bytes, std::u16string_view accountText) override {
+    void ShowFinishedReport(const ReportBytes& bytes, std::u16string_view accountText) override {
         account = utf8(accountText);
         ReportRunUi::ShowFinishedReport(bytes, accountText);
     }

@@ -62,7 +62,7 @@ public:
     }
     void ShowReportText(std::u16string_view text) override { report = text; }
     void ShowProblems(const RowProblems& found) override { problems = found; }
-    void ShowFinishedReport(std::string_view bytes, std::u16string_view text) override {
+    void ShowFinishedReport(const ReportBytes& bytes, std::u16string_view text) override {
         account = text;
         ReportRunUi::ShowFinishedReport(bytes, text);
     }

@@ -1,0 +1,35 @@
+#pragma once
+// The bytes of a finished report file, kept in the parts they were written
+// in: the key lines and summary, the lines with an incident, and the other
+// case lines of each piece of the case file. Joined, the largest of them
+// would be copied once more into fresh memory for nothing: they are written
+// and shown part by part.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelka {
+
+class ReportBytes {
+public:
+    ReportBytes() = default;
+    explicit ReportBytes(std::string whole) { add(std::move(whole)); }
+
+    // Puts `part` behind the parts before; an empty part is left out.
+    void add(std::string part);
+    // The parts in order; valid while this is neither changed nor moved.
+    std::vector<std::string_view> parts() const;
+    std::size_t size() const;
+    // The report as one string, for those that need it whole.
+    std::string joined() const;
+    // The report's text. Every part but the last ends a line, where CP932
+    // decodes the same in parts as whole.
+    std::u16string text() const;
+
+private:
+    std::vector<std::string> parts_;
+};
+
+}  // namespace pelka
