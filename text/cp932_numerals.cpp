@@ -11,10 +11,12 @@ namespace {
 // What numbers and dates hold beyond ASCII: the full-width digits, the
 // date separators and "日", and the space a number may start with.
 constexpr std::u16string_view kKnown = u"０１２３４５６７８９／．年月日\u3000";
-static_assert(kKnown.size() <= 16);
+static_assert(kKnown.size() <= 16, "each known character may start a row of its own");
 
-// The kind of a character, by the very rules that read numbers and dates
-// from text.
+// The kind of a character: its digit value and whether it is a space come
+// from the very rules that read numbers from text; the separators and "日"
+// are those of the operation date (datafiles/operation_date.cpp), which the
+// tests of the date read off bytes hold to the same.
 std::uint8_t kindOf(char16_t unit) {
     if (const int digit = digitValue(unit); digit >= 0) return static_cast<std::uint8_t>(digit);
     if (isSpaceChar(unit)) return numeral::kSpace;

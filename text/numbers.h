@@ -57,7 +57,7 @@ public:
     // no later character changes it.
     bool take(std::uint8_t kind) {
         if (kind <= 9 && stage_ != Stage::done) {
-            if (magnitude_ < kLimit) magnitude_ = magnitude_ * 10 + kind;
+            if (magnitude_ < kSaturationLimit) magnitude_ = magnitude_ * 10 + kind;
             stage_ = Stage::digits;
             return true;
         }
@@ -75,7 +75,6 @@ public:
     std::int32_t value() const { return saturatedInteger(magnitude_, negative_); }
 
 private:
-    static constexpr std::int64_t kLimit = kSaturationLimit;
     enum class Stage : std::uint8_t { spaces, signed_, digits, done };
     std::int64_t magnitude_ = 0;
     bool negative_ = false;
