@@ -58,13 +58,14 @@ TEST(Cp932OperationDate, IsTheDateOfTheDecodedBytesOrNothing) {
     }
 }
 
-// Every byte and every byte pair put in at each character boundary of the
-// three ways dates are written: whatever the neighbours make of it (a lead
-// byte taking the next byte as its trail, a separator, a "日", a digit
-// lengthening a part), the bytes reader agrees with decoding, and ASCII
-// among the known characters it always reads itself.
+// Every byte and every byte pair alone and put in at each character
+// boundary of the three ways dates are written: whatever the neighbours
+// make of it (a lead byte taking the next byte as its trail, a separator,
+// a "日", a digit lengthening a part), the bytes reader agrees with
+// decoding, and ASCII among the known characters it always reads itself.
 TEST(Cp932OperationDate, AgreesWithDecodingWhateverBytesStandInADate) {
     const std::string templates[] = {
+        "",  // the field is the byte or the pair alone
         "2011/4/1",
         "\x82\x51\x82\x4f\x82\x50\x82\x50\x81\x5e\x82\x53\x81\x5e\x82\x50",  // "２０１１／４／１"
         "2011\x94\x4e\x34\x8c\x8e\x31\x93\xfa",                                // "2011年4月1日"
