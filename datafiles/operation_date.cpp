@@ -1,9 +1,11 @@
 #include "datafiles/operation_date.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 
+#include "text/cp932_numerals.h"
 #include "text/numbers.h"
 
 namespace pelka {
@@ -40,6 +42,20 @@ bool isDateSeparator(char16_t c) {
     return c == u'／' || c == u'．' || c == u'年' || c == u'月';
 }
 
+// The date of a year, month and day as read, or no date when one of them is
+// out of range.
+CalendarDate calendarDate(std::int32_t year, std::int32_t month, std::int32_t day) {
+    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) return {};
+    // A day past the month's end counts on into the next month; December has
+    // 31 days, so the year never changes.
+    if (const std::int32_t length = daysInMonth(year, month); day > length) {
+        day -= length;
+        ++month;
+    }
+    return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
+                        static_cast<std::uint8_t>(day)};
+}
+
 // The date of a text whose separators are any of those above and which
 // holds no "日".
 CalendarDate dateOf(std::u16string_view text) {
@@ -52,18 +68,9 @@ CalendarDate dateOf(std::u16string_view text) {
     const std::size_t second = separatorFrom(first + 1);
     if (second == std::u16string_view::npos) return {};
 
-    const std::int32_t year = text::readInteger(text.substr(0, first));
-    std::int32_t month = text::readInteger(text.substr(first + 1, second - first - 1));
-    std::int32_t day = text::readInteger(text.substr(second + 1));
-    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) return {};
-    // A day past the month's end counts on into the next month; December has
-    // 31 days, so the year never changes.
-    if (const std::int32_t length = daysInMonth(year, month); day > length) {
-        day -= length;
-        ++month;
-    }
-    return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
-                        static_cast<std::uint8_t>(day)};
+    return calendarDate(text::readInteger(text.substr(0, first)),
+                        text::readInteger(text.substr(first + 1, second - first - 1)),
+                        text::readInteger(text.substr(second + 1)));
 }
 
 }  // namespace
@@ -75,6 +82,31 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
     if (field.find(u'日') == std::u16string_view::npos) return dateOf(field);
     normaliseDateText(field, scratch);
     return dateOf(scratch);
+}
+
+// The same reading as above in one pass: a "日" is passed over wherever it
+// stands, the first two separators end the year and the month, and the day
+// ends where its number does.
+std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
+    const text::Cp932Numerals& numerals = text::Cp932Numerals::table();
+    std::array<std::int32_t, 2> yearMonth{};
+    std::size_t separators = 0;
+    text::NumeralReader part;
+    for (std::size_t i = 0; i < field.size();) {
+        const std::uint8_t kind = numerals.next(field, i);
+        if (kind > 9) {  // digits, the most of a date, go straight on
+            if (kind == text::numeral::kUnknown) return std::nullopt;
+            if (kind == text::numeral::kDayMark) continue;
+            if (kind == text::numeral::kDateSeparator && separators < 2) {
+                yearMonth[separators++] = part.value();
+                part = {};
+                continue;
+            }
+        }
+        if (!part.take(kind) && separators == 2) break;
+    }
+    if (separators < 2) return CalendarDate{};
+    return calendarDate(yearMonth[0], yearMonth[1], part.value());
 }
 
 }  // namespace pelka

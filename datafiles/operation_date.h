@@ -1,6 +1,7 @@
 #pragma once
 // The date rule of the operation-date column.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,11 @@ namespace pelka {
 // field gives no date. `scratch` is the caller's reusable buffer, so that a
 // run reads its dates without allocating per row.
 CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratch);
+
+// readOperationDate of the text of these CP932 bytes, read without decoding
+// them when every character it looks at is ASCII or one of the two-byte
+// characters dates are written with (text::Cp932Numerals); nullopt when the
+// bytes must be decoded.
+std::optional<CalendarDate> readCp932OperationDate(std::string_view field);
 
 }  // namespace pelka

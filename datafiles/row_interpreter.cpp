@@ -145,12 +145,11 @@ struct RowInterpreter::Impl {
     template <typename Field>
     LineVerdict leftOut(std::span<const Field> fields, bool lineEmpty, bool firstLine, CalendarDate date) {
         LineVerdict verdict;
-        const std::u16string_view dateText = dateField ? textOf(fieldOrEmpty(fields, *dateField)) : TextField();
         if (lineEmpty)
             verdict.kind = LineVerdict::Kind::empty;
         else if (date.isDate())
             verdict.kind = LineVerdict::Kind::otherYear, verdict.year = date.year;
-        else if (firstLine && !dateText.empty() && !hasDigit(dateText))
+        else if (firstLine && namesItems(fields))
             verdict.kind = LineVerdict::Kind::itemNames;
         else
             verdict.kind = LineVerdict::Kind::noDate;
@@ -161,6 +160,16 @@ struct RowInterpreter::Impl {
         const bool numberWanted = verdict.kind == LineVerdict::Kind::noDate || verdict.carriesIncident || !singleFile;
         if (numberField && numberWanted) verdict.patientNumber = numberOf(fieldOrEmpty(fields, *numberField));
         return verdict;
+    }
+
+    // Whether the date field of a first line without a date holds the
+    // item's name: some text, but no digit. Only such a line needs the
+    // field's text.
+    template <typename Field>
+    bool namesItems(std::span<const Field> fields) {
+        if (!dateField) return false;
+        const TextField dateText = textOf(fieldOrEmpty(fields, *dateField));
+        return !dateText.empty() && !hasDigit(dateText);
     }
 
     // Keeps the value that made a mark, when the run asked for them.
@@ -182,12 +191,18 @@ struct RowInterpreter::Impl {
         return fieldText;
     }
 
-    // The number of a field: a few ASCII digits, the most of them, are read
-    // as they stand in the bytes.
+    // The number and the date of a field: digits, separators and spaces,
+    // ASCII or full-width, are read as they stand in the bytes; only other
+    // characters send a field through decoding.
     static std::int32_t numberOf(TextField text) { return text::readInteger(text); }
     std::int32_t numberOf(ByteField bytes) {
-        if (const std::optional<std::int32_t> number = text::readAsciiInteger(bytes)) return *number;
+        if (const std::optional<std::int32_t> number = text::readCp932Integer(bytes)) return *number;
         return text::readInteger(textOf(bytes));
+    }
+    CalendarDate dateOf(TextField text) { return readOperationDate(text, dateScratch); }
+    CalendarDate dateOf(ByteField bytes) {
+        if (const std::optional<CalendarDate> date = readCp932OperationDate(bytes)) return *date;
+        return readOperationDate(textOf(bytes), dateScratch);
     }
 
     // The rows that carry the value of a field. Bytes equal to those of a
@@ -203,8 +218,8 @@ struct RowInterpreter::Impl {
         return t.match(textOf(bytes));
     }
 
-    // Numbers and dates, which are decoded on every line, are a few ASCII
-    // bytes: those are their own units, with no table to look up.
+    // A short field of ASCII bytes, as most fields that need their text
+    // are: those are their own units, with no table to look up.
     std::optional<TextField> widenShortAscii(ByteField bytes) {
         if (bytes.size() > asciiText.size()) return std::nullopt;
         for (std::size_t k = 0; k < bytes.size(); ++k) {
@@ -367,8 +382,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     // The date that decided the year is the line's date: it is not read twice.
     std::optional<CalendarDate> dateOfYear;
     if (onlyYear) {
-        const CalendarDate date =
-            dateField ? readOperationDate(textOf(fieldOrEmpty(fields, *dateField)), dateScratch) : CalendarDate{};
+        const CalendarDate date = dateField ? dateOf(fieldOrEmpty(fields, *dateField)) : CalendarDate{};
         if (!date.isDate() || date.year != *onlyYear) return leftOut(fields, lineEmpty, firstLine, date);
         dateOfYear = date;
     }
@@ -423,7 +437,7 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, Field value
         case FieldRule::number: record.*item.number = numberOf(value); break;
         case FieldRule::text: (record.*item.text).assign(textOf(value)); break;  // an empty text allocates nothing
         case FieldRule::date:
-            record.operationDate = readOperationDate(textOf(value), dateScratch);
+            record.operationDate = dateOf(value);
             if (!record.operationDate.isDate()) {
                 record.errorText.append(item.mark);
                 noteFound(FoundValue::Of::caseRow, item.mark, std::nullopt, textOf(value));

@@ -7,11 +7,11 @@
 #include <limits>
 #include <string>
 
+#include "text/cp932_numerals.h"
+
 namespace pelka::text {
 namespace {
 
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 // The first character of each accepted run of ten decimal digits beyond
 // ASCII, in ascending order.
@@ -41,21 +41,17 @@ bool readSign(std::u16string_view s, std::size_t& i) {
 // so any run of digits saturates without overflow.
 template <typename DigitOf>
 std::int32_t accumulate(std::u16string_view s, std::size_t i, bool negative, DigitOf digitOf) {
-    constexpr std::int64_t kLimit = std::int64_t{kMax} + 1;
     std::int64_t magnitude = 0;
     for (; i < s.size(); ++i) {
         const int digit = digitOf(s[i]);
         if (digit < 0) {
             break;
         }
-        if (magnitude < kLimit) {
+        if (magnitude < kSaturationLimit) {
             magnitude = magnitude * 10 + digit;
         }
     }
-    if (negative) {
-        return magnitude >= kLimit ? kMin : static_cast<std::int32_t>(-magnitude);
-    }
-    return magnitude > kMax ? kMax : static_cast<std::int32_t>(magnitude);
+    return saturatedInteger(magnitude, negative);
 }
 
 int asciiDigitValue(char16_t c) { return isAsciiDigit(c) ? c - u'0' : -1; }
@@ -191,7 +187,10 @@ std::int32_t readInteger(std::u16string_view s) {
     return accumulate(s, i, negative, digitValue);
 }
 
-std::optional<std::int32_t> readAsciiInteger(std::string_view cp932) { return leadingAsciiInteger(cp932); }
+std::optional<std::int32_t> readCp932Integer(std::string_view cp932) {
+    if (const std::optional<std::int32_t> value = leadingAsciiInteger(cp932)) return value;
+    return Cp932Numerals::integerOf(cp932);
+}
 
 double readDecimal(std::u16string_view s) {
     std::size_t i = skipSpaces(s, 0);

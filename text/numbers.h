@@ -22,10 +22,69 @@ int digitValue(char16_t c);
 // anything after the digits is ignored ("2.5" -> 2, "12単位" -> 12).
 std::int32_t readInteger(std::u16string_view s);
 
-// readInteger of the text of these CP932 bytes, read without decoding them,
-// when they are one to nine ASCII digits, or start with up to eight followed
-// by an ASCII character; nullopt for any other bytes, which must be decoded.
-std::optional<std::int32_t> readAsciiInteger(std::string_view cp932);
+// Integers are read as a sign and a magnitude that stops growing once it
+// reaches this limit, past the 32-bit range, so that any run of digits
+// saturates without overflow.
+constexpr std::int64_t kSaturationLimit = std::int64_t{1} << 31;
+
+// The integer of a sign and a magnitude read so: INT32_MAX or INT32_MIN
+// beyond the 32-bit range.
+constexpr std::int32_t saturatedInteger(std::int64_t magnitude, bool negative) {
+    if (negative) return magnitude >= kSaturationLimit ? INT32_MIN : static_cast<std::int32_t>(-magnitude);
+    return magnitude >= kSaturationLimit ? INT32_MAX : static_cast<std::int32_t>(magnitude);
+}
+
+// What a character is to a number or a date: a digit's value 0-9, or one of
+// these.
+namespace numeral {
+constexpr std::uint8_t kSpace = 10;  // white space that a number may start with
+constexpr std::uint8_t kPlus = 11;   // the ASCII signs
+constexpr std::uint8_t kMinus = 12;
+constexpr std::uint8_t kDateSeparator = 13;  // "/", ".", "／", "．", "年", "月"
+constexpr std::uint8_t kDayMark = 14;        // "日"
+constexpr std::uint8_t kOther = 15;          // anything else, which ends a number
+constexpr std::uint8_t kUnknown = 16;        // not known without decoding
+}  // namespace numeral
+
+// readInteger's rule taken one character at a time, by the character's
+// kind (Cp932Numerals tells the kinds of CP932 bytes): take() each kind in
+// turn until it returns false, and value() is what readInteger gives for
+// the text so far, or, once take() has returned false, for any text that
+// starts with it.
+class NumeralReader {
+public:
+    // Takes the next character; false when the number ended before it, and
+    // no later character changes it.
+    bool take(std::uint8_t kind) {
+        if (kind <= 9 && stage_ != Stage::done) {
+            if (magnitude_ < kSaturationLimit) magnitude_ = magnitude_ * 10 + kind;
+            stage_ = Stage::digits;
+            return true;
+        }
+        if (stage_ == Stage::spaces) {
+            if (kind == numeral::kSpace) return true;
+            if (kind == numeral::kPlus || kind == numeral::kMinus) {
+                negative_ = kind == numeral::kMinus;
+                stage_ = Stage::signed_;
+                return true;
+            }
+        }
+        stage_ = Stage::done;
+        return false;
+    }
+    std::int32_t value() const { return saturatedInteger(magnitude_, negative_); }
+
+private:
+    enum class Stage : std::uint8_t { spaces, signed_, digits, done };
+    std::int64_t magnitude_ = 0;
+    bool negative_ = false;
+    Stage stage_ = Stage::spaces;
+};
+
+// readInteger of the text of these CP932 bytes, read without decoding them
+// when every character it looks at is ASCII or one of the known two-byte
+// characters (Cp932Numerals); nullopt when the bytes must be decoded.
+std::optional<std::int32_t> readCp932Integer(std::string_view cp932);
 
 // Decimal reading of the staff counts: leading white space, optional sign,
 // ASCII digits, optional "." and digits, optional exponent. Any other

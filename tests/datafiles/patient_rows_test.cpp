@@ -358,6 +358,8 @@ TEST(DateRule, SeparatorsRangesAndRollOver) {
     for (const DateCase& c : cases) {
         SCOPED_TRACE(text::toUtf8(c.field));
         EXPECT_EQ(readOperationDate(c.field, scratch), c.date);
+        // Every character here is one the CP932 bytes are read by.
+        EXPECT_EQ(readCp932OperationDate(text::encodeCp932(c.field)), c.date);
     }
 }
 

@@ -90,31 +90,73 @@ TEST(ReadInteger, Cases) {
 }
 
 // Read straight from CP932 bytes, a number is what readInteger makes of
-// their text; bytes it cannot vouch for are left to decoding.
-TEST(ReadAsciiInteger, IsReadIntegerOfTheDecodedBytesOrNothing) {
+// their text; bytes it cannot vouch for are left to decoding (nullopt).
+TEST(ReadCp932Integer, IsReadIntegerOfTheDecodedBytesOrNothing) {
     const std::pair<std::string, std::optional<std::int32_t>> cases[] = {
         {"7", 7},
         {"0007", 7},
         {"123456789", 123456789},
         {"12,", 12},
-        {"12a", 12},
         {"2.5", 2},
         {"12345678_", 12345678},
-        {"1234567890", std::nullopt},  // past nine digits it may saturate
-        {"123456789_", std::nullopt},
-        {"", std::nullopt},           // no digit
-        {" 1", std::nullopt},         // leading space
-        {"-1", std::nullopt},         // sign
-        {"1\x82\x51", std::nullopt},  // "1２": a full-width digit follows
-        {"1\xb1", std::nullopt},      // a half-width kana follows
-        {"\x82\x50", std::nullopt},   // "１"
+        {"2147483647", kMax},
+        {"2147483648", kMax},
+        {"99999999999999999999", kMax},
+        {"-2147483648", kMin},
+        {"-2147483649", kMin},
+        {"-99999999999999999999", kMin},
+        {"", 0},
+        {"A123", 0},
+        {" \t1", 1},
+        {"+8", 8},
+        {"-8", -8},
+        {"-", 0},
+        {"- 8", 0},
+        {"--8", 0},
+        {"\x82\x50", 1},                                       // "１"
+        {"\x82\x50\x82\x51\x82\x52", 123},                     // "１２３"
+        {"1\x82\x51", 12},                                     // "1２"
+        {"-\x82\x53\x82\x54", -45},                            // "-４５"
+        {"\x81\x40\x81\x40\x82\x58", 9},                       // ideographic spaces, "９"
+        {"\x82\x50\x81\x5e\x82\x51", 1},                       // "１／２": the separator ends it
+        {"\x81\x7b\x38", std::nullopt},                        // "＋8": full-width plus, not known
+        {"12\x92\x50\x88\xca", std::nullopt},                  // "12単位"
+        {"1\xb1", std::nullopt},                               // a half-width kana follows
+        {"\x82", std::nullopt},                                // a lone lead byte
+        {"1\x82", std::nullopt},                               // a lone lead byte after a digit
+        {"\x82\x31", std::nullopt},                            // a lead byte before no trail byte
+        {"\x82\x50\x82\xa0", std::nullopt},                    // "１あ"
+        {std::string("\x82\x50\x00", 3), 1},                   // a zero byte ends it
     };
     for (const auto& [bytes, expected] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
-        const std::optional<std::int32_t> read = readAsciiInteger(bytes);
+        const std::optional<std::int32_t> read = readCp932Integer(bytes);
         EXPECT_EQ(read, expected);
         if (read) {
             EXPECT_EQ(*read, readInteger(decodeCp932(bytes)));
+        }
+    }
+}
+
+// Every field of one or two bytes, and every byte pair after each way a
+// number can begin: what the bytes reader reads is what decoding gives,
+// and ASCII after known characters it always reads itself.
+TEST(ReadCp932Integer, AgreesWithDecodingOnEveryBytePair) {
+    std::u16string text;
+    const auto agrees = [&](const std::string& bytes) {
+        const std::optional<std::int32_t> read = readCp932Integer(bytes);
+        if (!read) return true;
+        decodeCp932Into(bytes, text);
+        return *read == readInteger(text);
+    };
+    for (unsigned byte = 0; byte < 256; ++byte) ASSERT_TRUE(agrees(std::string(1, static_cast<char>(byte)))) << byte;
+    for (const std::string start : {"", "1", "\x82\x50", "\x81\x40", "-", "12345678", "99999999999"}) {
+        for (unsigned pair = 0; pair < 0x10000; ++pair) {
+            const std::string bytes = start + static_cast<char>(pair >> 8) + static_cast<char>(pair & 0xFF);
+            ASSERT_TRUE(agrees(bytes)) << testing::PrintToString(bytes);
+            if ((pair & 0x8080) == 0) {
+                ASSERT_TRUE(readCp932Integer(bytes)) << testing::PrintToString(bytes);
+            }
         }
     }
 }
