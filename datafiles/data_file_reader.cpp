@@ -408,11 +408,15 @@ std::uint64_t delimitersInStep(const char16_t* p, char16_t delimiter) {
 }
 
 // The delimiters among the last units of a line, from `from` to its end
-// (fewer than a step), from chunks that all lie within the line: the last
-// chunk overlaps the one before, or reaches back before `from`, and its
-// bits are shifted into place. Needs a line of at least one chunk.
+// (fewer than a step), from loads that all lie within the line: the line's
+// last step when it has one, or else chunks, the last of which overlaps the
+// one before or reaches back before `from`; the bits are shifted into place.
+// Needs a line of at least one chunk.
 template <typename Char>
 std::uint64_t delimitersInTail(std::basic_string_view<Char> line, std::size_t from, Char delimiter) {
+    const std::size_t rest = line.size() - from;
+    if (line.size() >= kStepUnits)
+        return delimitersInStep(line.data() + line.size() - kStepUnits, delimiter) >> (kStepUnits - rest);
     const std::size_t lastChunk = line.size() - kChunkUnits<Char>;
     std::uint64_t found = 0;
     for (std::size_t at = from; at < line.size(); at += kChunkUnits<Char>) {
@@ -466,7 +470,7 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
             start = at + 1;
         }
     };
-    for (; lineEnd - p >= static_cast<std::ptrdiff_t>(kStepUnits); p += kStepUnits) {
+    for (const Char* const stepsEnd = data + size / kStepUnits * kStepUnits; p != stepsEnd; p += kStepUnits) {
         if (out >= guard && !goesOn()) return mostFields;
         takeFields(delimitersInStep(p, delimiter));
     }
