@@ -375,7 +375,7 @@ constexpr std::size_t kChunkUnits = 16 / sizeof(Char);
 
 #if PELKA_SSE2
 // Which of the kChunkUnits units at p are `delimiter`, one bit each,
-// lowest first: the tail of a line, a chunk at a time.
+// lowest first: a line shorter than a step is scanned a chunk at a time.
 std::uint64_t delimitersInChunk(const char* p, char delimiter) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, _mm_set1_epi8(delimiter))));
