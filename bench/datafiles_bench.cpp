@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/bench_data.h"
@@ -41,6 +42,21 @@ void BM_SplitFields(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
 }
 BENCHMARK(BM_SplitFields);
+
+// The same lines as their CP932 bytes, split where the reader splits them.
+void BM_SplitCp932Fields(benchmark::State& state) {
+    std::vector<std::string> lines;
+    forEachCp932LineOfBytes(benchData().cp932, [&](std::string_view line) { lines.emplace_back(line); });
+    Cp932Fields fields;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            splitCp932FieldsInto(line, ',', fields);
+            benchmark::DoNotOptimize(fields.room.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+}
+BENCHMARK(BM_SplitCp932Fields);
 
 // Whole case lines into the tables, one in ten with an incident; the tables
 // start afresh for every pass over the lines, as a run's tables grow from empty.

@@ -366,34 +366,75 @@ void forEachCp932LineOfBytes(std::string_view bytes, const std::function<void(st
 
 namespace {
 
-// Which of the 32 units at p are `delimiter`, one bit each, lowest first.
+// How many units one step of the delimiter scan looks at: one bit each of a
+// 64-bit mask.
+constexpr std::size_t kStepUnits = 64;
+// How many units one SSE2 compare looks at.
+template <typename Char>
+constexpr std::size_t kChunkUnits = 16 / sizeof(Char);
+
 #if PELKA_SSE2
-std::uint32_t delimitersAmong32(const char16_t* p, char16_t delimiter) {
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
-    const auto hits = [&](std::size_t at) {
-        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), wanted);
-    };
-    const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits(0), hits(8))));
-    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits(16), hits(24))));
-    return low | high << 16;
+// Which of the kChunkUnits units at p are `delimiter`, one bit each,
+// lowest first: a line shorter than a step is scanned a chunk at a time.
+std::uint64_t delimitersInChunk(const char* p, char delimiter) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, _mm_set1_epi8(delimiter))));
+}
+std::uint64_t delimitersInChunk(const char16_t* p, char16_t delimiter) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(delimiter)));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits, hits))) & 0xFFu;
 }
 
-std::uint32_t delimitersAmong32(const char* p, char delimiter) {
+// Which of the 64 units at p are `delimiter`, one bit each, lowest first.
+std::uint64_t delimitersInStep(const char* p, char delimiter) {
     const __m128i wanted = _mm_set1_epi8(delimiter);
     const auto hits = [&](std::size_t at) {
         const auto found = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), wanted);
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found)));
     };
-    return hits(0) | hits(16) << 16;
+    return hits(0) | hits(16) << 16 | hits(32) << 32 | hits(48) << 48;
+}
+std::uint64_t delimitersInStep(const char16_t* p, char16_t delimiter) {
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
+    const auto hits = [&](std::size_t at) {
+        const auto hitsOf8 = [&](std::size_t from) {
+            return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)), wanted);
+        };
+        return static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hitsOf8(at), hitsOf8(at + 8)))));
+    };
+    return hits(0) | hits(16) << 16 | hits(32) << 32 | hits(48) << 48;
+}
+
+// The delimiters among the last units of a line, from `from` to its end
+// (fewer than a step), from loads that all lie within the line: the line's
+// last step when it has one, or else chunks, the last of which overlaps the
+// one before or reaches back before `from`; the bits are shifted into place.
+// Needs a line of at least one chunk.
+template <typename Char>
+std::uint64_t delimitersInTail(std::basic_string_view<Char> line, std::size_t from, Char delimiter) {
+    const std::size_t rest = line.size() - from;
+    if (line.size() >= kStepUnits)
+        return delimitersInStep(line.data() + line.size() - kStepUnits, delimiter) >> (kStepUnits - rest);
+    const std::size_t lastChunk = line.size() - kChunkUnits<Char>;
+    std::uint64_t found = 0;
+    for (std::size_t at = from; at < line.size(); at += kChunkUnits<Char>) {
+        const std::size_t loaded = std::min(at, lastChunk);
+        const std::uint64_t hits = delimitersInChunk(line.data() + loaded, delimiter);
+        found |= loaded >= from ? hits << (loaded - from) : hits >> (from - loaded);
+    }
+    return found;
 }
 #endif
 
 // The common one-unit delimiter, on text or on CP932 bytes. Case lines hold
-// a delimiter every few units, so the scan looks at many units at a time and
-// visits only the delimiters it finds. The fields are written through a
-// plain pointer into room made in advance for each block's possible fields,
-// since a push_back per field would cost more than finding it. The room is
-// the fields of the line before, overwritten, and grows only past them.
+// a delimiter every few units, so the scan looks at 64 units a step and
+// visits only the delimiters it finds, in one run per step that the
+// processor mispredicts only at its end. The fields are written through a
+// plain pointer; one test before each step stands for both the room (a step
+// writes at most 64 fields) and the limit of fields. The room is the fields
+// of the line before, overwritten, and grows only past them.
 // Returns how many fields the line has (at most `mostFields`): they are the
 // first of `fields`, whose size is only the room.
 template <typename Char>
@@ -402,49 +443,52 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
     using Field = std::basic_string_view<Char>;
     const Char* const data = line.data();
     const std::size_t size = line.size();
-    if (fields.size() < 16) fields.resize(16);
+    if (fields.size() < 2 * kStepUnits) fields.resize(2 * kStepUnits);
     Field* out = fields.data();
-    Field* room = out + fields.size();
-    const auto makeRoom = [&](std::size_t needed) {
-        if (static_cast<std::size_t>(room - out) >= needed) return;
+    // With `out` below the guard there is room for a step's fields, and fewer
+    // than mostFields have been written.
+    const auto guardOf = [&] { return fields.data() + std::min(mostFields, fields.size() - kStepUnits + 1); };
+    Field* guard = guardOf();
+    // Whether the split goes on, past the guard, making room for one more step.
+    const auto goesOn = [&] {
         const std::size_t written = static_cast<std::size_t>(out - fields.data());
-        fields.resize(2 * fields.size() + needed);
+        if (written >= mostFields) return false;
+        if (fields.size() - written < kStepUnits) fields.resize(2 * fields.size());
         out = fields.data() + written;
-        room = fields.data() + fields.size();
+        guard = guardOf();
+        return true;
     };
-    std::size_t start = 0;
-    std::size_t i = 0;
+    const Char* start = data;  // of the field not yet written
+    const Char* const lineEnd = data + size;
+    const Char* p = data;  // the first unit not yet scanned
 #if PELKA_SSE2
-    // Thirty-two units a step, one mask bit each: the fields of a step are
-    // visited in one run, which the processor mispredicts only at its end.
-    // `found` holds the delimiters among the 32 units from `from` on.
-    const auto takeFields = [&](std::size_t from, std::uint32_t found) {
-        makeRoom(32);
+    // `found` holds the delimiters among the units from `p` on.
+    const auto takeFields = [&](std::uint64_t found) {
         for (; found != 0; found &= found - 1) {
-            const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(found));
-            *out++ = Field(data + start, at - start);
+            const Char* const at = p + static_cast<unsigned>(std::countr_zero(found));
+            *out++ = Field(start, static_cast<std::size_t>(at - start));
             start = at + 1;
         }
-        return static_cast<std::size_t>(out - fields.data()) >= mostFields;
     };
-    for (; size - i >= 32; i += 32) {
-        if (takeFields(i, delimitersAmong32(data + i, delimiter))) return mostFields;
+    for (const Char* const stepsEnd = data + size / kStepUnits * kStepUnits; p != stepsEnd; p += kStepUnits) {
+        if (out >= guard && !goesOn()) return mostFields;
+        takeFields(delimitersInStep(p, delimiter));
     }
-    // The rest of a line of 32 units or more: its last 32, without those seen.
-    if (i < size && size >= 32) {
-        if (takeFields(i, delimitersAmong32(data + size - 32, delimiter) >> (32 - (size - i)))) return mostFields;
-        i = size;
+    if (p < lineEnd && size >= kChunkUnits<Char>) {
+        if (out >= guard && !goesOn()) return mostFields;
+        takeFields(delimitersInTail(line, static_cast<std::size_t>(p - data), delimiter));
+        p = lineEnd;
     }
 #endif
-    for (; i < size; ++i) {
-        if (data[i] != delimiter) continue;
-        makeRoom(1);
-        *out++ = Field(data + start, i - start);
-        start = i + 1;
-        if (static_cast<std::size_t>(out - fields.data()) >= mostFields) return mostFields;
+    // Lines shorter than a chunk, and every line where SSE2 is not built.
+    for (; p < lineEnd; ++p) {
+        if (*p != delimiter) continue;
+        if (out >= guard && !goesOn()) return mostFields;
+        *out++ = Field(start, static_cast<std::size_t>(p - start));
+        start = p + 1;
     }
-    makeRoom(1);
-    *out++ = Field(data + start, size - start);
+    if (out >= guard && !goesOn()) return mostFields;
+    *out++ = Field(start, static_cast<std::size_t>(lineEnd - start));
     return std::min(static_cast<std::size_t>(out - fields.data()), mostFields);
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "fileio/system_error_text.h"
+#include "text/cp932.h"
 #include "fixtures.h"
 #include "tests/support/platform_files.h"
 #ifndef _WIN32
@@ -293,14 +294,100 @@ TEST(SplitFields, SplitsAtEveryDelimiterAndKeepsFieldsAsTheyStand) {
         {u"a\tb,c", u"\t", {u"a", u"b,c"}},
         {u"a,b", u"", {u"a", u"b"}},
         {u"a::b:::c", u"::", {u"a", u"b", u":c"}},
+        {u"表,示\t", u"\t", {u"表,示", u""}},
+        // a delimiter as the last unit of a 64-unit step, and as the first of the next
+        {u"0123456789012345678901234567890123456789012345678901234567890ab,,c", u",",
+         {u"0123456789012345678901234567890123456789012345678901234567890ab", u"", u"c"}},
+        {u"ア,イウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンアイウエオカキクケコサ",
+         u",",
+         {u"ア", u"イウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンアイウエオカキクケコサ"}},
     };
     std::vector<std::u16string_view> reused = {u"left", u"over"};
+    Cp932Fields reusedBytes;
     for (const Case& c : cases) {
         SCOPED_TRACE(text::toUtf8(c.line));
         EXPECT_EQ(splitFields(c.line, c.delimiter), c.fields);
         splitFieldsInto(c.line, c.delimiter, reused);
         EXPECT_EQ(reused, c.fields);
+        // The same split on the CP932 bytes, where the delimiter allows it.
+        const std::optional<char> delimiterByte = cp932DelimiterByte(c.delimiter);
+        if (!delimiterByte) continue;
+        const std::string bytes = text::encodeCp932(c.line);
+        splitCp932FieldsInto(bytes, *delimiterByte, reusedBytes);
+        std::vector<std::u16string> decoded;
+        for (const std::string_view field : reusedBytes.view()) decoded.push_back(text::decodeCp932(field));
+        EXPECT_EQ(decoded, std::vector<std::u16string>(c.fields.begin(), c.fields.end()));
     }
+}
+
+// The one-unit split, on bytes and on text, against a plain scan: lines of
+// every length up to past four steps of the block scan, with one delimiter
+// at every position, two side by side, none, all, and at random; each under
+// limits around the room a step needs and around the line's own count. Each
+// line is alone in an allocation of its exact size, so that a read past its
+// end is caught by the sanitizer build; the room is reused from line to
+// line, longer and shorter.
+template <typename Char>
+void expectSplitsAsAPlainScan(Char delimiter, const std::function<std::span<const std::basic_string_view<Char>>(
+                                                  std::basic_string_view<Char>, std::size_t)>& split) {
+    using View = std::basic_string_view<Char>;
+    const auto plainSplit = [delimiter](View line) {
+        std::vector<View> fields;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != delimiter) continue;
+            fields.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+        fields.push_back(line.substr(start));
+        return fields;
+    };
+    // Differs from the delimiter in one bit; in text, its high byte is the delimiter's low byte.
+    const Char other = static_cast<Char>(delimiter ^ (sizeof(Char) == 1 ? 0x40 : 0x0940));
+    std::mt19937 rng(2718);
+    const auto check = [&](const std::vector<Char>& units) {
+        if (::testing::Test::HasFailure()) return;  // one failing line tells enough
+        const View line(units.data(), units.size());
+        const std::vector<View> full = plainSplit(line);
+        for (const std::size_t most : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
+                                       std::size_t{65}, full.size() - 1, full.size(), static_cast<std::size_t>(-1)}) {
+            const std::span<const View> got = split(line, most);
+            const auto expectedEnd = full.begin() + static_cast<std::ptrdiff_t>(std::min(most, full.size()));
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), full.begin(), expectedEnd))
+                << "length " << units.size() << ", " << full.size() << " fields, most " << most;
+        }
+    };
+    for (std::size_t length = 0; length <= 300; ++length) {
+        std::vector<Char> units(length, other);
+        check(units);
+        for (std::size_t at = 0; at < length; ++at) {
+            units[at] = delimiter;
+            check(units);
+            if (at + 1 < length) {
+                units[at + 1] = delimiter;
+                check(units);
+                units[at + 1] = other;
+            }
+            units[at] = other;
+        }
+        std::fill(units.begin(), units.end(), delimiter);
+        check(units);
+        for (Char& unit : units) unit = rng() % 3 == 0 ? delimiter : other;
+        check(units);
+    }
+}
+
+TEST(SplitFields, OneUnitSplitsOfBytesAndTextAreThoseOfAPlainScan) {
+    Cp932Fields bytes;
+    expectSplitsAsAPlainScan<char>(',', [&](std::string_view line, std::size_t most) {
+        splitCp932FieldsInto(line, ',', bytes, most);
+        return bytes.view();
+    });
+    std::vector<std::u16string_view> text;
+    expectSplitsAsAPlainScan<char16_t>(u'\t', [&](std::u16string_view line, std::size_t most) {
+        splitFieldsInto(line, u"\t", text, most);
+        return std::span<const std::u16string_view>(text);
+    });
 }
 
 // Lines long enough for the block scan, with delimiters at every position
