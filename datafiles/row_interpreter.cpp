@@ -198,6 +198,16 @@ struct RowInterpreter::Impl {
         return t.match(textOf(bytes));
     }
 
+    // A free text of the record. Most are empty, which only empties it: a
+    // field of bytes is empty exactly when its text is.
+    template <typename Field>
+    void setText(std::u16string& text, Field value) {
+        if (value.empty())
+            text.clear();
+        else
+            text.assign(textOf(value));
+    }
+
     // Numbers and dates, which are decoded on every line, are a few ASCII
     // bytes: those are their own units, with no table to look up.
     std::optional<TextField> widenShortAscii(ByteField bytes) {
@@ -378,7 +388,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
     if (observer != nullptr) observer->caseLineEnd(patientNumber);
-    if (patients != nullptr) patients->append(std::move(state.record));
+    if (patients != nullptr) patients->append(state.record);
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
     if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount)) return {};
@@ -416,7 +426,7 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, Field value
     PatientRecord& record = line.record;
     switch (item.rule) {
         case FieldRule::number: record.*item.number = numberOf(value); break;
-        case FieldRule::text: (record.*item.text).assign(textOf(value)); break;  // an empty text allocates nothing
+        case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::date:
             record.operationDate = readOperationDate(textOf(value), dateScratch);
             if (!record.operationDate.isDate()) {
@@ -480,7 +490,7 @@ std::int32_t RowInterpreter::Impl::incidentRowOf(std::span<const Field> fields, 
     }
     tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
-    if (incidents != nullptr) incidents->append(std::move(state.record));
+    if (incidents != nullptr) incidents->append(state.record);
     return patientNumber;
 }
 
@@ -496,7 +506,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, Field val
             storeIncidentCode(item, record, value, row);
             break;
         }
-        case FieldRule::text: (record.*item.text).assign(textOf(value)); break;
+        case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::category1: {
             const int row = table(item.table).topLevelLookup(match(item.table, value));
             tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);

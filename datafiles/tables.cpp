@@ -1,6 +1,5 @@
 #include "datafiles/tables.h"
 
-#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -35,20 +34,35 @@ void forEachColumn(IncidentTable& t, Fn&& fn, More&... m) {
     fn(t.caseRow, m.caseRow...);
 }
 
-// The fields of a record behind the rows of its table.
+template <typename Table>
+void reserveEach(Table& t, std::size_t rows) {
+    forEachColumn(t, [rows](auto& column) { column.reserve(rows); });
+}
+
+// Room in every array of the table for row `row`, made before the row's
+// values are stored so that storing them checks nothing.
+template <typename Table>
+void makeRoomFor(Table& t, RowRoom& room, std::size_t row) {
+    if (room.holds(row)) return;
+    const std::size_t rows = room.grown(row + 1);
+    reserveEach(t, rows);
+    room.set(rows);
+}
+
+// The fields of a record as row `row` of its table, where the room is made.
 template <const auto& Stores, typename Table, typename Record>
-void appendFields(Table& t, Record& r) {
+void putFields(Table& t, std::size_t row, const Record& r) {
     forEachFieldStore<Stores>([&](auto id) {
         constexpr auto& store = Stores[id];
-        if constexpr (store.numbers != nullptr) (t.*store.numbers).push_back(r.*store.number);
-        if constexpr (store.texts != nullptr) (t.*store.texts).push_back(r.*store.text);
+        if constexpr (store.numbers != nullptr) (t.*store.numbers).putWithinRoom(row, r.*store.number);
+        if constexpr (store.texts != nullptr) (t.*store.texts).putWithinRoom(row, r.*store.text);
     });
 }
 
 // Frees each array of `from` as soon as it is moved.
 template <typename T>
 void moveRowsOf(Column<T>& to, Column<T>& from) {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    to.append(from.data(), from.size());
     Column<T>().swap(from);
 }
 void moveRowsOf(TextColumn& to, TextColumn& from) { to.appendRows(std::move(from)); }
@@ -69,18 +83,27 @@ void TextColumn::appendRows(TextColumn&& other) {
     other = TextColumn();
 }
 
-void PatientTable::append(PatientRecord r) {
-    appendFields<kCaseFieldStores>(*this, r);
-    operationDate.push_back(r.operationDate);
-    errorText.push_back(r.errorText);
+void PatientTable::append(const PatientRecord& r) {
+    const std::size_t row = rowCount();
+    makeRoomFor(*this, room_, row);
+    putFields<kCaseFieldStores>(*this, row, r);
+    operationDate.putWithinRoom(row, r.operationDate);
+    errorText.putWithinRoom(row, r.errorText);
 }
 
-void PatientTable::appendRows(PatientTable&& other) { moveRows(*this, other); }
+void PatientTable::appendRows(PatientTable&& other) {
+    moveRows(*this, other);
+    other.room_.set(0);
+}
 
-void IncidentTable::appendRows(IncidentTable&& other) { moveRows(*this, other); }
+void IncidentTable::appendRows(IncidentTable&& other) {
+    moveRows(*this, other);
+    other.room_.set(0);
+}
 
 void PatientTable::reserve(std::size_t rows) {
-    forEachColumn(*this, [rows](auto& column) { column.reserve(rows); });
+    reserveEach(*this, rows);
+    room_.raise(rows);
 }
 
 void PatientTable::clear() {
@@ -91,10 +114,12 @@ void IncidentTable::clear() {
     forEachColumn(*this, [](auto& column) { column.clear(); });
 }
 
-void IncidentTable::append(IncidentRecord r) {
-    appendFields<kIncidentFieldStores>(*this, r);
-    errorText.push_back(r.errorText);
-    caseRow.push_back(r.caseRow);
+void IncidentTable::append(const IncidentRecord& r) {
+    const std::size_t row = rowCount();
+    makeRoomFor(*this, room_, row);
+    putFields<kIncidentFieldStores>(*this, row, r);
+    errorText.putWithinRoom(row, r.errorText);
+    caseRow.putWithinRoom(row, r.caseRow);
 }
 
 }  // namespace pelka
