@@ -49,14 +49,19 @@ void makeRoomFor(Table& t, RowRoom& room, std::size_t row) {
     room.set(rows);
 }
 
-// The fields of a record as row `row` of its table, where the room is made.
+// The described fields and the error text of a record as a new row of its
+// table; returns the row, for the fields the table keeps in a way of its own.
 template <const auto& Stores, typename Table, typename Record>
-void putFields(Table& t, std::size_t row, const Record& r) {
+std::size_t putRow(Table& t, RowRoom& room, const Record& r) {
+    const std::size_t row = t.rowCount();
+    makeRoomFor(t, room, row);
     forEachFieldStore<Stores>([&](auto id) {
         constexpr auto& store = Stores[id];
         if constexpr (store.numbers != nullptr) (t.*store.numbers).putWithinRoom(row, r.*store.number);
         if constexpr (store.texts != nullptr) (t.*store.texts).putWithinRoom(row, r.*store.text);
     });
+    t.errorText.putWithinRoom(row, r.errorText);
+    return row;
 }
 
 // Frees each array of `from` as soon as it is moved.
@@ -84,11 +89,8 @@ void TextColumn::appendRows(TextColumn&& other) {
 }
 
 void PatientTable::append(const PatientRecord& r) {
-    const std::size_t row = rowCount();
-    makeRoomFor(*this, room_, row);
-    putFields<kCaseFieldStores>(*this, row, r);
+    const std::size_t row = putRow<kCaseFieldStores>(*this, room_, r);
     operationDate.putWithinRoom(row, r.operationDate);
-    errorText.putWithinRoom(row, r.errorText);
 }
 
 void PatientTable::appendRows(PatientTable&& other) {
@@ -115,10 +117,7 @@ void IncidentTable::clear() {
 }
 
 void IncidentTable::append(const IncidentRecord& r) {
-    const std::size_t row = rowCount();
-    makeRoomFor(*this, room_, row);
-    putFields<kIncidentFieldStores>(*this, row, r);
-    errorText.putWithinRoom(row, r.errorText);
+    const std::size_t row = putRow<kIncidentFieldStores>(*this, room_, r);
     caseRow.putWithinRoom(row, r.caseRow);
 }
 
