@@ -218,6 +218,16 @@ struct RowInterpreter::Impl {
         return t.match(textOf(bytes));
     }
 
+    // A free text of the record. Most are empty, which only empties it: a
+    // field of bytes is empty exactly when its text is.
+    template <typename Field>
+    void setText(std::u16string& text, Field value) {
+        if (value.empty())
+            text.clear();
+        else
+            text.assign(textOf(value));
+    }
+
     // A short field of ASCII bytes, as most fields that need their text
     // are: those are their own units, with no table to look up.
     std::optional<TextField> widenShortAscii(ByteField bytes) {
@@ -397,7 +407,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
     if (observer != nullptr) observer->caseLineEnd(patientNumber);
-    if (patients != nullptr) patients->append(std::move(state.record));
+    if (patients != nullptr) patients->append(state.record);
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
     if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount, delimiter.size())) return {};
@@ -435,7 +445,7 @@ void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, Field value
     PatientRecord& record = line.record;
     switch (item.rule) {
         case FieldRule::number: record.*item.number = numberOf(value); break;
-        case FieldRule::text: (record.*item.text).assign(textOf(value)); break;  // an empty text allocates nothing
+        case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::date:
             record.operationDate = dateOf(value);
             if (!record.operationDate.isDate()) {
@@ -499,7 +509,7 @@ std::int32_t RowInterpreter::Impl::incidentRowOf(std::span<const Field> fields, 
     }
     tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
-    if (incidents != nullptr) incidents->append(std::move(state.record));
+    if (incidents != nullptr) incidents->append(state.record);
     return patientNumber;
 }
 
@@ -515,7 +525,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, Field val
             storeIncidentCode(item, record, value, row);
             break;
         }
-        case FieldRule::text: (record.*item.text).assign(textOf(value)); break;
+        case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::category1: {
             const int row = table(item.table).topLevelLookup(match(item.table, value));
             tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);

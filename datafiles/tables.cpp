@@ -1,6 +1,5 @@
 #include "datafiles/tables.h"
 
-#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -35,20 +34,40 @@ void forEachColumn(IncidentTable& t, Fn&& fn, More&... m) {
     fn(t.caseRow, m.caseRow...);
 }
 
-// The fields of a record behind the rows of its table.
+template <typename Table>
+void reserveEach(Table& t, std::size_t rows) {
+    forEachColumn(t, [rows](auto& column) { column.reserve(rows); });
+}
+
+// Room in every array of the table for row `row`, made before the row's
+// values are stored so that storing them checks nothing.
+template <typename Table>
+void makeRoomFor(Table& t, RowRoom& room, std::size_t row) {
+    if (room.holds(row)) return;
+    const std::size_t rows = room.grown(row + 1);
+    reserveEach(t, rows);
+    room.set(rows);
+}
+
+// The described fields and the error text of a record as a new row of its
+// table; returns the row, for the fields the table keeps in a way of its own.
 template <const auto& Stores, typename Table, typename Record>
-void appendFields(Table& t, Record& r) {
+std::size_t putRow(Table& t, RowRoom& room, const Record& r) {
+    const std::size_t row = t.rowCount();
+    makeRoomFor(t, room, row);
     forEachFieldStore<Stores>([&](auto id) {
         constexpr auto& store = Stores[id];
-        if constexpr (store.numbers != nullptr) (t.*store.numbers).push_back(r.*store.number);
-        if constexpr (store.texts != nullptr) (t.*store.texts).push_back(r.*store.text);
+        if constexpr (store.numbers != nullptr) (t.*store.numbers).putWithinRoom(row, r.*store.number);
+        if constexpr (store.texts != nullptr) (t.*store.texts).putWithinRoom(row, r.*store.text);
     });
+    t.errorText.putWithinRoom(row, r.errorText);
+    return row;
 }
 
 // Frees each array of `from` as soon as it is moved.
 template <typename T>
 void moveRowsOf(Column<T>& to, Column<T>& from) {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    to.append(from.data(), from.size());
     Column<T>().swap(from);
 }
 void moveRowsOf(TextColumn& to, TextColumn& from) { to.appendRows(std::move(from)); }
@@ -69,18 +88,24 @@ void TextColumn::appendRows(TextColumn&& other) {
     other = TextColumn();
 }
 
-void PatientTable::append(PatientRecord r) {
-    appendFields<kCaseFieldStores>(*this, r);
-    operationDate.push_back(r.operationDate);
-    errorText.push_back(r.errorText);
+void PatientTable::append(const PatientRecord& r) {
+    const std::size_t row = putRow<kCaseFieldStores>(*this, room_, r);
+    operationDate.putWithinRoom(row, r.operationDate);
 }
 
-void PatientTable::appendRows(PatientTable&& other) { moveRows(*this, other); }
+void PatientTable::appendRows(PatientTable&& other) {
+    moveRows(*this, other);
+    other.room_.set(0);
+}
 
-void IncidentTable::appendRows(IncidentTable&& other) { moveRows(*this, other); }
+void IncidentTable::appendRows(IncidentTable&& other) {
+    moveRows(*this, other);
+    other.room_.set(0);
+}
 
 void PatientTable::reserve(std::size_t rows) {
-    forEachColumn(*this, [rows](auto& column) { column.reserve(rows); });
+    reserveEach(*this, rows);
+    room_.raise(rows);
 }
 
 void PatientTable::clear() {
@@ -91,10 +116,9 @@ void IncidentTable::clear() {
     forEachColumn(*this, [](auto& column) { column.clear(); });
 }
 
-void IncidentTable::append(IncidentRecord r) {
-    appendFields<kIncidentFieldStores>(*this, r);
-    errorText.push_back(r.errorText);
-    caseRow.push_back(r.caseRow);
+void IncidentTable::append(const IncidentRecord& r) {
+    const std::size_t row = putRow<kIncidentFieldStores>(*this, room_, r);
+    caseRow.putWithinRoom(row, r.caseRow);
 }
 
 }  // namespace pelka

@@ -1,11 +1,14 @@
 #pragma once
 // The interpreted rows of one report run, kept as one array per field.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,9 +58,119 @@ struct IncidentRecord {
 
 // One array of a table: a field's values, one per row. A file of a million
 // cases makes arrays of megabytes, which come from the system as large
-// arrays (fileio/large_arrays.h).
+// arrays (fileio/large_arrays.h). Its table makes room in all its arrays at
+// once, so that adding a row is a plain store into each (putWithinRoom)
+// rather than a check of each array's room.
 template <typename T>
-using Column = std::vector<T, fileio::LargeArrayAllocator<T>>;
+class Column {
+    static_assert(std::is_trivially_copyable_v<T>, "a column holds plain values");
+
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    Column() = default;
+    Column(std::initializer_list<T> values) { append(values.begin(), values.size()); }
+    Column(const Column& other) { append(other.data_, other.size_); }
+    Column(Column&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    Column& operator=(Column other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~Column() { release(); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t capacity() const { return capacity_; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    T& operator[](std::size_t k) { return data_[k]; }
+    const T& operator[](std::size_t k) const { return data_[k]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    void push_back(T value) {
+        if (size_ == capacity_) reallocate(std::max(size_ + 1, capacity_ * 2));
+        data_[size_++] = value;
+    }
+    // Sets row `row`, the one after the last, where the room has been made.
+    void putWithinRoom(std::size_t row, T value) {
+        data_[row] = value;
+        size_ = row + 1;
+    }
+    // The values behind the last row.
+    void append(const T* values, std::size_t count) {
+        reserve(size_ + count);
+        if (count != 0) std::copy_n(values, count, data_ + size_);
+        size_ += count;
+    }
+    void reserve(std::size_t rows) {
+        if (rows > capacity_) reallocate(rows);
+    }
+    // Removes every row and keeps the room.
+    void clear() { size_ = 0; }
+    void swap(Column& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    friend bool operator==(const Column& a, const Column& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    void reallocate(std::size_t rows) {
+        T* fresh = fileio::LargeArrayAllocator<T>().allocate(rows);
+        if (size_ != 0) std::copy_n(data_, size_, fresh);
+        release();
+        data_ = fresh;
+        capacity_ = rows;
+    }
+    void release() noexcept {
+        if (data_ != nullptr) fileio::LargeArrayAllocator<T>().deallocate(data_, capacity_);
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// How many rows every array of a table has room for. A copy's arrays, or
+// those a table was moved from, may have less: both start from none.
+class RowRoom {
+public:
+    RowRoom() = default;
+    RowRoom(const RowRoom&) noexcept {}
+    RowRoom(RowRoom&& other) noexcept : rows_(std::exchange(other.rows_, 0)) {}
+    RowRoom& operator=(const RowRoom&) noexcept {
+        rows_ = 0;
+        return *this;
+    }
+    RowRoom& operator=(RowRoom&& other) noexcept {
+        rows_ = std::exchange(other.rows_, 0);
+        return *this;
+    }
+
+    // Whether row `row` fits without making room.
+    bool holds(std::size_t row) const { return row < rows_; }
+    // The rows there is room for once made for `least`: at least twice the
+    // rows so far, as a row at a time would otherwise copy the arrays over
+    // and over.
+    std::size_t grown(std::size_t least) const { return std::max(least, rows_ * 2); }
+    void set(std::size_t rows) { rows_ = rows; }
+    void raise(std::size_t rows) { rows_ = std::max(rows_, rows); }
+
+private:
+    std::size_t rows_ = 0;
+};
 
 // The texts of one field, one per row, kept end to end in one buffer: a row
 // costs an offset instead of a string object of its own, which for a file
@@ -71,8 +184,14 @@ public:
         return std::u16string_view(units_.data() + begin, ends_[k] - begin);
     }
     void push_back(std::u16string_view text) {
-        units_.append(text);
+        appendUnits(text);
         ends_.push_back(units_.size());
+    }
+    // Sets row `row`, the one after the last, where its table has made the
+    // room for the row (the room for the text itself is made here).
+    void putWithinRoom(std::size_t row, std::u16string_view text) {
+        appendUnits(text);
+        ends_.putWithinRoom(row, units_.size());
     }
     void reserve(std::size_t rows) { ends_.reserve(rows); }
     // Removes every row and keeps the room.
@@ -86,13 +205,17 @@ public:
     bool operator==(const TextColumn&) const = default;
 
 private:
+    void appendUnits(std::u16string_view text) {
+        if (!text.empty()) units_.append(text);  // the most free texts are empty
+    }
+
     std::basic_string<char16_t, std::char_traits<char16_t>, fileio::LargeArrayAllocator<char16_t>> units_;
     Column<std::size_t> ends_;  // where each row's text ends in units_
 };
 
 // One array per field of PatientRecord; row k is position k of every array.
 // The arrays are read directly; rows are added only through the member
-// functions, which keep all arrays the same length.
+// functions, which keep all arrays the same length and their room alike.
 class PatientTable {
 public:
     Column<std::int32_t> patientNumber;
@@ -106,16 +229,19 @@ public:
     TextColumn errorText;
 
     std::size_t rowCount() const { return patientNumber.size(); }
-    void append(PatientRecord record);
+    void append(const PatientRecord& record);
     // Moves every row of `other` behind the rows of this table, in order,
     // and leaves `other` empty.
     void appendRows(PatientTable&& other);
     void reserve(std::size_t rows);
     // Removes every row and keeps the room, for the next rows.
     void clear();
+
+private:
+    RowRoom room_;
 };
 
-// One array per field of IncidentRecord. Rows are never removed.
+// One array per field of IncidentRecord, kept as PatientTable keeps its own.
 class IncidentTable {
 public:
     Column<std::int32_t> patientNumber;
@@ -126,12 +252,15 @@ public:
     Column<std::int64_t> caseRow;
 
     std::size_t rowCount() const { return patientNumber.size(); }
-    void append(IncidentRecord record);
+    void append(const IncidentRecord& record);
     // Moves every row of `other` behind the rows of this table, in order,
     // and leaves `other` empty.
     void appendRows(IncidentTable&& other);
     // Removes every row and keeps the room, for the next rows.
     void clear();
+
+private:
+    RowRoom room_;
 };
 
 // Where a field of kCaseFields or kIncidentFields is kept: its member of the

@@ -144,7 +144,11 @@ TEST_P(PatientRows, ColumnMapWalk) {
                  {0, 3, 12, 24, 23},
                  u"5",
                  [](PatientRecord& r) { r.patientNumber = 5, r.CRC = 0, r.OTHERAMOUNT = 0, r.errorText = u":性別"; }},
-                {"fields beyond the map are ignored", {0}, u"1,2,3", [](PatientRecord& r) { r.patientNumber = 1; }}});
+                {"fields beyond the map are ignored", {0}, u"1,2,3", [](PatientRecord& r) { r.patientNumber = 1; }},
+                {"of two columns of a free text the last decides, empty or not",
+                 {23, 23, 26, 26},
+                 u"前,,,後",
+                 [](PatientRecord& r) { r.POSTSCRIPT = u"後"; }}});
 }
 
 TEST_P(PatientRows, IntegerRule) {

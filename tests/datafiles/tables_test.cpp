@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "table_rows.h"
 
@@ -75,6 +78,67 @@ TEST(PatientTable, AppendRowsMovesEveryArrayBehindTheRowsThere) {
     PatientTable empty;
     empty.appendRows(tableOf(2));
     expectRows(empty, {0, 1});
+}
+
+// A table makes room for all its arrays at once; rows added after whatever
+// left its arrays with other room than before land whole all the same.
+TEST(PatientTable, RowsAddedAfterClearCopyMoveOrReserveReadBackWhole) {
+    struct Case {
+        const char* name;
+        std::function<PatientTable()> make;
+        std::vector<int> rows;
+    };
+    const auto withMore = [](PatientTable t, std::initializer_list<int> more) {
+        for (const int k : more) t.append(distinctRecord(k));
+        return t;
+    };
+    const std::vector<Case> cases = {
+        {"cleared, keeping its room", [&] {
+             PatientTable t = tableOf(5);
+             t.clear();
+             return withMore(std::move(t), {7, 8});
+         },
+         {7, 8}},
+        {"a copy, whose arrays have no room to spare",
+         [&] {
+             const PatientTable original = tableOf(3);
+             PatientTable copy = original;
+             copy.append(distinctRecord(3));
+             expectRows(original, {0, 1, 2});
+             return copy;
+         },
+         {0, 1, 2, 3}},
+        {"moved from", [&] {
+             PatientTable t = tableOf(3);
+             const PatientTable taken = std::move(t);
+             expectRows(taken, {0, 1, 2});
+             return withMore(std::move(t), {9});
+         },
+         {9}},
+        {"emptied by appendRows", [&] {
+             PatientTable more = tableOf(2);
+             PatientTable t;
+             t.appendRows(std::move(more));
+             return withMore(std::move(more), {6});
+         },
+         {6}},
+        {"with rows moved in", [&] {
+             PatientTable t = tableOf(1);
+             t.appendRows(withMore(PatientTable(), {1, 2}));
+             return withMore(std::move(t), {3, 4, 5});
+         },
+         {0, 1, 2, 3, 4, 5}},
+        {"reserved for fewer rows than come", [&] {
+             PatientTable t;
+             t.reserve(2);
+             return withMore(std::move(t), {0, 1, 2, 3, 4});
+         },
+         {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRows(c.make(), c.rows);
+    }
 }
 
 TEST(IncidentTable, AppendedRowsReadBackWithTheirCaseRow) {
