@@ -96,11 +96,14 @@ struct IncidentLine {
 
 // One column of a case line that an item reads, in column order; the
 // steps are found once a run, so that a line is read without asking the
-// column map what each column means.
+// column map what each column means. A step holds the rule and the member
+// it fills itself, as every field of every line reads them.
 struct CaseStep {
     std::size_t field;
     const PatientItem* item;
-    bool decidesYear = false;  // the date that the year filter reads
+    FieldRule rule;
+    std::int32_t PatientRecord::*number;  // number and code items
+    bool decidesYear = false;             // the date that the year filter reads
 };
 
 }  // namespace
@@ -128,7 +131,7 @@ struct RowInterpreter::Impl {
             if (item == nullptr || item->rule != FieldRule::incidentBlock) {
                 if (item != nullptr && item->rule == FieldRule::date) dateField = p;
                 if (id == patient_item::patientNumber) numberField = p;
-                if (item != nullptr) caseSteps.push_back({p, item});
+                if (item != nullptr) caseSteps.push_back({p, item, item->rule, item->number});
                 ++p;
             } else if (singleFile) {
                 blockField = p;
@@ -137,7 +140,23 @@ struct RowInterpreter::Impl {
         }
         patientFieldCount = p;
         incidentFieldCount = incidentEntries;
-        for (CaseStep& step : caseSteps) step.decidesYear = step.field == dateField;
+        for (CaseStep& step : caseSteps) {
+            step.decidesYear = step.field == dateField;
+            stepFieldCount = std::max(stepFieldCount, step.field + 1);
+        }
+        for (std::size_t t = 0; t < tables.size(); ++t) emptyMatches[t] = tables[t].match(std::u16string_view());
+    }
+
+    // The fields the steps read, each of them there: a line with fewer (an
+    // empty or cut-off line, rare) is read through a copy filled up with
+    // empty fields, so that no step checks its column against the line.
+    template <typename Field>
+    std::span<const Field> stepFields(std::span<const Field> fields) {
+        if (fields.size() >= stepFieldCount) return fields;
+        std::vector<Field>& room = paddedRoom(Field());
+        room.assign(stepFieldCount, Field());
+        std::copy(fields.begin(), fields.end(), room.begin());
+        return room;
     }
 
     // A line that the year filter leaves out, read no further than its date,
@@ -210,8 +229,14 @@ struct RowInterpreter::Impl {
     // string either when they are in canonical form, and any other bytes
     // (invalid ones, the second form of a character CP932 holds twice) are
     // compared as text.
-    IndexedCodeTable::Match match(CodeTableId id, TextField text) const { return table(id).match(text); }
+    // An empty field, frequent among the codes, finds the rows found once a
+    // run: its bytes and its text are both empty.
+    IndexedCodeTable::Match match(CodeTableId id, TextField text) const {
+        if (text.empty()) return emptyMatches[static_cast<std::size_t>(id)];
+        return table(id).match(text);
+    }
     IndexedCodeTable::Match match(CodeTableId id, ByteField bytes) {
+        if (bytes.empty()) return emptyMatches[static_cast<std::size_t>(id)];
         const IndexedCodeTable& t = table(id);
         if (const IndexedCodeTable::Match found = t.matchCp932(bytes); found || text::isCanonicalCp932(bytes))
             return found;
@@ -286,7 +311,8 @@ struct RowInterpreter::Impl {
     void tellUnresolved(const IncidentLine<Field>& line);
 
     template <typename Field>
-    void applyPatientItem(const PatientItem& item, Field value, PatientLine<Field>& line);
+    void applyPatientItem(const CaseStep& step, Field value, const std::optional<CalendarDate>& dateOfYear,
+                          PatientLine<Field>& line);
     template <typename Field>
     void surgicalSite2(Field value, PatientLine<Field>& line);
     template <typename Field>
@@ -314,6 +340,8 @@ struct RowInterpreter::Impl {
     void markPatient(const PatientItem& item, PatientRecord& record, TextField value);
     std::vector<TextField>& blockRoom(TextField) { return incidentFields; }
     std::vector<ByteField>& blockRoom(ByteField) { return incidentByteFields; }
+    std::vector<TextField>& paddedRoom(TextField) { return paddedFields; }
+    std::vector<ByteField>& paddedRoom(ByteField) { return paddedByteFields; }
     template <typename Field>
     void collectIncidentBlock(std::span<const Field> from, std::size_t start, std::size_t count,
                               std::vector<Field>& to) const;
@@ -323,6 +351,7 @@ struct RowInterpreter::Impl {
     const std::u16string_view delimiter;
     const std::optional<char> delimiterByte;  // where CP932 lines split as bytes
     std::array<IndexedCodeTable, kCodeTableCount> tables;
+    std::array<IndexedCodeTable::Match, kCodeTableCount> emptyMatches;  // what an empty field finds in each
     std::optional<std::size_t> dateField;
     std::size_t patientFieldCount = 0;
     std::size_t incidentFieldCount = 0;
@@ -330,6 +359,7 @@ struct RowInterpreter::Impl {
     std::optional<std::size_t> blockField;
     std::size_t blockCount = 0;
     std::vector<CaseStep> caseSteps;
+    std::size_t stepFieldCount = 0;  // the fields up to the last one a step reads
     FoundValues* found = nullptr;
     std::size_t caseRowIndex = 0;  // the rows being interpreted, for found values
     std::size_t incidentRowIndex = 0;
@@ -338,6 +368,8 @@ struct RowInterpreter::Impl {
     std::vector<TextField> incidentFields;
     Cp932Fields byteFields;  // of a CP932 line, in place of `fields`
     std::vector<ByteField> incidentByteFields;
+    std::vector<TextField> paddedFields;  // a short line's fields, filled up for the steps
+    std::vector<ByteField> paddedByteFields;
     bool bytesLine = false;   // the line being read is in byteFields
     std::u16string lineText;  // a CP932 line decoded whole
     std::u16string fieldText;
@@ -398,12 +430,8 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientLine<Field> state;
-    for (const CaseStep& step : caseSteps) {
-        if (step.decidesYear && dateOfYear)
-            state.record.operationDate = *dateOfYear;
-        else
-            applyPatientItem(*step.item, fieldOrEmpty(fields, step.field), state);
-    }
+    const std::span<const Field> read = stepFields(fields);
+    for (const CaseStep& step : caseSteps) applyPatientItem(step, read[step.field], dateOfYear, state);
     tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
     if (observer != nullptr) observer->caseLineEnd(patientNumber);
@@ -441,12 +469,18 @@ void RowInterpreter::Impl::collectIncidentBlock(std::span<const Field> from, std
 }
 
 template <typename Field>
-void RowInterpreter::Impl::applyPatientItem(const PatientItem& item, Field value, PatientLine<Field>& line) {
+void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
+                                            const std::optional<CalendarDate>& dateOfYear, PatientLine<Field>& line) {
+    const PatientItem& item = *step.item;
     PatientRecord& record = line.record;
-    switch (item.rule) {
-        case FieldRule::number: record.*item.number = numberOf(value); break;
+    switch (step.rule) {
+        case FieldRule::number: record.*step.number = numberOf(value); break;
         case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::date:
+            if (step.decidesYear && dateOfYear) {
+                record.operationDate = *dateOfYear;
+                break;
+            }
             record.operationDate = dateOf(value);
             if (!record.operationDate.isDate()) {
                 record.errorText.append(item.mark);
