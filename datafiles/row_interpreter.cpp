@@ -172,7 +172,8 @@ struct RowInterpreter::Impl {
             verdict.kind = LineVerdict::Kind::itemNames;
         else
             verdict.kind = LineVerdict::Kind::noDate;
-        verdict.carriesIncident = singleFile && blockField && anyFieldIn(fields, *blockField, blockCount, delimiter.size());
+        verdict.carriesIncident =
+            singleFile && blockField && anyFieldIn(fields, *blockField, blockCount, delimiter.size());
         // The number serves to list the line or its incident, or to tell the
         // incidents of a separate file apart: the lines of other years of a
         // single file, the most of all, are not read for it.
@@ -266,20 +267,31 @@ struct RowInterpreter::Impl {
     }
 
     // Without tables the line is only observed: its records are dropped.
+    // The reading of a line is made twice, observed and not, so that the
+    // lookups of a report run, the most by far, never ask for an observer.
     LineVerdict patientRow(PatientTable* patients, IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
                            bool firstLine, bool lineEmpty) {
-        if (bytesLine) return patientRowOf(byteFields.view(), patients, incidents, onlyYear, firstLine, lineEmpty);
-        return patientRowOf(std::span<const TextField>(fields), patients, incidents, onlyYear, firstLine, lineEmpty);
+        if (observer != nullptr) return patientRowAs<true>(patients, incidents, onlyYear, firstLine, lineEmpty);
+        return patientRowAs<false>(patients, incidents, onlyYear, firstLine, lineEmpty);
     }
-    template <typename Field>
+    template <bool Observed>
+    LineVerdict patientRowAs(PatientTable* patients, IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
+                             bool firstLine, bool lineEmpty) {
+        if (bytesLine)
+            return patientRowOf<Observed>(byteFields.view(), patients, incidents, onlyYear, firstLine, lineEmpty);
+        return patientRowOf<Observed>(std::span<const TextField>(fields), patients, incidents, onlyYear, firstLine,
+                                      lineEmpty);
+    }
+    template <bool Observed, typename Field>
     LineVerdict patientRowOf(std::span<const Field> fields, PatientTable* patients, IncidentTable* incidents,
                              std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty);
     // The incident of the line just split.
+    template <bool Observed>
     std::int32_t incidentRow(std::int32_t casePatientNumber, std::int64_t caseRow, IncidentTable* incidents) {
-        if (bytesLine) return incidentRowOf(byteFields.view(), casePatientNumber, caseRow, incidents);
-        return incidentRowOf(std::span<const TextField>(fields), casePatientNumber, caseRow, incidents);
+        if (bytesLine) return incidentRowOf<Observed>(byteFields.view(), casePatientNumber, caseRow, incidents);
+        return incidentRowOf<Observed>(std::span<const TextField>(fields), casePatientNumber, caseRow, incidents);
     }
-    template <typename Field>
+    template <bool Observed, typename Field>
     std::int32_t incidentRowOf(std::span<const Field> fields, std::int32_t casePatientNumber, std::int64_t caseRow,
                                IncidentTable* incidents);
 
@@ -298,24 +310,24 @@ struct RowInterpreter::Impl {
         splitCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
     }
 
-    template <typename Field>
+    template <bool Observed, typename Field>
     void tell(bool incidentItem, std::int32_t item, CodeTableId id, LookupKind lookup, Field value, int parentRow,
               int row, bool faultWhenNone = true) {
-        if (observer != nullptr)
+        if constexpr (Observed)
             observer->codedValue({incidentItem, item, id, lookup, textOf(value), parentRow, row, faultWhenNone});
     }
-    // A lower level still waiting when the line ends was never looked up.
+    // A lower level still waiting when an observed line ends was never looked up.
     template <typename Field>
     void tellUnresolved(const PatientLine<Field>& line);
     template <typename Field>
     void tellUnresolved(const IncidentLine<Field>& line);
 
-    template <typename Field>
+    template <bool Observed, typename Field>
     void applyPatientItem(const CaseStep& step, Field value, const std::optional<CalendarDate>& dateOfYear,
                           PatientLine<Field>& line);
-    template <typename Field>
+    template <bool Observed, typename Field>
     void surgicalSite2(Field value, PatientLine<Field>& line);
-    template <typename Field>
+    template <bool Observed, typename Field>
     void applyIncidentItem(const IncidentItem& item, Field value, std::int32_t casePatientNumber,
                            IncidentLine<Field>& line);
     // Stores a lookup result; -1 marks the row when the item has a mark. The
@@ -326,11 +338,11 @@ struct RowInterpreter::Impl {
         if (row < 0 && !item.mark.empty()) markIncident(item, record, textOf(value));
     }
     void markIncident(const IncidentItem& item, IncidentRecord& record, TextField value);
-    template <typename Field>
+    template <bool Observed, typename Field>
     void category2(Field value, IncidentLine<Field>& line);
-    template <typename Field>
+    template <bool Observed, typename Field>
     void cause2(Field value, IncidentLine<Field>& line);
-    template <typename Field>
+    template <bool Observed, typename Field>
     void cause3(Field value, IncidentLine<Field>& line);
     template <typename Field>
     void storePatientCode(const PatientItem& item, PatientRecord& record, Field value, int row) {
@@ -399,25 +411,25 @@ private:
 
 template <typename Field>
 void RowInterpreter::Impl::tellUnresolved(const PatientLine<Field>& line) {
-    if (observer == nullptr) return;
     if (line.record.PART1 < 0 && !line.pendingPart2.empty())
-        tell(false, patient_item::part2, CodeTableId::surgicalSite, LookupKind::subLevel, line.pendingPart2, -1, -1);
+        tell<true>(false, patient_item::part2, CodeTableId::surgicalSite, LookupKind::subLevel, line.pendingPart2, -1,
+                   -1);
 }
 
 template <typename Field>
 void RowInterpreter::Impl::tellUnresolved(const IncidentLine<Field>& line) {
-    if (observer == nullptr) return;
     const IncidentRecord& record = line.record;
     if (record.category1 < 0 && !line.pendingCategory2.empty())
-        tell(true, incident_item::category2, CodeTableId::incidentCategory, LookupKind::subLevel, line.pendingCategory2,
-             -1, -1);
+        tell<true>(true, incident_item::category2, CodeTableId::incidentCategory, LookupKind::subLevel,
+                   line.pendingCategory2, -1, -1);
     if (record.cause1 < 0 && !line.pendingCause2.empty())
-        tell(true, incident_item::cause2, CodeTableId::cause, LookupKind::secondLevel, line.pendingCause2, -1, -1);
+        tell<true>(true, incident_item::cause2, CodeTableId::cause, LookupKind::secondLevel, line.pendingCause2, -1,
+                   -1);
     if (record.cause2 < 0 && !line.pendingCause3.empty())
-        tell(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, line.pendingCause3, -1, -1);
+        tell<true>(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, line.pendingCause3, -1, -1);
 }
 
-template <typename Field>
+template <bool Observed, typename Field>
 LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, PatientTable* patients,
                                                IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
                                                bool firstLine, bool lineEmpty) {
@@ -431,10 +443,10 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientLine<Field> state;
     const std::span<const Field> read = stepFields(fields);
-    for (const CaseStep& step : caseSteps) applyPatientItem(step, read[step.field], dateOfYear, state);
-    tellUnresolved(state);
+    for (const CaseStep& step : caseSteps) applyPatientItem<Observed>(step, read[step.field], dateOfYear, state);
+    if constexpr (Observed) tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
-    if (observer != nullptr) observer->caseLineEnd(patientNumber);
+    if constexpr (Observed) observer->caseLineEnd(patientNumber);
     if (patients != nullptr) patients->append(state.record);
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
@@ -443,7 +455,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     std::vector<Field>& block = blockRoom(Field());
     collectIncidentBlock(fields, *blockField, blockCount, block);
     const std::int64_t caseRow = patients != nullptr ? static_cast<std::int64_t>(patients->rowCount()) - 1 : -1;
-    incidentRowOf(std::span<const Field>(block), patientNumber, caseRow, incidents);
+    incidentRowOf<Observed>(std::span<const Field>(block), patientNumber, caseRow, incidents);
     return {};
 }
 
@@ -468,7 +480,7 @@ void RowInterpreter::Impl::collectIncidentBlock(std::span<const Field> from, std
     for (; next < count; ++next) to.push_back(fieldOrEmpty(from, start + next));
 }
 
-template <typename Field>
+template <bool Observed, typename Field>
 void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
                                             const std::optional<CalendarDate>& dateOfYear, PatientLine<Field>& line) {
     const PatientItem& item = *step.item;
@@ -489,18 +501,18 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
             break;
         case FieldRule::code: {
             const int row = table(item.table).findRow(match(item.table, value));
-            tell(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
+            tell<Observed>(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
             storePatientCode(item, record, value, row);
             break;
         }
         case FieldRule::site1: {
             const int row = table(item.table).topLevelLookup(match(item.table, value));
-            tell(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
+            tell<Observed>(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storePatientCode(item, record, value, row);
-            if (!line.pendingPart2.empty()) surgicalSite2(line.pendingPart2, line);
+            if (!line.pendingPart2.empty()) surgicalSite2<Observed>(line.pendingPart2, line);
             break;
         }
-        case FieldRule::site2: surgicalSite2(value, line); break;
+        case FieldRule::site2: surgicalSite2<Observed>(value, line); break;
         case FieldRule::incidentBlock:  // read by patientRow as a whole
         case FieldRule::linkedPatient:  // the rules of incident items
         case FieldRule::category1:
@@ -516,7 +528,7 @@ void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& r
     noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
 }
 
-template <typename Field>
+template <bool Observed, typename Field>
 void RowInterpreter::Impl::surgicalSite2(Field value, PatientLine<Field>& line) {
     PatientRecord& record = line.record;
     if (record.PART1 < 0) {
@@ -525,11 +537,11 @@ void RowInterpreter::Impl::surgicalSite2(Field value, PatientLine<Field>& line) 
     }
     const PatientItem& item = kPatientItems[patient_item::part2];
     const int row = table(item.table).subLevelLookup(match(item.table, value), record.PART1);
-    tell(false, patient_item::part2, item.table, LookupKind::subLevel, value, record.PART1, row);
+    tell<Observed>(false, patient_item::part2, item.table, LookupKind::subLevel, value, record.PART1, row);
     storePatientCode(item, record, value, row);
 }
 
-template <typename Field>
+template <bool Observed, typename Field>
 std::int32_t RowInterpreter::Impl::incidentRowOf(std::span<const Field> fields, std::int32_t casePatientNumber,
                                                  std::int64_t caseRow, IncidentTable* incidents) {
     incidentRowIndex = incidents != nullptr ? incidents->rowCount() : 0;
@@ -538,16 +550,16 @@ std::int32_t RowInterpreter::Impl::incidentRowOf(std::span<const Field> fields, 
     const auto& entries = settings.incidentColumns.columnItems;
     for (std::size_t j = 0; j < entries.size(); ++j) {
         if (const IncidentItem* item = itemFor(kIncidentItems, entries[j])) {
-            applyIncidentItem(*item, fieldOrEmpty(fields, j), casePatientNumber, state);
+            applyIncidentItem<Observed>(*item, fieldOrEmpty(fields, j), casePatientNumber, state);
         }
     }
-    tellUnresolved(state);
+    if constexpr (Observed) tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
     if (incidents != nullptr) incidents->append(state.record);
     return patientNumber;
 }
 
-template <typename Field>
+template <bool Observed, typename Field>
 void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, Field value, std::int32_t casePatientNumber,
                                              IncidentLine<Field>& line) {
     IncidentRecord& record = line.record;
@@ -555,28 +567,28 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, Field val
         case FieldRule::linkedPatient: record.patientNumber = singleFile ? casePatientNumber : numberOf(value); break;
         case FieldRule::code: {
             const int row = table(item.table).findRow(match(item.table, value));
-            tell(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
+            tell<Observed>(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
             storeIncidentCode(item, record, value, row);
             break;
         }
         case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::category1: {
             const int row = table(item.table).topLevelLookup(match(item.table, value));
-            tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
+            tell<Observed>(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
-            if (!line.pendingCategory2.empty()) category2(line.pendingCategory2, line);
+            if (!line.pendingCategory2.empty()) category2<Observed>(line.pendingCategory2, line);
             break;
         }
-        case FieldRule::category2: category2(value, line); break;
+        case FieldRule::category2: category2<Observed>(value, line); break;
         case FieldRule::cause1: {
             const int row = table(item.table).topLevelLookup(match(item.table, value));
-            tell(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
+            tell<Observed>(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
-            if (!line.pendingCause2.empty()) cause2(line.pendingCause2, line);
+            if (!line.pendingCause2.empty()) cause2<Observed>(line.pendingCause2, line);
             break;
         }
-        case FieldRule::cause2: cause2(value, line); break;
-        case FieldRule::cause3: cause3(value, line); break;
+        case FieldRule::cause2: cause2<Observed>(value, line); break;
+        case FieldRule::cause3: cause3<Observed>(value, line); break;
         case FieldRule::number:  // the rules of case items
         case FieldRule::date:
         case FieldRule::site1:
@@ -590,7 +602,7 @@ void RowInterpreter::Impl::markIncident(const IncidentItem& item, IncidentRecord
     noteFound(FoundValue::Of::incident, item.mark, item.table, value);
 }
 
-template <typename Field>
+template <bool Observed, typename Field>
 void RowInterpreter::Impl::category2(Field value, IncidentLine<Field>& line) {
     IncidentRecord& record = line.record;
     if (record.category1 < 0) {
@@ -599,11 +611,11 @@ void RowInterpreter::Impl::category2(Field value, IncidentLine<Field>& line) {
     }
     const IncidentItem& item = kIncidentItems[incident_item::category2];
     const int row = table(item.table).subLevelLookup(match(item.table, value), record.category1);
-    tell(true, incident_item::category2, item.table, LookupKind::subLevel, value, record.category1, row);
+    tell<Observed>(true, incident_item::category2, item.table, LookupKind::subLevel, value, record.category1, row);
     storeIncidentCode(item, record, value, row);
 }
 
-template <typename Field>
+template <bool Observed, typename Field>
 void RowInterpreter::Impl::cause2(Field value, IncidentLine<Field>& line) {
     IncidentRecord& record = line.record;
     if (record.cause1 < 0) {
@@ -612,12 +624,12 @@ void RowInterpreter::Impl::cause2(Field value, IncidentLine<Field>& line) {
     }
     const IncidentItem& item = kIncidentItems[incident_item::cause2];
     const int row = table(item.table).secondLevelLookup(match(item.table, value), record.cause1);
-    tell(true, incident_item::cause2, item.table, LookupKind::secondLevel, value, record.cause1, row);
+    tell<Observed>(true, incident_item::cause2, item.table, LookupKind::secondLevel, value, record.cause1, row);
     storeIncidentCode(item, record, value, row);
-    if (!line.pendingCause3.empty()) cause3(line.pendingCause3, line);
+    if (!line.pendingCause3.empty()) cause3<Observed>(line.pendingCause3, line);
 }
 
-template <typename Field>
+template <bool Observed, typename Field>
 void RowInterpreter::Impl::cause3(Field value, IncidentLine<Field>& line) {
     IncidentRecord& record = line.record;
     if (record.cause2 < 0) {
@@ -626,7 +638,7 @@ void RowInterpreter::Impl::cause3(Field value, IncidentLine<Field>& line) {
     }
     const IncidentItem& item = kIncidentItems[incident_item::cause3];
     const int row = table(item.table).thirdLevelLookup(match(item.table, value), record.cause2);
-    tell(true, incident_item::cause3, item.table, LookupKind::thirdLevel, value, record.cause2, row);
+    tell<Observed>(true, incident_item::cause3, item.table, LookupKind::thirdLevel, value, record.cause2, row);
     storeIncidentCode(item, record, value, row);
 }
 
@@ -653,7 +665,7 @@ bool RowInterpreter::observePatientRowOf(std::int32_t year, std::u16string_view 
 void RowInterpreter::observeIncidentLine(std::u16string_view line, CodedValueObserver& observer) {
     const Observing observing(impl_->observer, observer);
     impl_->splitLine(line, impl_->incidentFieldCount);
-    observer.incidentLineEnd(impl_->incidentRow(-1, -1, nullptr));
+    observer.incidentLineEnd(impl_->incidentRow<true>(-1, -1, nullptr));
 }
 
 LineVerdict RowInterpreter::interpretPatientLineOf(std::int32_t year, std::u16string_view line, bool firstLine,
@@ -672,11 +684,11 @@ void RowInterpreter::collectFoundValues(FoundValues* sink) { impl_->found = sink
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
     impl_->splitLine(line, impl_->incidentFieldCount);
-    impl_->incidentRow(-1, -1, &incidents);
+    impl_->incidentRow<false>(-1, -1, &incidents);
 }
 
 void RowInterpreter::interpretIncidentRow(Fields fields, IncidentTable& incidents, std::int32_t casePatientNumber) {
-    impl_->incidentRowOf(fields, casePatientNumber, -1, &incidents);
+    impl_->incidentRowOf<false>(fields, casePatientNumber, -1, &incidents);
 }
 
 }  // namespace pelka

@@ -168,9 +168,8 @@ TEST_P(PatientRows, IntegerRule) {
 TEST_P(PatientRows, EmptyFieldsFindEmptyMappingStrings) {
     SurveySettings settings = separateFileSettings();
     settings.table(CodeTableId::sex) = fixtures::codeTable({u"M: 男性", u"X: 不明", u"Y: 未記入"}, {u"M", u"", u""});
-    settings.table(CodeTableId::surgicalSite) =
-        fixtures::codeTable({u"a: 脳", u"　1: 全例", u"　2: 未記入", u"z: 未記入", u"　1: 未記入"},
-                            {u"脳", u"全例", u"", u"", u""});
+    settings.table(CodeTableId::surgicalSite) = fixtures::codeTable(
+        {u"a: 脳", u"　1: 全例", u"　2: 未記入", u"z: 未記入", u"　1: 未記入"}, {u"脳", u"全例", u"", u"", u""});
     expectRows(settings, {{"empty code and sites, in their tables and not",
                            {3, 5, 6, 2, 7},
                            u",,,,",
@@ -178,10 +177,9 @@ TEST_P(PatientRows, EmptyFieldsFindEmptyMappingStrings) {
                                r.SEX = 1, r.PART1 = 3, r.PART2 = 4;
                                r.errorText = u":年齢区分:体位";
                            }},
-                          {"a short line's missing fields are empty too",
-                           {0, 3, 5, 6},
-                           u"4",
-                           [](PatientRecord& r) { r.patientNumber = 4, r.SEX = 1, r.PART1 = 3, r.PART2 = 4; }}});
+                          {"a short line's missing fields are empty too", {0, 3, 5, 6}, u"4", [](PatientRecord& r) {
+                               r.patientNumber = 4, r.SEX = 1, r.PART1 = 3, r.PART2 = 4;
+                           }}});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEncodings, PatientRows, testing::Values(kCp932, kUtf16),
