@@ -131,7 +131,7 @@ struct RowInterpreter::Impl {
             if (item == nullptr || item->rule != FieldRule::incidentBlock) {
                 if (item != nullptr && item->rule == FieldRule::date) dateField = p;
                 if (id == patient_item::patientNumber) numberField = p;
-                if (item != nullptr) caseSteps.push_back({p, item, item->rule, item->number});
+                if (item != nullptr) addCaseStep({p, item, item->rule, item->number});
                 ++p;
             } else if (singleFile) {
                 blockField = p;
@@ -140,11 +140,18 @@ struct RowInterpreter::Impl {
         }
         patientFieldCount = p;
         incidentFieldCount = incidentEntries;
-        for (CaseStep& step : caseSteps) {
-            step.decidesYear = step.field == dateField;
-            stepFieldCount = std::max(stepFieldCount, step.field + 1);
-        }
+        for (CaseStep& step : codedSteps) step.decidesYear = step.field == dateField;
         for (std::size_t t = 0; t < tables.size(); ++t) emptyMatches[t] = tables[t].match(std::u16string_view());
+    }
+
+    void addCaseStep(const CaseStep& step) {
+        if (step.rule == FieldRule::number)
+            numberSteps.push_back(step);
+        else if (step.rule == FieldRule::text)
+            textSteps.push_back(step);
+        else
+            codedSteps.push_back(step);
+        stepFieldCount = std::max(stepFieldCount, step.field + 1);
     }
 
     // The fields the steps read, each of them there: a line with fewer (an
@@ -370,7 +377,14 @@ struct RowInterpreter::Impl {
     std::optional<std::size_t> numberField;
     std::optional<std::size_t> blockField;
     std::size_t blockCount = 0;
-    std::vector<CaseStep> caseSteps;
+    // The steps of a case line, in column order within each list. Numbers
+    // and free texts neither mark the row nor are told to an observer, so
+    // they are read apart, with no step asked for its rule; the coded items
+    // and the date are read in column order, which is the order of their
+    // marks and of what the observer is told.
+    std::vector<CaseStep> numberSteps;
+    std::vector<CaseStep> textSteps;
+    std::vector<CaseStep> codedSteps;
     std::size_t stepFieldCount = 0;  // the fields up to the last one a step reads
     FoundValues* found = nullptr;
     std::size_t caseRowIndex = 0;  // the rows being interpreted, for found values
@@ -443,7 +457,9 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientLine<Field> state;
     const std::span<const Field> read = stepFields(fields);
-    for (const CaseStep& step : caseSteps) applyPatientItem<Observed>(step, read[step.field], dateOfYear, state);
+    for (const CaseStep& step : numberSteps) state.record.*step.number = numberOf(read[step.field]);
+    for (const CaseStep& step : textSteps) setText(state.record.*step.item->text, read[step.field]);
+    for (const CaseStep& step : codedSteps) applyPatientItem<Observed>(step, read[step.field], dateOfYear, state);
     if constexpr (Observed) tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
     if constexpr (Observed) observer->caseLineEnd(patientNumber);
@@ -486,8 +502,6 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
     const PatientItem& item = *step.item;
     PatientRecord& record = line.record;
     switch (step.rule) {
-        case FieldRule::number: record.*step.number = numberOf(value); break;
-        case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::date:
             if (step.decidesYear && dateOfYear) {
                 record.operationDate = *dateOfYear;
@@ -513,6 +527,8 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
             break;
         }
         case FieldRule::site2: surgicalSite2<Observed>(value, line); break;
+        case FieldRule::number:  // read apart by patientRowOf
+        case FieldRule::text:
         case FieldRule::incidentBlock:  // read by patientRow as a whole
         case FieldRule::linkedPatient:  // the rules of incident items
         case FieldRule::category1:
