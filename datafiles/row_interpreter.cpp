@@ -102,7 +102,7 @@ struct CaseStep {
     std::size_t field;
     const PatientItem* item;
     FieldRule rule;
-    std::int32_t PatientRecord::*number;  // number and code items
+    std::int32_t PatientRecord::*number;  // the member a number item fills
     bool decidesYear = false;             // the date that the year filter reads
 };
 
