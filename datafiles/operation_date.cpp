@@ -102,8 +102,7 @@ struct ByteCursor {
 
     // The value of the full-width digit here, or above 9 for anything else.
     unsigned fullWidthDigit() const {
-        return end - at >= 2 && at[0] == kFullWidthDigitLead ? static_cast<unsigned>(at[1] - kFullWidthZeroTrail)
-                                                             : 10u;
+        return end - at >= 2 && at[0] == kFullWidthDigitLead ? static_cast<unsigned>(at[1] - kFullWidthZeroTrail) : 10u;
     }
 };
 
@@ -198,12 +197,9 @@ bool skipDateSeparator(ByteCursor& cursor) {
     return true;
 }
 
-// The date of a field in the shapes nearly every file writes: digits, a
-// separator, digits, a separator, digits and at most a "日", then the
-// field's end or any ASCII character but a digit ("2024/7/1 9:30",
-// "２０２４／７／１０", "2023年4月28日"), its digits all ASCII or all
-// full-width. There the one-pass reading below stops at the same place
-// with the same numbers. Nothing for any other shape.
+// The date of a field in the common shapes with digits of one width. There
+// the reading by character kinds stops at the same place with the same
+// numbers: at the field's end or at an ASCII character, which ends the day.
 template <bool fullWidth>
 std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
     const std::int64_t year = yearDigitRun<fullWidth>(cursor);
@@ -218,15 +214,15 @@ std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
                         text::saturatedInteger(day, false));
 }
 
-std::optional<CalendarDate> commonShapeDate(std::string_view field) {
+}  // namespace
+
+std::optional<CalendarDate> readCommonShapeCp932Date(std::string_view field) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(field.data());
     const ByteCursor cursor{bytes, bytes + field.size()};
     if (cursor.asciiDigit() <= 9) return commonShapeDate<false>(cursor);
     if (cursor.fullWidthDigit() <= 9) return commonShapeDate<true>(cursor);
     return std::nullopt;
 }
-
-}  // namespace
 
 CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratch) {
     // Without a "日" the separators stand where they stand after the
@@ -237,11 +233,12 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
     return dateOf(scratch);
 }
 
-// The same reading as above in one pass: a "日" is passed over wherever it
-// stands, the first two separators end the year and the month, and the day
-// ends where its number does.
+// The same reading as above in one pass, the common shapes without the
+// character table: a "日" is passed over wherever it stands, the first two
+// separators end the year and the month, and the day ends where its number
+// does.
 std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
-    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
+    if (const std::optional<CalendarDate> date = readCommonShapeCp932Date(field)) return date;
     const text::Cp932Numerals& numerals = text::Cp932Numerals::table();
     std::array<std::int32_t, 2> yearMonth{};
     std::size_t separators = 0;

@@ -12,7 +12,6 @@
 namespace pelka::text {
 namespace {
 
-
 // The first character of each accepted run of ten decimal digits beyond
 // ASCII, in ascending order.
 constexpr std::array<char16_t, 17> kDigitZeros = {
