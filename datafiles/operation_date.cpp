@@ -125,6 +125,7 @@ std::int64_t digitRun(ByteCursor& cursor, const unsigned char* start, std::int64
     return value;
 }
 
+// The number of the run of digits at the cursor, as above.
 template <bool fullWidth>
 std::int64_t digitRun(ByteCursor& cursor) {
     return digitRun<fullWidth>(cursor, cursor.at, 0);
@@ -201,7 +202,7 @@ bool skipDateSeparator(ByteCursor& cursor) {
 // the reading by character kinds stops at the same place with the same
 // numbers: at the field's end or at an ASCII character, which ends the day.
 template <bool fullWidth>
-std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
+inline std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
     const std::int64_t year = yearDigitRun<fullWidth>(cursor);
     if (year < 0 || !skipDateSeparator(cursor)) return std::nullopt;
     const std::int64_t month = digitRun<fullWidth>(cursor);
@@ -214,15 +215,19 @@ std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
                         text::saturatedInteger(day, false));
 }
 
-}  // namespace
-
-std::optional<CalendarDate> readCommonShapeCp932Date(std::string_view field) {
+// Apart from readCommonShapeCp932Date and inline, so that
+// readCp932OperationDate takes it in rather than calling it.
+inline std::optional<CalendarDate> commonShapeDate(std::string_view field) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(field.data());
     const ByteCursor cursor{bytes, bytes + field.size()};
     if (cursor.asciiDigit() <= 9) return commonShapeDate<false>(cursor);
     if (cursor.fullWidthDigit() <= 9) return commonShapeDate<true>(cursor);
     return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<CalendarDate> readCommonShapeCp932Date(std::string_view field) { return commonShapeDate(field); }
 
 CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratch) {
     // Without a "日" the separators stand where they stand after the
@@ -238,7 +243,7 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
 // separators end the year and the month, and the day ends where its number
 // does.
 std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
-    if (const std::optional<CalendarDate> date = readCommonShapeCp932Date(field)) return date;
+    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
     const text::Cp932Numerals& numerals = text::Cp932Numerals::table();
     std::array<std::int32_t, 2> yearMonth{};
     std::size_t separators = 0;
