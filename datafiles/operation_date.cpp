@@ -114,15 +114,16 @@ constexpr std::ptrdiff_t kLongestDigitRun = 18;
 // full-width, whose first digits up to the cursor make `value`, moving the
 // cursor past it; -1 when no digit stands there or the run is too long.
 // Past the 32-bit range the value differs from the saturating reading, but
-// saturatedInteger makes the same of both.
+// saturatedInteger makes the same of both. The sum is unsigned, so that a
+// run too long wraps harmlessly before it is turned away.
 template <bool fullWidth>
-std::int64_t digitRun(ByteCursor& cursor, const unsigned char* start, std::int64_t value) {
+std::int64_t digitRun(ByteCursor& cursor, const unsigned char* start, std::uint64_t value) {
     for (unsigned digit; (digit = fullWidth ? cursor.fullWidthDigit() : cursor.asciiDigit()) <= 9;) {
         value = value * 10 + digit;
         cursor.at += fullWidth ? 2 : 1;
     }
     if (cursor.at == start || cursor.at - start > kLongestDigitRun) return -1;
-    return value;
+    return static_cast<std::int64_t>(value);
 }
 
 // The number of the run of digits at the cursor, as above.
@@ -146,7 +147,7 @@ Word littleEndianWord(const unsigned char* at) {
 
 // The value of four ASCII digits at the cursor, moving past them, as a year
 // is written; 0 with the cursor left where it was when there are not four.
-std::int64_t fourDigits(ByteCursor& cursor, std::false_type /*fullWidth*/) {
+std::uint64_t fourDigits(ByteCursor& cursor, std::false_type /*fullWidth*/) {
     if (cursor.end - cursor.at < 4) return 0;
     const auto word = littleEndianWord<std::uint32_t>(cursor.at);
     // Each byte 30-3F, and none past 39: adding 6 keeps it below 40.
@@ -161,7 +162,7 @@ std::int64_t fourDigits(ByteCursor& cursor, std::false_type /*fullWidth*/) {
 
 // The same of four full-width digits: the lead bytes 82, the trail bytes
 // 4F-58, each pair a 16-bit lane of the word.
-std::int64_t fourDigits(ByteCursor& cursor, std::true_type /*fullWidth*/) {
+std::uint64_t fourDigits(ByteCursor& cursor, std::true_type /*fullWidth*/) {
     if (cursor.end - cursor.at < 8) return 0;
     const auto word = littleEndianWord<std::uint64_t>(cursor.at);
     constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFu;
@@ -173,7 +174,7 @@ std::int64_t fourDigits(ByteCursor& cursor, std::true_type /*fullWidth*/) {
     const std::uint64_t digits = trails - 0x004F004F004F004Fu;
     cursor.at += 8;
     const std::uint64_t pairs = digits * 10 + (digits >> 16);  // as above, by lanes
-    return static_cast<std::int64_t>((pairs & 0xFFFF) * 100 + (pairs >> 32 & 0xFFFF));
+    return (pairs & 0xFFFF) * 100 + (pairs >> 32 & 0xFFFF);
 }
 
 // The run of digits of a year, which nearly always has four, read as
@@ -181,7 +182,7 @@ std::int64_t fourDigits(ByteCursor& cursor, std::true_type /*fullWidth*/) {
 template <bool fullWidth>
 std::int64_t yearDigitRun(ByteCursor& cursor) {
     const unsigned char* const start = cursor.at;
-    const std::int64_t firstFour = fourDigits(cursor, std::bool_constant<fullWidth>{});
+    const std::uint64_t firstFour = fourDigits(cursor, std::bool_constant<fullWidth>{});
     return digitRun<fullWidth>(cursor, start, firstFour);
 }
 

@@ -62,6 +62,7 @@ TEST(Cp932OperationDate, IsTheDateOfTheDecodedBytesOrNothing) {
         {"000000000000000000002011/4/1", CalendarDate{2011, 4, 1}},  // 24: left to the reading by kinds
         {"2011/4/0000000000000000000000001", CalendarDate{2011, 4, 1}},
         {"2011/4/99999999999999999999", CalendarDate{}},
+        {"1555555555555555555555555555/4/1", CalendarDate{}},  // past the 64-bit range
         {"2011/2/29", CalendarDate{2011, 3, 1}},
         {"2012/2/29", CalendarDate{2012, 2, 29}},
         {"3000/12/31", CalendarDate{3000, 12, 31}},
