@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <type_traits>
 
 #include "text/cp932_numerals.h"
 #include "text/numbers.h"
@@ -73,7 +78,157 @@ CalendarDate dateOf(std::u16string_view text) {
                         text::readInteger(text.substr(second + 1)));
 }
 
+// The CP932 bytes of the two-byte characters the common dates are written
+// with, as the encoder gives them (the tests hold them to it): the
+// full-width digits "０" to "９" run from 82 4F to 82 58.
+constexpr unsigned char kFullWidthDigitLead = 0x82;
+constexpr unsigned char kFullWidthZeroTrail = 0x4F;
+constexpr unsigned kFullWidthSlash = 0x815E;   // "／"
+constexpr unsigned kFullWidthPeriod = 0x8144;  // "．"
+constexpr unsigned kYearMark = 0x944E;         // "年"
+constexpr unsigned kMonthMark = 0x8C8E;        // "月"
+constexpr unsigned kDayMark = 0x93FA;          // "日"
+
+// Where a field's bytes are read, up to their end.
+struct ByteCursor {
+    const unsigned char* at;
+    const unsigned char* end;
+
+    // The two bytes from here as one number, 0 when fewer are left.
+    unsigned pair() const { return end - at >= 2 ? at[0] << 8 | at[1] : 0; }
+
+    // The value of the ASCII digit here, or above 9 for anything else.
+    unsigned asciiDigit() const { return at != end ? static_cast<unsigned>(*at - '0') : 10u; }
+
+    // The value of the full-width digit here, or above 9 for anything else.
+    unsigned fullWidthDigit() const {
+        return end - at >= 2 && at[0] == kFullWidthDigitLead ? static_cast<unsigned>(at[1] - kFullWidthZeroTrail) : 10u;
+    }
+};
+
+// A run of digits longer than this many bytes is left to the general
+// reading, so that the value of a shorter one fits in 64 bits unsaturated.
+constexpr std::ptrdiff_t kLongestDigitRun = 18;
+
+// The number of the run of digits from `start`, all ASCII or all
+// full-width, whose first digits up to the cursor make `value`, moving the
+// cursor past it; -1 when no digit stands there or the run is too long.
+// Past the 32-bit range the value differs from the saturating reading, but
+// saturatedInteger makes the same of both. The sum is unsigned, so that a
+// run too long wraps harmlessly before it is turned away.
+template <bool fullWidth>
+std::int64_t digitRun(ByteCursor& cursor, const unsigned char* start, std::uint64_t value) {
+    for (unsigned digit; (digit = fullWidth ? cursor.fullWidthDigit() : cursor.asciiDigit()) <= 9;) {
+        value = value * 10 + digit;
+        cursor.at += fullWidth ? 2 : 1;
+    }
+    if (cursor.at == start || cursor.at - start > kLongestDigitRun) return -1;
+    return static_cast<std::int64_t>(value);
+}
+
+// The number of the run of digits at the cursor, as above.
+template <bool fullWidth>
+std::int64_t digitRun(ByteCursor& cursor) {
+    return digitRun<fullWidth>(cursor, cursor.at, 0);
+}
+
+// The bytes from `at` as one number, the first the lowest, whatever the
+// machine's byte order.
+template <typename Word>
+Word littleEndianWord(const unsigned char* at) {
+    Word word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, sizeof word);
+    } else {
+        for (std::size_t k = 0; k < sizeof(Word); ++k) word |= static_cast<Word>(at[k]) << (8 * k);
+    }
+    return word;
+}
+
+// The value of four ASCII digits at the cursor, moving past them, as a year
+// is written; 0 with the cursor left where it was when there are not four.
+std::uint64_t fourDigits(ByteCursor& cursor, std::false_type /*fullWidth*/) {
+    if (cursor.end - cursor.at < 4) return 0;
+    const auto word = littleEndianWord<std::uint32_t>(cursor.at);
+    // Each byte 30-3F, and none past 39: adding 6 keeps it below 40.
+    if ((word & 0xF0F0F0F0u) != 0x30303030u || ((word + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u) return 0;
+    const std::uint32_t digits = word - 0x30303030u;
+    cursor.at += 4;
+    // Tens and units side by side: the first two digits' value in the low
+    // byte, the last two's in the third.
+    const std::uint32_t pairs = digits * 10 + (digits >> 8);
+    return (pairs & 0xFF) * 100 + (pairs >> 16 & 0xFF);
+}
+
+// The same of four full-width digits: the lead bytes 82, the trail bytes
+// 4F-58, each pair a 16-bit lane of the word.
+std::uint64_t fourDigits(ByteCursor& cursor, std::true_type /*fullWidth*/) {
+    if (cursor.end - cursor.at < 8) return 0;
+    const auto word = littleEndianWord<std::uint64_t>(cursor.at);
+    constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFu;
+    constexpr std::uint64_t kCarry = 0x0100010001000100u;  // what adding to a lane carries into
+    if ((word & kLow) != 0x0082008200820082u) return 0;
+    const std::uint64_t trails = word >> 8 & kLow;
+    // Adding B1 carries from 4F up, adding A7 from 59 up.
+    if (((trails + 0x00B100B100B100B1u) & kCarry) != kCarry || ((trails + 0x00A700A700A700A7u) & kCarry) != 0) return 0;
+    const std::uint64_t digits = trails - 0x004F004F004F004Fu;
+    cursor.at += 8;
+    const std::uint64_t pairs = digits * 10 + (digits >> 16);  // as above, by lanes
+    return (pairs & 0xFFFF) * 100 + (pairs >> 32 & 0xFFFF);
+}
+
+// The run of digits of a year, which nearly always has four, read as
+// digitRun reads it but the first four at once.
+template <bool fullWidth>
+std::int64_t yearDigitRun(ByteCursor& cursor) {
+    const unsigned char* const start = cursor.at;
+    const std::uint64_t firstFour = fourDigits(cursor, std::bool_constant<fullWidth>{});
+    return digitRun<fullWidth>(cursor, start, firstFour);
+}
+
+// Passes over the date separator at the cursor; false when none stands there.
+bool skipDateSeparator(ByteCursor& cursor) {
+    if (cursor.at == cursor.end) return false;
+    if (*cursor.at == '/' || *cursor.at == '.') {
+        ++cursor.at;
+        return true;
+    }
+    const unsigned pair = cursor.pair();
+    if (pair != kFullWidthSlash && pair != kFullWidthPeriod && pair != kYearMark && pair != kMonthMark) return false;
+    cursor.at += 2;
+    return true;
+}
+
+// The date of a field in the common shapes with digits of one width. There
+// the reading by character kinds stops at the same place with the same
+// numbers: at the field's end or at an ASCII character, which ends the day.
+template <bool fullWidth>
+inline std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
+    const std::int64_t year = yearDigitRun<fullWidth>(cursor);
+    if (year < 0 || !skipDateSeparator(cursor)) return std::nullopt;
+    const std::int64_t month = digitRun<fullWidth>(cursor);
+    if (month < 0 || !skipDateSeparator(cursor)) return std::nullopt;
+    const std::int64_t day = digitRun<fullWidth>(cursor);
+    if (day < 0) return std::nullopt;
+    if (cursor.pair() == kDayMark) cursor.at += 2;
+    if (cursor.at != cursor.end && (*cursor.at >= 0x80 || cursor.asciiDigit() <= 9)) return std::nullopt;
+    return calendarDate(text::saturatedInteger(year, false), text::saturatedInteger(month, false),
+                        text::saturatedInteger(day, false));
+}
+
+// Apart from readCommonShapeCp932Date and inline, so that
+// readCp932OperationDate takes it in rather than calling it.
+inline std::optional<CalendarDate> commonShapeDate(std::string_view field) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(field.data());
+    const ByteCursor cursor{bytes, bytes + field.size()};
+    if (cursor.asciiDigit() <= 9) return commonShapeDate<false>(cursor);
+    if (cursor.fullWidthDigit() <= 9) return commonShapeDate<true>(cursor);
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<CalendarDate> readCommonShapeCp932Date(std::string_view field) { return commonShapeDate(field); }
 
 CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratch) {
     // Without a "日" the separators stand where they stand after the
@@ -84,10 +239,12 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
     return dateOf(scratch);
 }
 
-// The same reading as above in one pass: a "日" is passed over wherever it
-// stands, the first two separators end the year and the month, and the day
-// ends where its number does.
+// The same reading as above in one pass, the common shapes without the
+// character table: a "日" is passed over wherever it stands, the first two
+// separators end the year and the month, and the day ends where its number
+// does.
 std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
+    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
     const text::Cp932Numerals& numerals = text::Cp932Numerals::table();
     std::array<std::int32_t, 2> yearMonth{};
     std::size_t separators = 0;

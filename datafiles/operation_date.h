@@ -23,4 +23,12 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
 // bytes must be decoded.
 std::optional<CalendarDate> readCp932OperationDate(std::string_view field);
 
+// readCp932OperationDate of the shapes nearly every file writes, read in one
+// pass over the bytes: digits, a separator, digits, a separator, digits and
+// at most a "日", then the field's end or an ASCII character other than a
+// digit, the digits all ASCII or all full-width ("2024/7/1 9:30",
+// "２０２４／７／１０", "2023年4月28日"). nullopt for any other shape,
+// which readCp932OperationDate reads character by character.
+std::optional<CalendarDate> readCommonShapeCp932Date(std::string_view field);
+
 }  // namespace pelka

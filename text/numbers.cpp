@@ -12,7 +12,6 @@
 namespace pelka::text {
 namespace {
 
-
 // The first character of each accepted run of ten decimal digits beyond
 // ASCII, in ascending order.
 constexpr std::array<char16_t, 17> kDigitZeros = {
@@ -187,7 +186,7 @@ std::int32_t readInteger(std::u16string_view s) {
     return accumulate(s, i, negative, digitValue);
 }
 
-std::optional<std::int32_t> readCp932Integer(std::string_view cp932) {
+std::optional<std::int32_t> readCp932IntegerInGeneral(std::string_view cp932) {
     if (const std::optional<std::int32_t> value = leadingAsciiInteger(cp932)) return value;
     return Cp932Numerals::integerOf(cp932);
 }

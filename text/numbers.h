@@ -81,10 +81,18 @@ private:
     Stage stage_ = Stage::spaces;
 };
 
+// readCp932Integer of any bytes, out of line.
+std::optional<std::int32_t> readCp932IntegerInGeneral(std::string_view cp932);
+
 // readInteger of the text of these CP932 bytes, read without decoding them
 // when every character it looks at is ASCII or one of the known two-byte
 // characters (Cp932Numerals); nullopt when the bytes must be decoded.
-std::optional<std::int32_t> readCp932Integer(std::string_view cp932);
+// Inline for the one ASCII digit alone that most number fields hold (the
+// amounts of a case given no blood are "0"), which then costs no call.
+inline std::optional<std::int32_t> readCp932Integer(std::string_view cp932) {
+    if (cp932.size() == 1 && static_cast<unsigned>(cp932[0] - '0') <= 9) return cp932[0] - '0';
+    return readCp932IntegerInGeneral(cp932);
+}
 
 // Decimal reading of the staff counts: leading white space, optional sign,
 // ASCII digits, optional "." and digits, optional exponent. Any other

@@ -140,7 +140,7 @@ TEST(ReadCp932Integer, IsReadIntegerOfTheDecodedBytesOrNothing) {
 
 // Every field of one or two bytes, and every byte pair after each way a
 // number can begin: what the bytes reader reads is what decoding gives,
-// and ASCII after known characters it always reads itself.
+// and ASCII, alone or after known characters, it always reads itself.
 TEST(ReadCp932Integer, AgreesWithDecodingOnEveryBytePair) {
     std::u16string text;
     const auto agrees = [&](const std::string& bytes) {
@@ -149,7 +149,13 @@ TEST(ReadCp932Integer, AgreesWithDecodingOnEveryBytePair) {
         decodeCp932Into(bytes, text);
         return *read == readInteger(text);
     };
-    for (unsigned byte = 0; byte < 256; ++byte) ASSERT_TRUE(agrees(std::string(1, static_cast<char>(byte)))) << byte;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const std::string bytes(1, static_cast<char>(byte));
+        ASSERT_TRUE(agrees(bytes)) << byte;
+        if (byte < 0x80) {
+            ASSERT_TRUE(readCp932Integer(bytes)) << byte;
+        }
+    }
     for (const std::string start : {"", "1", "\x82\x50", "\x81\x40", "-", "12345678", "99999999999"}) {
         for (unsigned pair = 0; pair < 0x10000; ++pair) {
             const std::string bytes = start + static_cast<char>(pair >> 8) + static_cast<char>(pair & 0xFF);
