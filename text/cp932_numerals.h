@@ -48,7 +48,7 @@ private:
 
     static constexpr std::size_t kMostLeads = 16;  // no more than the characters known
     std::array<std::uint8_t, 128> ascii_{};
-    std::array<std::uint8_t, 256> rowOfLead_{};  // 0: no known character starts with the byte
+    std::array<std::uint8_t, 256> rowOfLead_{};                      // 0: no known character starts with the byte
     std::array<std::array<std::uint8_t, 256>, kMostLeads> pairs_{};  // by trail byte
 };
 

@@ -147,7 +147,8 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, ByteParts c
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!existing.isOpen()) {
             const int error = lastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return replaceRegularFile(file, content);
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return replaceRegularFile(file, content);
             return writeFailure(error);
         }
         const DWORD type = ::GetFileType(existing.get());

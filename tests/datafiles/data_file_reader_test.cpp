@@ -8,9 +8,9 @@
 #include <random>
 
 #include "fileio/system_error_text.h"
-#include "text/cp932.h"
 #include "fixtures.h"
 #include "tests/support/platform_files.h"
+#include "text/cp932.h"
 #ifndef _WIN32
 #include "tests/support/ordinary_user.h"
 #endif
@@ -296,11 +296,13 @@ TEST(SplitFields, SplitsAtEveryDelimiterAndKeepsFieldsAsTheyStand) {
         {u"a::b:::c", u"::", {u"a", u"b", u":c"}},
         {u"表,示\t", u"\t", {u"表,示", u""}},
         // a delimiter as the last unit of a 64-unit step, and as the first of the next
-        {u"0123456789012345678901234567890123456789012345678901234567890ab,,c", u",",
+        {u"0123456789012345678901234567890123456789012345678901234567890ab,,c",
+         u",",
          {u"0123456789012345678901234567890123456789012345678901234567890ab", u"", u"c"}},
         {u"ア,イウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンアイウエオカキクケコサ",
          u",",
-         {u"ア", u"イウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンアイウエオカキクケコサ"}},
+         {u"ア",
+          u"イウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンアイウエオカキクケコサ"}},
     };
     std::vector<std::u16string_view> reused = {u"left", u"over"};
     Cp932Fields reusedBytes;

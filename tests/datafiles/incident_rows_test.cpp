@@ -228,9 +228,8 @@ TEST_P(SingleFileIncidents, LineCarriesAnIncidentWhenAnyBlockFieldHoldsSomething
         bool carries;
     };
     const Case cases[] = {
-        {u"5|||M", false},     {u"5||", false},       {u"5|", false},         {u"5", false},
-        {u"5|危機的", true},   {u"5||術中", true},     {u"5|危機的||M", true}, {u"5||術中|M", true},
-        {u"5| ||M", true},     {u"5|||M|||", false},
+        {u"5|||M", false},  {u"5||", false},        {u"5|", false},       {u"5", false},     {u"5|危機的", true},
+        {u"5||術中", true}, {u"5|危機的||M", true}, {u"5||術中|M", true}, {u"5| ||M", true}, {u"5|||M|||", false},
     };
     for (const std::u16string_view delimiter : {u",", u"<>"}) {
         settings_.delimiter = std::u16string(delimiter);

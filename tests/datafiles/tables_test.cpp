@@ -93,7 +93,8 @@ TEST(PatientTable, RowsAddedAfterClearCopyMoveOrReserveReadBackWhole) {
         return t;
     };
     const std::vector<Case> cases = {
-        {"cleared, keeping its room", [&] {
+        {"cleared, keeping its room",
+         [&] {
              PatientTable t = tableOf(5);
              t.clear();
              return withMore(std::move(t), {7, 8});
@@ -108,27 +109,31 @@ TEST(PatientTable, RowsAddedAfterClearCopyMoveOrReserveReadBackWhole) {
              return copy;
          },
          {0, 1, 2, 3}},
-        {"moved from", [&] {
+        {"moved from",
+         [&] {
              PatientTable t = tableOf(3);
              const PatientTable taken = std::move(t);
              expectRows(taken, {0, 1, 2});
              return withMore(std::move(t), {9});
          },
          {9}},
-        {"emptied by appendRows", [&] {
+        {"emptied by appendRows",
+         [&] {
              PatientTable more = tableOf(2);
              PatientTable t;
              t.appendRows(std::move(more));
              return withMore(std::move(more), {6});
          },
          {6}},
-        {"with rows moved in", [&] {
+        {"with rows moved in",
+         [&] {
              PatientTable t = tableOf(1);
              t.appendRows(withMore(PatientTable(), {1, 2}));
              return withMore(std::move(t), {3, 4, 5});
          },
          {0, 1, 2, 3, 4, 5}},
-        {"reserved for fewer rows than come", [&] {
+        {"reserved for fewer rows than come",
+         [&] {
              PatientTable t;
              t.reserve(2);
              return withMore(std::move(t), {0, 1, 2, 3, 4});

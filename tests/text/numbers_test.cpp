@@ -113,20 +113,20 @@ TEST(ReadCp932Integer, IsReadIntegerOfTheDecodedBytesOrNothing) {
         {"-", 0},
         {"- 8", 0},
         {"--8", 0},
-        {"\x82\x50", 1},                                       // "１"
-        {"\x82\x50\x82\x51\x82\x52", 123},                     // "１２３"
-        {"1\x82\x51", 12},                                     // "1２"
-        {"-\x82\x53\x82\x54", -45},                            // "-４５"
-        {"\x81\x40\x81\x40\x82\x58", 9},                       // ideographic spaces, "９"
-        {"\x82\x50\x81\x5e\x82\x51", 1},                       // "１／２": the separator ends it
-        {"\x81\x7b\x38", std::nullopt},                        // "＋8": full-width plus, not known
-        {"12\x92\x50\x88\xca", std::nullopt},                  // "12単位"
-        {"1\xb1", std::nullopt},                               // a half-width kana follows
-        {"\x82", std::nullopt},                                // a lone lead byte
-        {"1\x82", std::nullopt},                               // a lone lead byte after a digit
-        {"\x82\x31", std::nullopt},                            // a lead byte before no trail byte
-        {"\x82\x50\x82\xa0", std::nullopt},                    // "１あ"
-        {std::string("\x82\x50\x00", 3), 1},                   // a zero byte ends it
+        {"\x82\x50", 1},                       // "１"
+        {"\x82\x50\x82\x51\x82\x52", 123},     // "１２３"
+        {"1\x82\x51", 12},                     // "1２"
+        {"-\x82\x53\x82\x54", -45},            // "-４５"
+        {"\x81\x40\x81\x40\x82\x58", 9},       // ideographic spaces, "９"
+        {"\x82\x50\x81\x5e\x82\x51", 1},       // "１／２": the separator ends it
+        {"\x81\x7b\x38", std::nullopt},        // "＋8": full-width plus, not known
+        {"12\x92\x50\x88\xca", std::nullopt},  // "12単位"
+        {"1\xb1", std::nullopt},               // a half-width kana follows
+        {"\x82", std::nullopt},                // a lone lead byte
+        {"1\x82", std::nullopt},               // a lone lead byte after a digit
+        {"\x82\x31", std::nullopt},            // a lead byte before no trail byte
+        {"\x82\x50\x82\xa0", std::nullopt},    // "１あ"
+        {std::string("\x82\x50\x00", 3), 1},   // a zero byte ends it
     };
     for (const auto& [bytes, expected] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
