@@ -42,12 +42,6 @@ void LineBytes::reserve(std::size_t bytes) {
 
 void LineBytes::grow(std::size_t bytes) { reserve(std::max({2 * capacity_, size_ + bytes, kLeastRoom})); }
 
-void LineBytes::append(std::string_view bytes) {
-    if (bytes.empty()) return;
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-    size_ += bytes.size();
-}
-
 void LineBytes::release() noexcept {
     if (data_ != nullptr) Allocator().deallocate(data_, capacity_);
     data_ = nullptr;

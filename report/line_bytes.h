@@ -6,6 +6,7 @@
 // comes as the run's other large arrays do.
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace pelka {
@@ -31,7 +32,12 @@ public:
     }
     // The bytes end at `end`, within the room last made.
     void endAt(const char* end) { size_ = static_cast<std::size_t>(end - data_); }
-    void append(std::string_view bytes);
+    // Inline, so that appending a line end is a move of two bytes.
+    void append(std::string_view bytes) {
+        if (bytes.empty()) return;
+        std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+        size_ += bytes.size();
+    }
     // Empty again, keeping the room.
     void clear() { size_ = 0; }
 
