@@ -63,7 +63,7 @@ BENCHMARK(BM_SummaryValueLine);
 void BM_BuildCaseLines(benchmark::State& state) {
     const ReportCodes codes(benchData().settings);
     const Tables& t = tables();
-    std::string bytes;
+    LineBytes bytes;
     for (auto _ : state) {
         bytes.clear();
         std::size_t incident = 0;
@@ -73,7 +73,7 @@ void BM_BuildCaseLines(benchmark::State& state) {
                 BuildIncidentFields(t.incidents, incident++, codes, bytes);
             bytes.append("\r\n");
         }
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.view().data());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * t.cases.rowCount()));
 }

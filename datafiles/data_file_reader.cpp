@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -181,10 +182,15 @@ private:
 // neither byte is ever part of a two-byte character, so the lines are the
 // bytes of exactly the lines LineCutter gives. A line within one block is
 // delivered where it lies; only a line across blocks is copied together.
+// `Deliver` takes the lines in runs (a span of them): those of one block
+// go at once, and a line across blocks, always a block's first, alone
+// before them.
 template <typename Deliver>
 class Cp932LineCutter {
 public:
-    Cp932LineCutter(const Deliver& onLine, bool endsFile) : onLine_(onLine), endsFile_(endsFile) {}
+    Cp932LineCutter(const Deliver& onLines, bool endsFile) : onLines_(onLines), endsFile_(endsFile) {
+        run_.reserve(kCp932LineRun);
+    }
 
     void feed(std::string_view bytes) {
         std::size_t start = 0;
@@ -196,28 +202,37 @@ public:
         for (std::size_t lf = bytes.find('\n', start); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
             if (lf == 0 || bytes[lf - 1] != '\r') continue;
             if (held_.empty()) {
-                onLine_(bytes.substr(start, lf - 1 - start));
+                run_.push_back(bytes.substr(start, lf - 1 - start));
+                if (run_.size() == kCp932LineRun) deliverRun();
             } else {
                 held_.append(bytes.substr(start, lf - 1 - start));
                 deliverHeld();
             }
             start = lf + 1;
         }
+        deliverRun();
         held_.append(bytes.substr(start));
     }
 
     void finish() {
-        if (endsFile_) onLine_(std::string_view(held_));  // always a last line, even empty
+        if (endsFile_) deliverOne(held_);  // always a last line, even empty
     }
 
 private:
+    void deliverOne(std::string_view line) { onLines_(std::span<const std::string_view>(&line, 1)); }
     void deliverHeld() {
-        onLine_(std::string_view(held_));
+        deliverOne(held_);
         held_.clear();
     }
+    void deliverRun() {
+        if (run_.empty()) return;
+        onLines_(std::span<const std::string_view>(run_));
+        run_.clear();
+    }
 
-    Deliver onLine_;
-    std::string held_;  // the start of a line that goes on in the next block
+    Deliver onLines_;
+    std::string held_;                   // the start of a line that goes on in the next block
+    std::vector<std::string_view> run_;  // lines of the current block not yet delivered
     bool endsFile_;
 };
 
@@ -283,11 +298,13 @@ void feedInBlocks(std::string_view bytes, std::size_t blockBytes, Cutter& cutter
 // Feeds the bytes of one piece to `cutter` block by block.
 template <typename Cutter>
 LineReadResult readPiece(const InputFile& file, const Piece& piece, bool last, Cutter& cutter) {
-    std::string block(kDataFileBlockBytes, '\0');
+    // Left uncleared: only what a read fills is looked at.
+    const auto block = std::make_unique_for_overwrite<char[]>(kDataFileBlockBytes);
     for (std::uint64_t at = piece.begin; last || at < piece.end;) {
-        const std::size_t wanted =
-            last ? block.size() : static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), piece.end - at));
-        const long long n = file.readAt(at, block.data(), wanted);
+        const std::size_t wanted = last ? kDataFileBlockBytes
+                                        : static_cast<std::size_t>(
+                                              std::min<std::uint64_t>(kDataFileBlockBytes, piece.end - at));
+        const long long n = file.readAt(at, block.get(), wanted);
         if (n < 0)
             return {LineReadStatus::readError, "読み込みに失敗しました（" + fileio::systemErrorText(errno) + "）"};
         if (n == 0) {
@@ -295,7 +312,7 @@ LineReadResult readPiece(const InputFile& file, const Piece& piece, bool last, C
             if (!last) return {LineReadStatus::readError, std::string(fileio::kChangedWhileReading)};
             break;
         }
-        cutter.feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
+        cutter.feed(std::string_view(block.get(), static_cast<std::size_t>(n)));
         at += static_cast<std::uint64_t>(n);
     }
     cutter.finish();
@@ -343,10 +360,10 @@ LineReadResult forEachLineInPieces(const std::filesystem::path& path, DataEncodi
 }
 
 LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::size_t pieces,
-                                        const OnPieceBytesLine& onLine, std::size_t minPieceBytes) {
+                                        const OnPieceBytesLines& onLines, std::size_t minPieceBytes) {
     return readInPieces(path, Encoding::cp932, pieces, minPieceBytes, [&](std::size_t k, bool, bool last) {
-        const auto onPieceLine = [&onLine, k](std::string_view line) { onLine(k, line); };
-        return Cp932LineCutter(onPieceLine, last);
+        const auto onPieceLines = [&onLines, k](std::span<const std::string_view> lines) { onLines(k, lines); };
+        return Cp932LineCutter(onPieceLines, last);
     });
 }
 
@@ -360,7 +377,10 @@ void forEachLineOfBytes(std::string_view bytes, DataEncoding dataEncoding, const
 
 void forEachCp932LineOfBytes(std::string_view bytes, const std::function<void(std::string_view)>& onLine,
                              std::size_t blockBytes) {
-    Cp932LineCutter cutter(onLine, true);
+    const auto eachLine = [&onLine](std::span<const std::string_view> lines) {
+        for (const std::string_view line : lines) onLine(line);
+    };
+    Cp932LineCutter cutter(eachLine, true);
     feedInBlocks(bytes, blockBytes, cutter);
 }
 

@@ -60,10 +60,15 @@ LineReadResult forEachLineInPieces(const std::filesystem::path& path, DataEncodi
 
 // The lines of a CP932 file as forEachLineInPieces gives
 // them, but as the file's own bytes, undecoded: decoding a line gives that
-// line's text exactly, since a CR LF never lies within a character.
-using OnPieceBytesLine = std::function<void(std::size_t piece, std::string_view line)>;
+// line's text exactly, since a CR LF never lies within a character. The
+// lines come in runs, in file order within a piece: onLines(piece, lines)
+// takes at once the lines that lie whole in one block of the file, up to
+// kCp932LineRun of them, so that a std::function is called once a run
+// rather than once a line. The lines are valid only during the call.
+using OnPieceBytesLines = std::function<void(std::size_t piece, std::span<const std::string_view> lines)>;
+inline constexpr std::size_t kCp932LineRun = 4096;
 LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::size_t pieces,
-                                        const OnPieceBytesLine& onLine,
+                                        const OnPieceBytesLines& onLines,
                                         std::size_t minPieceBytes = kDataFilePieceBytes);
 
 // The size of the blocks in which files are read and decoded.

@@ -32,15 +32,22 @@ char* putEntry(char* at, std::string_view bytes) {
     return at + bytes.size();
 }
 
+// The escaped bytes of one free text, kept for each thread that writes
+// lines so that a text costs no allocation once one as long has been seen.
+std::string& escapedTextRoom() {
+    thread_local std::string bytes;
+    return bytes;
+}
+
 // Writes fields one by one, each followed by "_", and remembers the first
-// field whose index does not name a row of its table. The output grows once
-// by the room the fixed fields can take at most, the fields are written
-// through a pointer with no check of their own, and finish() cuts the output
-// back to what was written. A free text has no such bound: it is appended to
-// the output itself, and the room made again behind it.
+// field whose index does not name a row of its table. The output makes room
+// once for the most the fixed fields can take, the fields are written
+// through a pointer with no check of their own, and finish() ends the output
+// at what was written. A free text has no such bound: it is appended to the
+// output itself, and the room made again behind it.
 class FieldWriter {
 public:
-    FieldWriter(const ReportCodes& codes, std::string& out, std::size_t room) : codes_(codes), out_(out), room_(room) {
+    FieldWriter(const ReportCodes& codes, LineBytes& out, std::size_t room) : codes_(codes), out_(out), room_(room) {
         makeRoom();
     }
 
@@ -60,8 +67,11 @@ public:
     }
     void freeText(std::u16string_view text) {
         if (!text.empty()) {  // most free texts are empty
-            out_.resize(written());
-            EscapeFreeText(text, out_);
+            std::string& escaped = escapedTextRoom();
+            escaped.clear();
+            EscapeFreeText(text, escaped);
+            out_.endAt(at_);
+            out_.append(escaped);
             makeRoom();
         }
         *at_++ = '_';
@@ -70,7 +80,7 @@ public:
     void dropLastSeparator() { --at_; }
 
     FieldsResult finish() {
-        out_.resize(written());
+        out_.endAt(at_);
         return FieldsResult{fault_};
     }
 
@@ -82,15 +92,10 @@ private:
             fault_ = key;
         *at_++ = '_';
     }
-    void makeRoom() {
-        const std::size_t end = out_.size();
-        out_.resize(end + room_);
-        at_ = out_.data() + end;
-    }
-    std::size_t written() const { return static_cast<std::size_t>(at_ - out_.data()); }
+    void makeRoom() { at_ = out_.room(room_); }
 
     const ReportCodes& codes_;
-    std::string& out_;
+    LineBytes& out_;
     const std::size_t room_;
     char* at_ = nullptr;
     std::string_view fault_;
@@ -243,14 +248,14 @@ void writeField(FieldWriter& w, const Table& t, std::size_t k, Id id, bool facto
 
 }  // namespace
 
-FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, std::string& out) {
+FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, LineBytes& out) {
     FieldWriter w(codes, out, codes.caseFieldsRoom());
     forEachFieldStore<kCaseFieldStores>(
         [&](auto id) { writeField<kCaseFields, kCaseFieldStores>(w, t, k, id, false); });
     return w.finish();
 }
 
-FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, std::string& out) {
+FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, LineBytes& out) {
     const bool factorsAsked = causedByAnaesthesiaManagement(t, k);
     FieldWriter w(codes, out, codes.incidentFieldsRoom());
     forEachFieldStore<kIncidentFieldStores>(

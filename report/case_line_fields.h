@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datafiles/tables.h"
+#include "report/line_bytes.h"
 #include "settings/survey_settings.h"
 
 namespace pelka {
@@ -92,11 +93,11 @@ private:
 };
 
 // Appends the 26 case fields of `row` in CP932, each followed by "_".
-FieldsResult BuildCaseFields(const PatientTable& cases, std::size_t row, const ReportCodes& codes, std::string& out);
+FieldsResult BuildCaseFields(const PatientTable& cases, std::size_t row, const ReportCodes& codes, LineBytes& out);
 
 // Appends the 20 incident fields of `row` in CP932, separated by "_",
 // nothing after the last.
 FieldsResult BuildIncidentFields(const IncidentTable& incidents, std::size_t row, const ReportCodes& codes,
-                                 std::string& out);
+                                 LineBytes& out);
 
 }  // namespace pelka

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "datafiles/parallel_pieces.h"
-#include "fileio/large_arrays.h"
 #include "report/decimal_text.h"
 
 namespace pelka {
@@ -34,11 +33,10 @@ void addTallies(CaseTallies& to, const CaseTallies& from) {
 CaseLines::CaseLines(std::size_t bytes) {
     // Lines with an incident are a few of all, as a rule; a guess that
     // falls short only costs a copy as the lines grow.
+    // Large room comes on large pages: the system's faults on fresh pages
+    // are dear.
     otherLines.reserve(bytes);
     incidentLines.reserve(bytes / 8);
-    // Fewer, larger pages: the system's faults on fresh pages are dear.
-    fileio::preferLargePages(otherLines.data(), otherLines.capacity());
-    fileio::preferLargePages(incidentLines.data(), incidentLines.capacity());
 }
 
 void CaseLines::countAndList(const PatientTable& cases) {
@@ -83,7 +81,7 @@ namespace {
 // The lines of the rows in [first, last) that no incident took, behind
 // `out`; the first line that cannot be written stops them.
 std::optional<LineFault> writeUntakenLines(const ReportCodes& codes, const PatientTable& cases, const CaseLinks& links,
-                                           std::size_t first, std::size_t last, std::string& out) {
+                                           std::size_t first, std::size_t last, LineBytes& out) {
     for (std::size_t k = first; k < last; ++k) {
         if (links.isTaken(k)) continue;
         if (const FieldsResult r = BuildCaseFields(cases, k, codes, out); !r.ok())
@@ -105,7 +103,7 @@ void CaseLines::writeOtherLines(const ReportCodes& codes, const PatientTable& ca
     constexpr std::size_t kRowsPerThread = std::size_t{1} << 14;
     const std::size_t rows = cases.rowCount();
     const std::size_t parts = std::clamp<std::size_t>(rows / kRowsPerThread, 1, casePieceCount());
-    std::vector<std::string> texts(parts);
+    std::vector<LineBytes> texts(parts);
     std::vector<std::optional<LineFault>> faults(parts);
     const auto part = [&](std::size_t k) {
         const std::size_t first = rows * k / parts, last = rows * (k + 1) / parts;
@@ -134,10 +132,10 @@ void CaseLines::append(CaseLines&& later) {
     appendListed(incompleteIncidents, later.incompleteIncidents, incidentRows);
     if (!incidentFault) incidentFault = later.incidentFault;
     if (!otherFault) otherFault = later.otherFault;
-    incidentLines.append(later.incidentLines);
+    incidentLines.append(later.incidentLines.view());
     // The most of the report: kept where it was written, not copied.
     laterOtherLines.push_back(std::move(later.otherLines));
-    for (std::string& lines : later.laterOtherLines) laterOtherLines.push_back(std::move(lines));
+    for (LineBytes& lines : later.laterOtherLines) laterOtherLines.push_back(std::move(lines));
     incidentsWritten += later.incidentsWritten;
     rows += later.rows;
     incidentRows += later.incidentRows;

@@ -19,6 +19,7 @@
 #include "report/case_line_fields.h"
 #include "report/case_links.h"
 #include "report/case_tallies.h"
+#include "report/line_bytes.h"
 
 namespace pelka {
 
@@ -72,12 +73,12 @@ public:
     std::optional<std::u16string_view> tallyFault;  // the message of the first count that failed
     std::u16string errorLines;                      // "number:marks" of each faulty case row, lines ending in CR LF
     std::vector<ListedRow> faultyRows;              // in row order
-    std::string incidentLines;                      // each complete incident on its case's line, in incident order
+    LineBytes incidentLines;                        // each complete incident on its case's line, in incident order
     std::u16string incompleteLines;  // "number" and marks of each incomplete incident, lines ending in CR LF
     std::vector<ListedRow> incompleteIncidents;  // in row order
     std::optional<LineFault> incidentFault;      // the first incident line that cannot be written
-    std::string otherLines;                      // the case rows that no incident took, in row order
-    std::vector<std::string> laterOtherLines;    // and after them, those written in buffers of their own
+    LineBytes otherLines;                        // the case rows that no incident took, in row order
+    std::vector<LineBytes> laterOtherLines;      // and after them, those written in buffers of their own
     std::optional<LineFault> otherFault;         // the first of those lines that cannot be written
     std::uint64_t incidentsWritten = 0;
 

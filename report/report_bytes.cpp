@@ -6,28 +6,33 @@
 
 namespace pelka {
 
-void ReportBytes::add(std::string part) {
+void ReportBytes::add(LineBytes part) {
     if (!part.empty()) parts_.push_back(std::move(part));
 }
 
-std::vector<std::string_view> ReportBytes::parts() const { return {parts_.begin(), parts_.end()}; }
+std::vector<std::string_view> ReportBytes::parts() const {
+    std::vector<std::string_view> views;
+    views.reserve(parts_.size());
+    for (const LineBytes& part : parts_) views.push_back(part.view());
+    return views;
+}
 
 std::size_t ReportBytes::size() const {
     std::size_t bytes = 0;
-    for (const std::string& part : parts_) bytes += part.size();
+    for (const LineBytes& part : parts_) bytes += part.size();
     return bytes;
 }
 
 std::string ReportBytes::joined() const {
     std::string whole;
     whole.reserve(size());
-    for (const std::string& part : parts_) whole.append(part);
+    for (const LineBytes& part : parts_) whole.append(part.view());
     return whole;
 }
 
 std::u16string ReportBytes::text() const {
     std::u16string text;
-    for (const std::string& part : parts_) text.append(text::decodeCp932(part));
+    for (const LineBytes& part : parts_) text.append(text::decodeCp932(part.view()));
     return text;
 }
 

@@ -10,15 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "report/line_bytes.h"
+
 namespace pelka {
 
 class ReportBytes {
 public:
     ReportBytes() = default;
-    explicit ReportBytes(std::string whole) { add(std::move(whole)); }
+    explicit ReportBytes(std::string_view whole) { add(LineBytes(whole)); }
 
     // Puts `part` behind the parts before; an empty part is left out.
-    void add(std::string part);
+    void add(LineBytes part);
     // The parts in order; valid while this is neither changed nor moved.
     std::vector<std::string_view> parts() const;
     std::size_t size() const;
@@ -29,7 +31,7 @@ public:
     std::u16string text() const;
 
 private:
-    std::vector<std::string> parts_;
+    std::vector<LineBytes> parts_;
 };
 
 }  // namespace pelka

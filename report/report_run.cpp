@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -206,14 +207,19 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
         const std::uintmax_t bytes = error ? 0 : k == 0 ? fileBytes : fileBytes / count;
         pieces.push_back(std::make_unique<CasePiece>(settings, bytes, codes));
     }
-    // A CP932 file is read as its bytes: most of a line is codes, which are
-    // compared without decoding them.
-    const auto onLine = [&](std::size_t k, auto line) {
+    const auto onLine = [&](std::size_t k, std::u16string_view line) {
         CasePiece& piece = *pieces[k];
         piece.read(year, line, k == 0 && piece.lines == 0);
     };
+    // A CP932 file is read as its bytes: most of a line is codes, which are
+    // compared without decoding them. Its lines come in runs, each read
+    // here in one loop.
+    const auto onCp932Lines = [&](std::size_t k, std::span<const std::string_view> lines) {
+        CasePiece& piece = *pieces[k];
+        for (const std::string_view line : lines) piece.read(year, line, k == 0 && piece.lines == 0);
+    };
     const LineReadResult read = settings.dataEncoding == DataEncoding::cp932
-                                    ? forEachCp932LineInPieces(path, count, onLine)
+                                    ? forEachCp932LineInPieces(path, count, onCp932Lines)
                                     : forEachLineInPieces(path, settings.dataEncoding, count, onLine);
     if (!read.ok()) return read;
 
@@ -227,7 +233,7 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
             if (row >= 0) row += static_cast<std::int64_t>(caseRows);
         }
         appendFound(data.found, piece.found, caseRows, incidentRows, linesBefore);
-        piece.leftOut.addTo(data.account, linesBefore, data.leftOutNumbers);
+        std::move(piece.leftOut).addTo(data.account, linesBefore, data.leftOutNumbers);
         linesBefore += piece.lines;
         if (k == 0) {
             data.lines = std::move(piece.written);
@@ -364,10 +370,10 @@ ReportBytes reportBytes(std::u16string_view summary, CaseLines& lines) {
     text::Cp932Encoder().encode(summary, head);
     head.append("\r\n");
     head.append(kCaseKeyLine);
-    ReportBytes report(std::move(head));
+    ReportBytes report(head);
     report.add(std::move(lines.incidentLines));
     report.add(std::move(lines.otherLines));
-    for (std::string& later : lines.laterOtherLines) report.add(std::move(later));
+    for (LineBytes& later : lines.laterOtherLines) report.add(std::move(later));
     return report;
 }
 

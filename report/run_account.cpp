@@ -1,6 +1,7 @@
 #include "report/run_account.h"
 
 #include <string_view>
+#include <utility>
 
 #include "report/decimal_text.h"
 
@@ -50,20 +51,19 @@ std::u16string_view incidentFileName(const RunAccount& account) {
     return account.separateIncidentFile ? u"偶発症ファイル " : u"";
 }
 
-std::vector<AccountEntry> movedBy(const std::vector<AccountEntry>& entries, std::uint64_t lineOffset) {
-    std::vector<AccountEntry> moved = entries;
-    for (AccountEntry& e : moved) e.line += lineOffset;
-    return moved;
-}
-
-template <class T>
-void append(std::vector<T>& to, const std::vector<T>& from) {
-    to.insert(to.end(), from.begin(), from.end());
+// Behind `to`, with their lines moved on by `lineOffset`; taken whole when
+// `to` is empty, as it is for the first piece.
+void appendMoved(std::vector<AccountEntry>& to, std::vector<AccountEntry>&& from, std::uint64_t lineOffset) {
+    for (AccountEntry& e : from) e.line += lineOffset;
+    if (to.empty())
+        to = std::move(from);
+    else
+        to.insert(to.end(), from.begin(), from.end());
 }
 
 }  // namespace
 
-void LeftOutLines::add(const LineVerdict& verdict, std::uint64_t line) {
+void LeftOutLines::addLeftOut(const LineVerdict& verdict, std::uint64_t line) {
     using Kind = LineVerdict::Kind;
     switch (verdict.kind) {
         case Kind::kept: return;
@@ -83,14 +83,14 @@ void LeftOutLines::add(const LineVerdict& verdict, std::uint64_t line) {
     if (keepNumbers_) numbers_.push_back(verdict.patientNumber);
 }
 
-void LeftOutLines::addTo(RunAccount& account, std::uint64_t lineOffset, std::vector<std::int32_t>& numbers) const {
+void LeftOutLines::addTo(RunAccount& account, std::uint64_t lineOffset, std::vector<std::int32_t>& numbers) && {
     account.itemNameLines += itemNameLines_;
     account.emptyLines += emptyLines_;
     account.otherYearLines += otherYearLines_;
     for (const auto& [year, lines] : otherYears_) account.otherYears[year] += lines;
-    append(account.undatedLines, movedBy(undated_, lineOffset));
-    append(account.incidentsOfOtherYears, movedBy(incidents_, lineOffset));
-    append(numbers, numbers_);
+    appendMoved(account.undatedLines, std::move(undated_), lineOffset);
+    appendMoved(account.incidentsOfOtherYears, std::move(incidents_), lineOffset);
+    numbers.insert(numbers.end(), numbers_.begin(), numbers_.end());
 }
 
 std::u16string otherYearsText(const RunAccount& account) {

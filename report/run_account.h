@@ -53,12 +53,17 @@ public:
     // the incidents of a separate file can be told apart by them.
     explicit LeftOutLines(bool keepNumbers) : keepNumbers_(keepNumbers) {}
 
-    void add(const LineVerdict& verdict, std::uint64_t line);
-    // Adds these to `account`, the piece starting after `lineOffset` lines of
-    // the file, and the kept patient numbers to `numbers`.
-    void addTo(RunAccount& account, std::uint64_t lineOffset, std::vector<std::int32_t>& numbers) const;
+    // Most lines are kept: only a left-out line costs a call.
+    void add(const LineVerdict& verdict, std::uint64_t line) {
+        if (verdict.kind != LineVerdict::Kind::kept) addLeftOut(verdict, line);
+    }
+    // Moves these to `account`, the piece starting after `lineOffset` lines
+    // of the file, and the kept patient numbers to `numbers`.
+    void addTo(RunAccount& account, std::uint64_t lineOffset, std::vector<std::int32_t>& numbers) &&;
 
 private:
+    void addLeftOut(const LineVerdict& verdict, std::uint64_t line);
+
     bool keepNumbers_;
     std::uint64_t itemNameLines_ = 0;
     std::uint64_t emptyLines_ = 0;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <span>
+#include <string_view>
 
 #include "fileio/system_error_text.h"
 #include "fixtures.h"
@@ -82,6 +84,36 @@ TEST(DataFileReader, Cp932LinesEndOnlyAtCrLfAndAlwaysLeaveALastLine) {
             {"lone lead byte at the end", "a\x82", {u"a\uFFFD"}},
             {"lead bytes before line ends", "a\x82\r\nb\r\n\x82\r\n\x82", {u"a\uFFFD", u"b", u"\uFFFD", u"\uFFFD"}},
         });
+}
+
+// A file of more lines than a run holds and more bytes than a block: the
+// runs of undecoded lines, each piece's after those of the pieces before,
+// decode to the lines read as text, whether a line lies within a block or
+// across two, and no run is empty or longer than a run may be.
+TEST(DataFileReader, Cp932LineRunsAreTheLinesOfTheText) {
+    std::string bytes;
+    for (std::size_t k = 0; bytes.size() < kDataFileBlockBytes + kDataFileBlockBytes / 2; ++k)
+        bytes += k % 1000 == 0 ? std::string() : std::to_string(k) + cp932(k % 3 == 0 ? u",患者,\u2460" : u",a\rb\n") + "\r\n";
+    bytes += "last";
+    fixtures::TempFolder folder;
+    const std::filesystem::path file = folder.write("runs.csv", bytes);
+    for (const std::size_t pieces : {1, 3}) {
+        SCOPED_TRACE(pieces);
+        std::vector<Lines> ofPiece(pieces);
+        bool runsFit = true;
+        const LineReadResult read = forEachCp932LineInPieces(
+            file, pieces,
+            [&](std::size_t piece, std::span<const std::string_view> lines) {
+                runsFit = runsFit && !lines.empty() && lines.size() <= kCp932LineRun;
+                for (const std::string_view line : lines) ofPiece.at(piece).push_back(text::decodeCp932(line));
+            },
+            1);
+        ASSERT_TRUE(read.ok());
+        EXPECT_TRUE(runsFit);
+        Lines lines;
+        for (const Lines& piece : ofPiece) lines.insert(lines.end(), piece.begin(), piece.end());
+        EXPECT_EQ(lines, linesOfPieces(file, kCp932, pieces));
+    }
 }
 
 TEST(DataFileReader, Utf16LinesEndAtLfCrLfOrLoneCr) {

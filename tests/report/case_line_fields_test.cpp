@@ -107,9 +107,9 @@ IncidentRecord causeAIncident(const SurveySettings& s, std::int32_t factorLevel)
 std::string incidentFields(const SurveySettings& s, IncidentRecord r) {
     IncidentTable t;
     t.append(std::move(r));
-    std::string out;
+    LineBytes out;
     EXPECT_TRUE(BuildIncidentFields(t, 0, ReportCodes(s), out).ok());
-    return shown(out);
+    return shown(out.view());
 }
 
 bool complete(IncidentRecord r) {
@@ -159,7 +159,7 @@ TEST(BuildIncidentFields, NamesTheFirstIndexOutsideItsTable) {
     IncidentRecord wrongPeriod = causeBIncident(s);
     wrongPeriod.period = 3;
     t.append(wrongPeriod);
-    std::string out;
+    LineBytes out;
     EXPECT_EQ(BuildIncidentFields(t, 0, ReportCodes(s), out).outOfTableKey, "a");
     EXPECT_EQ(BuildIncidentFields(t, 1, ReportCodes(s), out).outOfTableKey, "period");
 }
@@ -192,15 +192,15 @@ TEST(BuildCaseFields, WritesCodesAmountsComplicationsAndEscapedTexts) {
     r.POSTSCRIPT = u"回収血＿200";
     PatientTable t;
     t.append(r);
-    std::string out;
+    LineBytes out;
     ASSERT_TRUE(BuildCaseFields(t, 0, ReportCodes(s), out).ok());
-    EXPECT_EQ(shown(out), utf8(u"E_M_2E_c_14_1_X_5y___4_2_-1_1_0_1_0_1_0_1_0_1_A＿B_12_1_回収血＿200_"));
+    EXPECT_EQ(shown(out.view()), utf8(u"E_M_2E_c_14_1_X_5y___4_2_-1_1_0_1_0_1_0_1_0_1_A＿B_12_1_回収血＿200_"));
 }
 
 std::string_view outOfTableKey(const SurveySettings& s, const PatientRecord& r) {
     PatientTable t;
     t.append(r);
-    std::string out;
+    LineBytes out;
     return BuildCaseFields(t, 0, ReportCodes(s), out).outOfTableKey;
 }
 
@@ -232,11 +232,12 @@ TEST(BuildCaseFields, NamesTheFirstIndexOutsideItsTable) {
     EXPECT_EQ(outOfTableKey(s, plainCase(s)), "");
 }
 
-std::string caseLine(const SurveySettings& s, const PatientRecord& r, std::string out = {}) {
+std::string caseLine(const SurveySettings& s, const PatientRecord& r, std::string_view earlier = {}) {
     PatientTable t;
     t.append(r);
+    LineBytes out(earlier);
     EXPECT_TRUE(BuildCaseFields(t, 0, ReportCodes(s), out).ok());
-    return shown(out);
+    return shown(out.view());
 }
 
 // The first amount stands before the free texts, the last one after them.
@@ -333,13 +334,13 @@ std::pair<std::string, std::string> longestLineFittingItsRoom(const SurveySettin
     IncidentTable incidents;
     incidents.append(incident);
 
-    std::string caseFields;
-    std::string incidentFields;
+    LineBytes caseFields;
+    LineBytes incidentFields;
     EXPECT_TRUE(BuildCaseFields(cases, 0, codes, caseFields).ok());
     EXPECT_TRUE(BuildIncidentFields(incidents, 0, codes, incidentFields).ok());
-    EXPECT_LE(caseFields.size() + ReportCodes::kCopyWidth, codes.caseFieldsRoom()) << caseFields;
-    EXPECT_LE(incidentFields.size() + ReportCodes::kCopyWidth, codes.incidentFieldsRoom()) << incidentFields;
-    return {shown(caseFields), shown(incidentFields)};
+    EXPECT_LE(caseFields.size() + ReportCodes::kCopyWidth, codes.caseFieldsRoom()) << caseFields.view();
+    EXPECT_LE(incidentFields.size() + ReportCodes::kCopyWidth, codes.incidentFieldsRoom()) << incidentFields.view();
+    return {shown(caseFields.view()), shown(incidentFields.view())};
 }
 
 TEST(ReportCodes, RoomHoldsTheLongestLines) {
