@@ -301,9 +301,9 @@ LineReadResult readPiece(const InputFile& file, const Piece& piece, bool last, C
     // Left uncleared: only what a read fills is looked at.
     const auto block = std::make_unique_for_overwrite<char[]>(kDataFileBlockBytes);
     for (std::uint64_t at = piece.begin; last || at < piece.end;) {
-        const std::size_t wanted = last ? kDataFileBlockBytes
-                                        : static_cast<std::size_t>(
-                                              std::min<std::uint64_t>(kDataFileBlockBytes, piece.end - at));
+        const std::size_t wanted =
+            last ? kDataFileBlockBytes
+                 : static_cast<std::size_t>(std::min<std::uint64_t>(kDataFileBlockBytes, piece.end - at));
         const long long n = file.readAt(at, block.get(), wanted);
         if (n < 0)
             return {LineReadStatus::readError, "読み込みに失敗しました（" + fileio::systemErrorText(errno) + "）"};

@@ -93,7 +93,8 @@ TEST(DataFileReader, Cp932LinesEndOnlyAtCrLfAndAlwaysLeaveALastLine) {
 TEST(DataFileReader, Cp932LineRunsAreTheLinesOfTheText) {
     std::string bytes;
     for (std::size_t k = 0; bytes.size() < kDataFileBlockBytes + kDataFileBlockBytes / 2; ++k)
-        bytes += k % 1000 == 0 ? std::string() : std::to_string(k) + cp932(k % 3 == 0 ? u",患者,\u2460" : u",a\rb\n") + "\r\n";
+        bytes += k % 1000 == 0 ? std::string()
+                               : std::to_string(k) + cp932(k % 3 == 0 ? u",患者,\u2460" : u",a\rb\n") + "\r\n";
     bytes += "last";
     fixtures::TempFolder folder;
     const std::filesystem::path file = folder.write("runs.csv", bytes);
