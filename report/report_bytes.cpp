@@ -17,19 +17,6 @@ std::vector<std::string_view> ReportBytes::parts() const {
     return views;
 }
 
-std::size_t ReportBytes::size() const {
-    std::size_t bytes = 0;
-    for (const LineBytes& part : parts_) bytes += part.size();
-    return bytes;
-}
-
-std::string ReportBytes::joined() const {
-    std::string whole;
-    whole.reserve(size());
-    for (const LineBytes& part : parts_) whole.append(part.view());
-    return whole;
-}
-
 std::u16string ReportBytes::text() const {
     std::u16string text;
     for (const LineBytes& part : parts_) text.append(text::decodeCp932(part.view()));

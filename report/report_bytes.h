@@ -5,7 +5,6 @@
 // would be copied once more into fresh memory for nothing: they are written
 // and shown part by part.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +22,6 @@ public:
     void add(LineBytes part);
     // The parts in order; valid while this is neither changed nor moved.
     std::vector<std::string_view> parts() const;
-    std::size_t size() const;
-    // The report as one string, for those that need it whole.
-    std::string joined() const;
     // The report's text. Every part but the last ends a line, where CP932
     // decodes the same in parts as whole.
     std::u16string text() const;
