@@ -216,13 +216,54 @@ inline std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
                         text::saturatedInteger(day, false));
 }
 
+// The value of one or two digits at the cursor, moving past them; -1 when
+// none stands there or a third follows.
+template <bool fullWidth>
+std::int32_t oneOrTwoDigits(ByteCursor& cursor) {
+    const auto digitAt = [&] { return fullWidth ? cursor.fullWidthDigit() : cursor.asciiDigit(); };
+    constexpr std::ptrdiff_t kWidth = fullWidth ? 2 : 1;
+    const unsigned first = digitAt();
+    if (first > 9) return -1;
+    cursor.at += kWidth;
+    const unsigned second = digitAt();
+    if (second > 9) return static_cast<std::int32_t>(first);
+    cursor.at += kWidth;
+    if (digitAt() <= 9) return -1;
+    return static_cast<std::int32_t>(first * 10 + second);
+}
+
+// commonShapeDate of the shape nearly every date has: a year of four digits,
+// a month and a day of one or two, read without the general runs' checks.
+// nullopt for any other shape, which commonShapeDate reads.
+template <bool fullWidth>
+inline std::optional<CalendarDate> usualDate(ByteCursor cursor) {
+    const unsigned char* const start = cursor.at;
+    const auto year = static_cast<std::int32_t>(fourDigits(cursor, std::bool_constant<fullWidth>{}));
+    if (cursor.at == start || (fullWidth ? cursor.fullWidthDigit() : cursor.asciiDigit()) <= 9 ||
+        !skipDateSeparator(cursor))
+        return std::nullopt;
+    const std::int32_t month = oneOrTwoDigits<fullWidth>(cursor);
+    if (month < 0 || !skipDateSeparator(cursor)) return std::nullopt;
+    const std::int32_t day = oneOrTwoDigits<fullWidth>(cursor);
+    if (day < 0) return std::nullopt;
+    if (cursor.pair() == kDayMark) cursor.at += 2;
+    if (cursor.at != cursor.end && (*cursor.at >= 0x80 || cursor.asciiDigit() <= 9)) return std::nullopt;
+    return calendarDate(year, month, day);
+}
+
 // Apart from readCommonShapeCp932Date and inline, so that
 // readCp932OperationDate takes it in rather than calling it.
 inline std::optional<CalendarDate> commonShapeDate(std::string_view field) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(field.data());
     const ByteCursor cursor{bytes, bytes + field.size()};
-    if (cursor.asciiDigit() <= 9) return commonShapeDate<false>(cursor);
-    if (cursor.fullWidthDigit() <= 9) return commonShapeDate<true>(cursor);
+    if (cursor.asciiDigit() <= 9) {
+        if (const std::optional<CalendarDate> date = usualDate<false>(cursor)) return date;
+        return commonShapeDate<false>(cursor);
+    }
+    if (cursor.fullWidthDigit() <= 9) {
+        if (const std::optional<CalendarDate> date = usualDate<true>(cursor)) return date;
+        return commonShapeDate<true>(cursor);
+    }
     return std::nullopt;
 }
 
@@ -239,12 +280,9 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
     return dateOf(scratch);
 }
 
-// The same reading as above in one pass, the common shapes without the
-// character table: a "日" is passed over wherever it stands, the first two
-// separators end the year and the month, and the day ends where its number
-// does.
-std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
-    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
+// The same reading as readOperationDate's in one pass over the bytes: a "日" is passed over wherever it stands, the
+// first two separators end the year and the month, and the day ends where its number does.
+std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view field) {
     const text::Cp932Numerals& numerals = text::Cp932Numerals::table();
     std::array<std::int32_t, 2> yearMonth{};
     std::size_t separators = 0;
@@ -264,6 +302,11 @@ std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
     }
     if (separators < 2) return CalendarDate{};
     return calendarDate(yearMonth[0], yearMonth[1], part.value());
+}
+
+std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
+    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
+    return readCp932OperationDateInGeneral(field);
 }
 
 }  // namespace pelka

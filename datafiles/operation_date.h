@@ -22,6 +22,9 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
 // characters dates are written with (text::Cp932Numerals); nullopt when the
 // bytes must be decoded.
 std::optional<CalendarDate> readCp932OperationDate(std::string_view field);
+// readCp932OperationDate character by character, whatever the shape; out of
+// line, so that the common shapes' reading saves no registers for it.
+std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view field);
 
 // readCp932OperationDate of the shapes nearly every file writes, read in one
 // pass over the bytes: digits, a separator, digits, a separator, digits and

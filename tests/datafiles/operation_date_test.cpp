@@ -50,8 +50,12 @@ TEST(Cp932OperationDate, IsTheDateOfTheDecodedBytesOrNothing) {
         {"-2011/4/1", CalendarDate{}},
         {"99999999999/4/1", CalendarDate{}},
         {"2011/04/01", CalendarDate{2011, 4, 1}},
-        {"02011/4/1", CalendarDate{2011, 4, 1}},                 // a fifth digit after the first four of a year
-        {"201/4/1", CalendarDate{}},                             // three
+        {"02011/4/1", CalendarDate{2011, 4, 1}},     // a fifth digit after the first four of a year
+        {"201/4/1", CalendarDate{}},                 // three
+        {"2011/004/001", CalendarDate{2011, 4, 1}},  // a month and a day of three digits
+        {"2011/4/123", CalendarDate{}},
+        {"\x82\x51\x82\x4f\x82\x50\x82\x50\x81\x5e\x82\x4f\x82\x4f\x82\x53\x81\x5e\x82\x50",
+         CalendarDate{2011, 4, 1}},                              // "２０１１／００４／１"
         {"2011/4/1\x93\xfa 9:30", CalendarDate{2011, 4, 1}},     // "日" and a time
         {"2011/4/1\x93\xfa\x93\xfa", CalendarDate{2011, 4, 1}},  // "日日"
         {"2011/\x82\x53/1", CalendarDate{2011, 4, 1}},           // "2011/４/1": digits of both widths
