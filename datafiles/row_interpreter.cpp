@@ -104,6 +104,10 @@ struct CaseStep {
     FieldRule rule;
     std::int32_t PatientRecord::*number;  // the member a number item fills
     bool decidesYear = false;             // the date that the year filter reads
+    // A plain code's table and what an empty field finds in it, looked up
+    // once a run.
+    const IndexedCodeTable* table = nullptr;
+    IndexedCodeTable::Match emptyMatch;
 };
 
 }  // namespace
@@ -131,7 +135,7 @@ struct RowInterpreter::Impl {
             if (item == nullptr || item->rule != FieldRule::incidentBlock) {
                 if (item != nullptr && item->rule == FieldRule::date) dateField = p;
                 if (id == patient_item::patientNumber) numberField = p;
-                if (item != nullptr) addCaseStep({p, item, item->rule, item->number});
+                if (item != nullptr) addCaseStep({p, item, item->rule, item->number, false, nullptr, {}});
                 ++p;
             } else if (singleFile) {
                 blockField = p;
@@ -140,8 +144,12 @@ struct RowInterpreter::Impl {
         }
         patientFieldCount = p;
         incidentFieldCount = incidentEntries;
-        for (CaseStep& step : codedSteps) step.decidesYear = step.field == dateField;
         for (std::size_t t = 0; t < tables.size(); ++t) emptyMatches[t] = tables[t].match(std::u16string_view());
+        for (CaseStep& step : codedSteps) {
+            step.decidesYear = step.field == dateField;
+            step.table = &table(step.item->table);
+            step.emptyMatch = emptyMatches[static_cast<std::size_t>(step.item->table)];
+        }
     }
 
     void addCaseStep(const CaseStep& step) {
@@ -244,8 +252,16 @@ struct RowInterpreter::Impl {
         return table(id).match(text);
     }
     IndexedCodeTable::Match match(CodeTableId id, ByteField bytes) {
-        if (bytes.empty()) return emptyMatches[static_cast<std::size_t>(id)];
-        const IndexedCodeTable& t = table(id);
+        return matchIn(table(id), emptyMatches[static_cast<std::size_t>(id)], bytes);
+    }
+    IndexedCodeTable::Match match(const CaseStep& step, TextField text) const {
+        return text.empty() ? step.emptyMatch : step.table->match(text);
+    }
+    IndexedCodeTable::Match match(const CaseStep& step, ByteField bytes) {
+        return matchIn(*step.table, step.emptyMatch, bytes);
+    }
+    IndexedCodeTable::Match matchIn(const IndexedCodeTable& t, IndexedCodeTable::Match empty, ByteField bytes) {
+        if (bytes.empty()) return empty;
         if (const IndexedCodeTable::Match found = t.matchCp932(bytes); found || text::isCanonicalCp932(bytes))
             return found;
         return t.match(textOf(bytes));
@@ -501,6 +517,14 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
                                             const std::optional<CalendarDate>& dateOfYear, PatientLine<Field>& line) {
     const PatientItem& item = *step.item;
     PatientRecord& record = line.record;
+    // Most coded items are plain codes: they are asked for first, before
+    // the switch's tests.
+    if (step.rule == FieldRule::code) {
+        const int row = step.table->findRow(match(step, value));
+        tell<Observed>(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
+        storePatientCode(item, record, value, row);
+        return;
+    }
     switch (step.rule) {
         case FieldRule::date:
             if (step.decidesYear && dateOfYear) {
@@ -513,12 +537,6 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
                 noteFound(FoundValue::Of::caseRow, item.mark, std::nullopt, textOf(value));
             }
             break;
-        case FieldRule::code: {
-            const int row = table(item.table).findRow(match(item.table, value));
-            tell<Observed>(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
-            storePatientCode(item, record, value, row);
-            break;
-        }
         case FieldRule::site1: {
             const int row = table(item.table).topLevelLookup(match(item.table, value));
             tell<Observed>(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
@@ -527,6 +545,7 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
             break;
         }
         case FieldRule::site2: surgicalSite2<Observed>(value, line); break;
+        case FieldRule::code:    // above
         case FieldRule::number:  // read apart by patientRowOf
         case FieldRule::text:
         case FieldRule::incidentBlock:  // read by patientRow as a whole
