@@ -153,6 +153,17 @@ TEST_P(PatientRows, ColumnMapWalk) {
                  [](PatientRecord& r) { r.POSTSCRIPT = reportForm(u"後"); }}});
 }
 
+// A free text is kept as the report writes it: "_" and control characters
+// can never split a field of the report. A "_" that is the second byte of a
+// character in CP932 ("ダ" is 83 5F) is no "_".
+TEST_P(PatientRows, FreeTextsAreKeptInTheReportsForm) {
+    expectRows(separateFileSettings(),
+               {{"low lines, a tab and a control character", {23, 26}, u"A_B\tＣ,ダ_\x01ダ", [](PatientRecord& r) {
+                     r.OTHER = text::encodeCp932(u"A＿B Ｃ");
+                     r.POSTSCRIPT = text::encodeCp932(u"ダ＿ ダ");
+                 }}});
+}
+
 TEST_P(PatientRows, IntegerRule) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
