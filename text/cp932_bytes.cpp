@@ -1,8 +1,6 @@
 #include "text/cp932_bytes.h"
 
-#include <array>
 #include <bit>
-#include <cstdint>
 
 #include "text/cp932.h"
 #include "text/cp932_canonical_forms.h"
