@@ -12,6 +12,7 @@
 #include "settings/catalogue.h"
 #include "text/cp932.h"
 #include "text/cp932_bytes.h"
+#include "text/free_text.h"
 #include "text/numbers.h"
 
 namespace pelka {
@@ -33,7 +34,7 @@ template <typename Record>
 struct Item {
     FieldRule rule;
     std::int32_t Record::*number;  // number and code items
-    std::u16string Record::*text;  // text items
+    std::string Record::*text;     // text items
     CodeTableId table;
     std::u16string_view mark;  // empty: a failed lookup is not a fault
 };
@@ -267,14 +268,16 @@ struct RowInterpreter::Impl {
         return t.match(textOf(bytes));
     }
 
-    // A free text of the record. Most are empty, which only empties it: a
-    // field of bytes is empty exactly when its text is.
-    template <typename Field>
-    void setText(std::u16string& text, Field value) {
-        if (value.empty())
-            text.clear();
-        else
-            text.assign(textOf(value));
+    // A free text of the record, in the report's form. Most are empty: a
+    // field of bytes is empty exactly when its text is. Bytes in canonical
+    // form are escaped as they are; only others are decoded.
+    void setText(std::string& text, TextField value) {
+        text.clear();
+        text::escapeFreeText(value, text);
+    }
+    void setText(std::string& text, ByteField bytes) {
+        text.clear();
+        if (!bytes.empty() && !text::escapeCp932FreeText(bytes, text)) text::escapeFreeText(textOf(bytes), text);
     }
 
     // A short field of ASCII bytes, as most fields that need their text

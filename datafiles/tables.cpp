@@ -70,7 +70,10 @@ void moveRowsOf(Column<T>& to, Column<T>& from) {
     to.append(from.data(), from.size());
     Column<T>().swap(from);
 }
-void moveRowsOf(TextColumn& to, TextColumn& from) { to.appendRows(std::move(from)); }
+template <typename Unit>
+void moveRowsOf(BasicTextColumn<Unit>& to, BasicTextColumn<Unit>& from) {
+    to.appendRows(std::move(from));
+}
 
 template <typename Table>
 void moveRows(Table& to, Table& from) {
@@ -80,13 +83,17 @@ void moveRows(Table& to, Table& from) {
 
 }  // namespace
 
-void TextColumn::appendRows(TextColumn&& other) {
+template <typename Unit>
+void BasicTextColumn<Unit>::appendRows(BasicTextColumn&& other) {
     const std::size_t base = units_.size();
     units_.append(other.units_);
     ends_.reserve(ends_.size() + other.ends_.size());
     for (const std::size_t end : other.ends_) ends_.push_back(base + end);
-    other = TextColumn();
+    other = BasicTextColumn();
 }
+
+template class BasicTextColumn<char16_t>;
+template class BasicTextColumn<char>;
 
 void PatientTable::append(const PatientRecord& r) {
     const std::size_t row = putRow<kCaseFieldStores>(*this, room_, r);

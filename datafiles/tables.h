@@ -33,9 +33,11 @@ struct PatientRecord {
     std::int32_t COMPLICATION1 = -1, COMPLICATION2 = -1, COMPLICATION3 = -1;
     std::int32_t CRC = -1, CRCUNIT = -1, WB = -1, WBUNIT = -1, FFP = -1, FFPUNIT = -1, PC = -1, PCUNIT = -1;
     std::int32_t ABT = -1, ABTUNIT = -1, ALB5 = -1;
-    std::u16string OTHER;
+    // The free texts in the report's form, escaped CP932 bytes
+    // (text/free_text.h): they are only ever written into the report.
+    std::string OTHER;
     std::int32_t OTHERAMOUNT = -1, OTHERUNIT = -1;
-    std::u16string POSTSCRIPT;
+    std::string POSTSCRIPT;
     std::u16string errorText;
 
     bool operator==(const PatientRecord&) const = default;
@@ -46,7 +48,7 @@ struct IncidentRecord {
     std::int32_t category1 = -1, category2 = -1, period = -1, prevention = -1, outcome = -1;
     std::int32_t cause1 = -1, cause2 = -1, cause3 = -1;
     std::int32_t a = -1, b = -1, c = -1, d = -1, e = -1, f = -1, g = -1, h = -1, x = -1;
-    std::u16string postscript1, postscript2, postscript3;
+    std::string postscript1, postscript2, postscript3;  // in the report's form, as PatientRecord's
     std::u16string errorText;
     // Single-file mode: the PatientTable row of the line that carried the
     // incident, which is its case. -1 for an incident from a separate file,
@@ -174,22 +176,27 @@ private:
 
 // The texts of one field, one per row, kept end to end in one buffer: a row
 // costs an offset instead of a string object of its own, which for a file
-// of a million cases is much of the tables' memory and allocations.
-class TextColumn {
+// of a million cases is much of the tables' memory and allocations. Units
+// are UTF-16 for texts shown to the user, bytes for free texts, which are
+// kept in the report's form.
+template <typename Unit>
+class BasicTextColumn {
 public:
+    using View = std::basic_string_view<Unit>;
+
     std::size_t size() const { return ends_.size(); }
     bool empty() const { return ends_.empty(); }
-    std::u16string_view operator[](std::size_t k) const {
+    View operator[](std::size_t k) const {
         const std::size_t begin = k == 0 ? 0 : ends_[k - 1];
-        return std::u16string_view(units_.data() + begin, ends_[k] - begin);
+        return View(units_.data() + begin, ends_[k] - begin);
     }
-    void push_back(std::u16string_view text) {
+    void push_back(View text) {
         appendUnits(text);
         ends_.push_back(units_.size());
     }
     // Sets row `row`, the one after the last, where its table has made the
     // room for the row (the room for the text itself is made here).
-    void putWithinRoom(std::size_t row, std::u16string_view text) {
+    void putWithinRoom(std::size_t row, View text) {
         appendUnits(text);
         ends_.putWithinRoom(row, units_.size());
     }
@@ -200,18 +207,22 @@ public:
         ends_.clear();
     }
     // Moves the rows of `other` behind these and leaves it empty.
-    void appendRows(TextColumn&& other);
+    void appendRows(BasicTextColumn&& other);
 
-    bool operator==(const TextColumn&) const = default;
+    bool operator==(const BasicTextColumn&) const = default;
 
 private:
-    void appendUnits(std::u16string_view text) {
+    void appendUnits(View text) {
         if (!text.empty()) units_.append(text);  // the most free texts are empty
     }
 
-    std::basic_string<char16_t, std::char_traits<char16_t>, fileio::LargeArrayAllocator<char16_t>> units_;
+    std::basic_string<Unit, std::char_traits<Unit>, fileio::LargeArrayAllocator<Unit>> units_;
     Column<std::size_t> ends_;  // where each row's text ends in units_
 };
+
+using TextColumn = BasicTextColumn<char16_t>;
+// Free texts as the report writes them: escaped CP932 bytes (text/free_text.h).
+using FreeTextColumn = BasicTextColumn<char>;
 
 // One array per field of PatientRecord; row k is position k of every array.
 // The arrays are read directly; rows are added only through the member
@@ -223,9 +234,9 @@ public:
     Column<std::int32_t> AGE, SEX, ASAPS, PART1, PART2, POSITION, ANESTHESIA;
     Column<std::int32_t> COMPLICATION1, COMPLICATION2, COMPLICATION3;
     Column<std::int32_t> CRC, CRCUNIT, WB, WBUNIT, FFP, FFPUNIT, PC, PCUNIT, ABT, ABTUNIT, ALB5;
-    TextColumn OTHER;
+    FreeTextColumn OTHER;
     Column<std::int32_t> OTHERAMOUNT, OTHERUNIT;
-    TextColumn POSTSCRIPT;
+    FreeTextColumn POSTSCRIPT;
     TextColumn errorText;
 
     std::size_t rowCount() const { return patientNumber.size(); }
@@ -247,7 +258,7 @@ public:
     Column<std::int32_t> patientNumber;
     Column<std::int32_t> category1, category2, period, prevention, outcome, cause1, cause2, cause3;
     Column<std::int32_t> a, b, c, d, e, f, g, h, x;
-    TextColumn postscript1, postscript2, postscript3;
+    FreeTextColumn postscript1, postscript2, postscript3;
     TextColumn errorText;
     Column<std::int64_t> caseRow;
 
@@ -272,8 +283,8 @@ struct FieldStore {
     std::string_view key;
     std::int32_t Record::*number = nullptr;
     Column<std::int32_t> Table::*numbers = nullptr;
-    std::u16string Record::*text = nullptr;
-    TextColumn Table::*texts = nullptr;
+    std::string Record::*text = nullptr;
+    FreeTextColumn Table::*texts = nullptr;
 };
 
 namespace field_store_detail {
@@ -283,8 +294,8 @@ constexpr FieldStore<Record, Table> number(std::string_view key, std::int32_t Re
     return {key, field, column, nullptr, nullptr};
 }
 template <typename Record, typename Table>
-constexpr FieldStore<Record, Table> text(std::string_view key, std::u16string Record::*field,
-                                         TextColumn Table::*column) {
+constexpr FieldStore<Record, Table> text(std::string_view key, std::string Record::*field,
+                                         FreeTextColumn Table::*column) {
     return {key, nullptr, nullptr, field, column};
 }
 template <typename Store, std::size_t N>

@@ -1,8 +1,9 @@
 // Reading a CP932 case file on its bytes against the reference, decoding it
 // first, on arbitrary bytes: the lines, their fields and everything the
 // interpretation makes of them must be the same. The number and date
-// readers are also compared on their own, on every line and on every piece
-// of a line between commas, so that any bytes at all reach them.
+// readers and the escaping of free texts are also compared on their own, on
+// every line and on every piece of a line between commas, so that any bytes
+// at all reach them.
 //
 // Input: one flag byte, then the file's bytes.
 //   bits 0-2  the delimiter: ",", tab, ";" (split as bytes), "_", "|"
@@ -26,6 +27,7 @@
 #include "datafiles/operation_date.h"
 #include "tests/datafiles/cp932_paths.h"
 #include "text/cp932.h"
+#include "text/free_text.h"
 #include "text/numbers.h"
 
 namespace {
@@ -54,22 +56,26 @@ cp932_paths::Compared& comparedFor(std::size_t delimiter, std::int32_t useIncide
     return *slot;
 }
 
-// The number and the date read off the bytes, where they are, against
-// those of the decoded text.
-void compareNumerals(std::string_view bytes) {
+// The number, the date and the escaped free text read off the bytes, where
+// they are, against those of the decoded text.
+void compareReadings(std::string_view bytes) {
     const std::u16string text = text::decodeCp932(bytes);
     const std::optional<std::int32_t> number = text::readCp932Integer(bytes);
     if (number && *number != text::readInteger(text)) fail("number of " + std::string(bytes));
     std::u16string scratch;
     const std::optional<CalendarDate> date = readCp932OperationDate(bytes);
     if (date && *date != readOperationDate(text, scratch)) fail("date of " + std::string(bytes));
+    std::string escaped;
+    std::string escapedText;
+    text::escapeFreeText(text, escapedText);
+    if (text::escapeCp932FreeText(bytes, escaped) && escaped != escapedText) fail("free text of " + std::string(bytes));
 }
 
-void compareNumeralsOfPieces(std::string_view line) {
-    compareNumerals(line);
+void compareReadingsOfPieces(std::string_view line) {
+    compareReadings(line);
     for (std::size_t start = 0; start <= line.size();) {
         const std::size_t comma = std::min(line.find(',', start), line.size());
-        compareNumerals(line.substr(start, comma - start));
+        compareReadings(line.substr(start, comma - start));
         start = comma + 1;
     }
 }
@@ -94,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compared.clear();
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (text::decodeCp932(byteLines[k]) != lines[k]) fail("line " + std::to_string(k));
-        compareNumeralsOfPieces(byteLines[k]);
+        compareReadingsOfPieces(byteLines[k]);
         const std::string differs = compared.read(2024, byteLines[k], k == 0 && (flags & 0x80u) != 0);
         if (!differs.empty()) fail("line " + std::to_string(k) + ": " + differs);
     }

@@ -11,12 +11,6 @@
 namespace pelka {
 namespace {
 
-// What a "_" of a free text becomes: "＿" (U+FF3F) in CP932, encoded once.
-const std::string& escapedLowLine() {
-    static const std::string bytes = text::encodeCp932(u"\uFF3F");
-    return bytes;
-}
-
 // Albumin has no unit column; the survey fixes its unit.
 constexpr std::string_view kAlbuminUnit = "1";
 
@@ -30,13 +24,6 @@ char* putEntry(char* at, std::string_view bytes) {
     else
         std::memcpy(at, bytes.data(), bytes.size());
     return at + bytes.size();
-}
-
-// The escaped bytes of one free text, kept for each thread that writes
-// lines so that a text costs no allocation once one as long has been seen.
-std::string& escapedTextRoom() {
-    thread_local std::string bytes;
-    return bytes;
 }
 
 // Writes fields one by one, each followed by "_", and remembers the first
@@ -65,13 +52,11 @@ public:
         at_ = std::copy(ascii.begin(), ascii.end(), at_);
         *at_++ = '_';
     }
-    void freeText(std::u16string_view text) {
-        if (!text.empty()) {  // most free texts are empty
-            std::string& escaped = escapedTextRoom();
-            escaped.clear();
-            EscapeFreeText(text, escaped);
+    // `bytes` are already in the report's form (text/free_text.h).
+    void freeText(std::string_view bytes) {
+        if (!bytes.empty()) {  // most free texts are empty
             out_.endAt(at_);
-            out_.append(escaped);
+            out_.append(bytes);
             makeRoom();
         }
         *at_++ = '_';
@@ -108,24 +93,6 @@ std::u16string_view LabelCode(std::u16string_view label) {
     const std::size_t colon = label.find(u':');
     if (colon == std::u16string_view::npos) return {};
     return label.substr(0, colon);
-}
-
-void EscapeFreeText(std::u16string_view text, std::string& out) {
-    text::Cp932Encoder encoder;
-    // Most free texts hold nothing to replace: they are encoded in runs
-    // between the units that are replaced.
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c != u'_' && c >= 0x20) continue;
-        if (i > from) encoder.encode(text.substr(from, i - from), out);
-        if (c == u'_')
-            out.append(escapedLowLine());
-        else
-            out.push_back(' ');
-        from = i + 1;
-    }
-    if (from < text.size()) encoder.encode(text.substr(from), out);
 }
 
 // Row 0 of the cause table, "A: 麻酔管理が原因": only for it does the survey

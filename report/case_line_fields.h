@@ -19,11 +19,6 @@ namespace pelka {
 // U+3000 at both ends are gone; empty when there is no ":". A view into `label`.
 std::u16string_view LabelCode(std::u16string_view label);
 
-// Appends the CP932 form of `text` with every "_" replaced by "＿" (U+FF3F)
-// and every C0 control character (CR, LF, NUL...) by a space, so that a free
-// text can never split a field or a case line of the report.
-void EscapeFreeText(std::u16string_view text, std::string& out);
-
 // False when a code the survey requires is missing: kind (both levels),
 // cause (three levels), outcome, period, preventability, and, for a cause of
 // anaesthesia management (cause1 row 0), any of the nine factors.

@@ -208,7 +208,7 @@ TEST(BadDataFiles, HugeLinesAndFieldCountsTakeLinearTime) {
              EXPECT_EQ(splitFields(lines[0]).size(), 100'000u);
              ASSERT_EQ(rows.cases.rowCount(), 1u);
              EXPECT_EQ(rows.cases.errorText[0], u"");
-             EXPECT_EQ(rows.cases.POSTSCRIPT[0], u"remark");
+             EXPECT_EQ(rows.cases.POSTSCRIPT[0], "remark");
              // The extra columns fall into the incident block, which therefore
              // is not empty: its first column holds "x".
              EXPECT_EQ(rows.incidents.rowCount(), 1u);
@@ -266,7 +266,7 @@ TEST(BadDataFiles, AnIncidentMapOfManyLinkedNumberEntriesTakesLinearTime) {
     // 200 000 empty fields stand in for the linked numbers, so the map's
     // last entry meets the block's first field.
     ASSERT_EQ(incidents.rowCount(), 3u);
-    EXPECT_EQ(incidents.postscript1[0], u"note");
+    EXPECT_EQ(incidents.postscript1[0], "note");
     EXPECT_EQ(incidents.patientNumber[0], 25001);
 }
 

@@ -14,6 +14,7 @@
 #include "settings/survey_settings.h"
 #include "tests/support/temp_folder.h"
 #include "text/cp932.h"
+#include "text/free_text.h"
 
 namespace pelka::fixtures {
 
@@ -32,6 +33,13 @@ inline std::string utf16le(std::u16string_view text) {
 
 inline std::string encode(std::u16string_view text, DataEncoding encoding) {
     return encoding == kCp932 ? text::encodeCp932(text) : utf16le(text);
+}
+
+// A free text as the tables keep it: in the report's form.
+inline std::string reportForm(std::u16string_view text) {
+    std::string bytes;
+    text::escapeFreeText(text, bytes);
+    return bytes;
 }
 
 // A fresh folder per test, removed with everything in it afterwards.

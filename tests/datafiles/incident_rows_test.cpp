@@ -15,6 +15,7 @@ using fixtures::rowOf;
 
 using fixtures::kCp932;
 using fixtures::kUtf16;
+using fixtures::reportForm;
 
 constexpr std::u16string_view kAllFactorMarks =
     u":術前評価不十分:知識不足:技術不足:状況判断の遅れ:コミュニケーション不足:看視不十分:過重労働:マンパワー不足:"
@@ -56,7 +57,7 @@ void setCompleteIncident(IncidentRecord& r) {
     r.category1 = 0, r.category2 = 1, r.period = 1, r.prevention = 0, r.outcome = 0;
     r.cause1 = 0, r.cause2 = 1, r.cause3 = 2;
     r.a = 0, r.b = 1, r.c = 2, r.d = 0, r.e = 1, r.f = 2, r.g = 0, r.h = 1, r.x = 2;
-    r.postscript1 = u"追記1", r.postscript2 = u" 追記2 ", r.postscript3 = u"追記3";
+    r.postscript1 = reportForm(u"追記1"), r.postscript2 = reportForm(u" 追記2 "), r.postscript3 = reportForm(u"追記3");
 }
 
 constexpr std::u16string_view kCompleteBlock =
@@ -175,7 +176,7 @@ TEST_P(SingleFileIncidents, BlockOfTheDefaultMapBelongsToItsCaseLine) {
     EXPECT_EQ(rowOf(incidents_, 0), first);
 
     IncidentRecord last;
-    last.patientNumber = 10, last.caseRow = 3, last.postscript3 = u"メモ";
+    last.patientNumber = 10, last.caseRow = 3, last.postscript3 = reportForm(u"メモ");
     last.errorText = u":種類1:発症時期:防止の可能性:転帰:原因1" + std::u16string(kAllFactorMarks);
     EXPECT_EQ(rowOf(incidents_, 1), last);
 }

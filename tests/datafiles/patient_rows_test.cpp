@@ -17,6 +17,7 @@ using fixtures::rowOf;
 
 using fixtures::kCp932;
 using fixtures::kUtf16;
+using fixtures::reportForm;
 
 struct PatientCase {
     const char* name;
@@ -76,7 +77,8 @@ TEST_P(PatientRows, EveryItemInCatalogueOrder) {
                      r.COMPLICATION1 = 0, r.COMPLICATION3 = 1;
                      r.CRC = 2, r.CRCUNIT = 1, r.WB = 0, r.WBUNIT = 0, r.FFP = 3, r.FFPUNIT = 1;
                      r.PC = 0, r.PCUNIT = 0, r.ABT = 1, r.ABTUNIT = 0, r.ALB5 = 5;
-                     r.OTHER = u" 新鮮凍結 ", r.OTHERAMOUNT = 4, r.OTHERUNIT = 1, r.POSTSCRIPT = u"\"備考\"";
+                     r.OTHER = reportForm(u" 新鮮凍結 "), r.OTHERAMOUNT = 4, r.OTHERUNIT = 1,
+                     r.POSTSCRIPT = reportForm(u"\"備考\"");
                  }},
                 {"only skipped columns leave every initial value", {-1, -1}, u"1,2", [](PatientRecord&) {}}});
 }
@@ -148,7 +150,18 @@ TEST_P(PatientRows, ColumnMapWalk) {
                 {"of two columns of a free text the last decides, empty or not",
                  {23, 23, 26, 26},
                  u"前,,,後",
-                 [](PatientRecord& r) { r.POSTSCRIPT = u"後"; }}});
+                 [](PatientRecord& r) { r.POSTSCRIPT = reportForm(u"後"); }}});
+}
+
+// A free text is kept as the report writes it: "_" and control characters
+// can never split a field of the report. A "_" that is the second byte of a
+// character in CP932 ("ダ" is 83 5F) is no "_".
+TEST_P(PatientRows, FreeTextsAreKeptInTheReportsForm) {
+    expectRows(separateFileSettings(),
+               {{"low lines, a tab and a control character", {23, 26}, u"A_B\tＣ,ダ_\x01ダ", [](PatientRecord& r) {
+                     r.OTHER = text::encodeCp932(u"A＿B Ｃ");
+                     r.POSTSCRIPT = text::encodeCp932(u"ダ＿ ダ");
+                 }}});
 }
 
 TEST_P(PatientRows, IntegerRule) {

@@ -29,8 +29,8 @@ PatientRecord distinctRecord(int k) {
     }
     r.operationDate = {static_cast<std::int16_t>(2000 + k), 1, 1};
     const std::u16string tag(static_cast<std::size_t>(k + 1), u'x');
-    r.OTHER = u"other" + tag;
-    r.POSTSCRIPT = u"note" + tag;
+    r.OTHER = "other" + std::string(tag.size(), 'x');
+    r.POSTSCRIPT = "note" + std::string(tag.size(), 'x');
     r.errorText = u":mark" + tag;
     return r;
 }
@@ -149,7 +149,7 @@ TEST(PatientTable, RowsAddedAfterClearCopyMoveOrReserveReadBackWhole) {
 TEST(IncidentTable, AppendedRowsReadBackWithTheirCaseRow) {
     IncidentTable table;
     IncidentRecord first;
-    first.patientNumber = 3, first.category1 = 1, first.x = 4, first.postscript3 = u"p3", first.caseRow = 7;
+    first.patientNumber = 3, first.category1 = 1, first.x = 4, first.postscript3 = "p3", first.caseRow = 7;
     first.errorText = u":種類2";
     table.append(first);
     table.append(IncidentRecord{});

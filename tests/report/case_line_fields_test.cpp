@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text/cp932.h"
+#include "text/free_text.h"
 
 namespace pelka {
 namespace {
@@ -15,6 +16,12 @@ namespace {
 std::string utf8(std::u16string_view s) { return text::toUtf8(s); }
 // The report's CP932 bytes as UTF-8, to compare with the expected text.
 std::string shown(std::string_view cp932) { return text::toUtf8(text::decodeCp932(cp932)); }
+// A free text as the tables keep it, in the report's form.
+std::string reportForm(std::u16string_view text) {
+    std::string bytes;
+    text::escapeFreeText(text, bytes);
+    return bytes;
+}
 
 SurveySettings defaults() {
     SurveySettings s;
@@ -44,40 +51,6 @@ TEST(LabelCode, CutsTheCodeOutOfALabel) {
         {u"n: 股関節・四肢(含：末梢神経)", u"n"},
     };
     for (const auto& [label, code] : cases) EXPECT_EQ(utf8(LabelCode(label)), utf8(code)) << utf8(label);
-}
-
-TEST(EscapeFreeText, ReplacesOnlyTheAsciiLowLineAndControls) {
-    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
-        {u"A_B__＿C\r\n表\t_", u"A＿B＿＿＿C  表 ＿"},
-        {u"____", u"＿＿＿＿"},
-        {u"_\r\n", u"＿  "},
-    };
-    for (const auto& [text, escaped] : cases) {
-        std::string out = "x";
-        EscapeFreeText(text, out);
-        EXPECT_EQ(shown(out), "x" + utf8(escaped)) << utf8(text);
-    }
-}
-
-// A free text is encoded in runs between the units it replaces; what the
-// encoder makes of a pair, a lone surrogate or a character CP932 lacks must
-// not depend on where a run ends.
-TEST(EscapeFreeText, EncodesAsTheWholeTextWould) {
-    const std::u16string texts[] = {
-        u"",
-        u"\U0001F600_\U0001F600",
-        std::u16string(u"a\xD83D_\xDE00"
-                       u"b"),
-        std::u16string(u"\xD83D"),
-        u"①_Ⅻ_髙_€_\u00A0_x",
-    };
-    for (const std::u16string& text : texts) {
-        std::u16string escaped;
-        for (const char16_t c : text) escaped.push_back(c == u'_' ? u'＿' : c < 0x20 ? u' ' : c);
-        std::string out;
-        EscapeFreeText(text, out);
-        EXPECT_EQ(out, text::encodeCp932(escaped)) << utf8(text);
-    }
 }
 
 // An incident of the worked example: cause B, no factors.
@@ -144,11 +117,11 @@ TEST(BuildIncidentFields, WritesFactorsOnlyForCauseA) {
     const SurveySettings s = defaults();
     IncidentRecord b = causeBIncident(s);
     b.a = 3;  // ignored: not cause A
-    b.postscript1 = u"VF_2回";
+    b.postscript1 = reportForm(u"VF_2回");
     EXPECT_EQ(incidentFields(s, b), utf8(u"A_a_2_N_a_B_1_c__________VF＿2回__"));
 
     IncidentRecord a = causeAIncident(s, 0);
-    a.postscript3 = u"end";
+    a.postscript3 = "end";
     EXPECT_EQ(incidentFields(s, a), "A_a_2_N_a_A_1_a_0_0_0_0_0_0_0_0_0___end");
 }
 
@@ -179,7 +152,7 @@ PatientRecord plainCase(const SurveySettings& s) {
     return r;
 }
 
-TEST(BuildCaseFields, WritesCodesAmountsComplicationsAndEscapedTexts) {
+TEST(BuildCaseFields, WritesCodesAmountsComplicationsAndFreeTexts) {
     const SurveySettings s = defaults();
     PatientRecord r = plainCase(s);
     r.COMPLICATION1 = rowOf(s, CodeTableId::complication, u"　y: 全例");  // first of four: group 5
@@ -187,9 +160,9 @@ TEST(BuildCaseFields, WritesCodesAmountsComplicationsAndEscapedTexts) {
     r.CRC = 4;
     r.CRCUNIT = 1;
     r.WB = -1;  // no column in the map
-    r.OTHER = u"A_B";
+    r.OTHER = reportForm(u"A_B");
     r.OTHERAMOUNT = 12;
-    r.POSTSCRIPT = u"回収血＿200";
+    r.POSTSCRIPT = reportForm(u"回収血＿200");
     PatientTable t;
     t.append(r);
     LineBytes out;
@@ -260,7 +233,7 @@ TEST(BuildCaseFields, WritesEveryAmountInDecimal) {
     for (const auto& [value, digits] : cases) {
         PatientRecord r = plainCase(s);
         r.CRC = r.OTHERAMOUNT = value;
-        r.OTHER = u"X";
+        r.OTHER = "X";
         const std::string d(digits);
         EXPECT_EQ(caseLine(s, r), "E_M_2E_c_14_1_X____" + d + "_1_0_1_0_1_0_1_0_1_0_1_X_" + d + "_1__") << d;
     }
@@ -278,8 +251,8 @@ TEST(BuildCaseFields, KeepsLongEntriesLongTextsAndEarlierLines) {
     s.complicationCodes[1] = u"合併症の長いコード: 18 bytes";
     std::u16string longText;
     for (int k = 0; k < 2000; ++k) longText += u"輸血_";
-    r.OTHER = longText;
-    r.POSTSCRIPT = u"____";
+    r.OTHER = reportForm(longText);
+    r.POSTSCRIPT = reportForm(u"____");
     std::u16string escapedText;
     for (int k = 0; k < 2000; ++k) escapedText += u"輸血＿";
 
