@@ -592,10 +592,21 @@ std::size_t cp932FieldEnds(std::string_view line, char delimiter, std::vector<st
     };
     std::size_t p = 0;  // the first unit not yet scanned
 #if PELKA_SSE2
-    // The last step, a whole one or less, is read apart for its run.
-    for (; size - p > kStepUnits; p += kStepUnits) {
-        if (out >= guard && !goesOn()) return fieldCount();
-        out = appendDelimiters(delimitersInStep(data + p, delimiter), origin + p, out);
+    // The last 64 units of the line are read apart for the run that closes
+    // it, whatever step it starts in; the steps before them stop short of
+    // them, the last of those cut to the units not yet read.
+    if (size >= kStepUnits) {
+        const std::size_t lastStep = size - kStepUnits;
+        for (; lastStep - p >= kStepUnits; p += kStepUnits) {
+            if (out >= guard && !goesOn()) return fieldCount();
+            out = appendDelimiters(delimitersInStep(data + p, delimiter), origin + p, out);
+        }
+        if (p < lastStep) {
+            if (out >= guard && !goesOn()) return fieldCount();
+            const std::uint64_t before = ~(~std::uint64_t{0} << (lastStep - p));
+            out = appendDelimiters(delimitersInStep(data + p, delimiter) & before, origin + p, out);
+            p = lastStep;
+        }
     }
     if (p < size && size >= kChunkUnits<char>) {
         if (out >= guard && !goesOn()) return fieldCount();

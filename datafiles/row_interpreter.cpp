@@ -169,10 +169,13 @@ struct RowInterpreter::Impl {
         return paddedFields;
     }
     // The same for bytes: the copy is of the line, with a delimiter for each
-    // field it lacks. A line with fewer fields than the limit is split
-    // whole, so its fields reach from its start to its end.
+    // field it lacks.
     Cp932FieldSpan stepFields(Cp932FieldSpan fields) {
-        if (fields.size() >= stepFieldCount) return fields;
+        return fields.size() >= stepFieldCount ? fields : paddedStepFields(fields);
+    }
+    // A line with fewer fields than the limit is split whole, so its fields
+    // reach from its start to its end.
+    Cp932FieldSpan paddedStepFields(Cp932FieldSpan fields) {
         const std::string_view last = fields[fields.size() - 1];
         paddedLine.assign(fields[0].data(), static_cast<std::size_t>(last.data() + last.size() - fields[0].data()));
         paddedLine.append(stepFieldCount - fields.size(), *delimiterByte);
