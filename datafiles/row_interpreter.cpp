@@ -28,7 +28,7 @@ using TextField = std::u16string_view;
 using ByteField = std::string_view;
 // The fields of a split line: a span of text fields, or a Cp932FieldSpan.
 template <typename FieldList>
-using FieldOf = std::remove_cvref_t<decltype(std::declval<const FieldList&>()[0])>;
+using FieldOf = std::remove_cvref_t<decltype(std::declval<FieldList>()[0])>;
 
 // ---- What each column item means ---------------------------------------------
 
@@ -73,7 +73,7 @@ bool hasDigit(std::u16string_view text) {
 // comparison, where every line asks it of an incident block of some twenty
 // fields.
 template <typename FieldList>
-bool anyFieldIn(const FieldList& fields, std::size_t start, std::size_t count, std::size_t delimiterSize) {
+bool anyFieldIn(FieldList fields, std::size_t start, std::size_t count, std::size_t delimiterSize) {
     if (start >= fields.size() || count == 0) return false;
     const std::size_t last = std::min(fields.size(), start + count) - 1;
     const auto span = static_cast<std::size_t>(fields[last].data() + fields[last].size() - fields[start].data());
@@ -186,7 +186,7 @@ struct RowInterpreter::Impl {
     // A line that the year filter leaves out, read no further than its date,
     // its number and whether its incident block holds anything.
     template <typename FieldList>
-    LineVerdict leftOut(const FieldList& fields, bool lineEmpty, bool firstLine, CalendarDate date) {
+    LineVerdict leftOut(FieldList fields, bool lineEmpty, bool firstLine, CalendarDate date) {
         LineVerdict verdict;
         if (lineEmpty)
             verdict.kind = LineVerdict::Kind::empty;
@@ -210,7 +210,7 @@ struct RowInterpreter::Impl {
     // item's name: some text, but no digit. Only such a line needs the
     // field's text.
     template <typename FieldList>
-    bool namesItems(const FieldList& fields) {
+    bool namesItems(FieldList fields) {
         if (!dateField) return false;
         const TextField dateText = textOf(fieldOrEmpty(fields, *dateField));
         return !dateText.empty() && !hasDigit(dateText);
@@ -307,7 +307,7 @@ struct RowInterpreter::Impl {
                                       lineEmpty);
     }
     template <bool Observed, typename FieldList>
-    LineVerdict patientRowOf(const FieldList& fields, PatientTable* patients, IncidentTable* incidents,
+    LineVerdict patientRowOf(FieldList fields, PatientTable* patients, IncidentTable* incidents,
                              std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty);
     // The incident of the line just split.
     template <bool Observed>
@@ -316,7 +316,7 @@ struct RowInterpreter::Impl {
         return incidentRowOf<Observed>(std::span<const TextField>(fields), casePatientNumber, caseRow, incidents);
     }
     template <bool Observed, typename FieldList>
-    std::int32_t incidentRowOf(const FieldList& fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+    std::int32_t incidentRowOf(FieldList fields, std::int32_t casePatientNumber, std::int64_t caseRow,
                                IncidentTable* incidents);
 
     // Splits a line of text, or of CP932 bytes where the delimiter allows;
@@ -377,8 +377,7 @@ struct RowInterpreter::Impl {
     std::vector<TextField>& blockRoom(TextField) { return incidentFields; }
     std::vector<ByteField>& blockRoom(ByteField) { return incidentByteFields; }
     template <typename FieldList, typename Field>
-    void collectIncidentBlock(const FieldList& from, std::size_t start, std::size_t count,
-                              std::vector<Field>& to) const;
+    void collectIncidentBlock(FieldList from, std::size_t start, std::size_t count, std::vector<Field>& to) const;
 
     const SurveySettings& settings;
     const bool singleFile;
@@ -460,9 +459,8 @@ void RowInterpreter::Impl::tellUnresolved(const IncidentLine<Field>& line) {
 }
 
 template <bool Observed, typename FieldList>
-LineVerdict RowInterpreter::Impl::patientRowOf(const FieldList& fields, PatientTable* patients,
-                                               IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
-                                               bool firstLine, bool lineEmpty) {
+LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* patients, IncidentTable* incidents,
+                                               std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty) {
     using Field = FieldOf<FieldList>;
     // The date that decided the year is the line's date: it is not read twice.
     std::optional<CalendarDate> dateOfYear;
@@ -498,7 +496,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(const FieldList& fields, PatientT
 // settings file may hold any number of such entries and inserting each would
 // cost the square of their number on every line.
 template <typename FieldList, typename Field>
-void RowInterpreter::Impl::collectIncidentBlock(const FieldList& from, std::size_t start, std::size_t count,
+void RowInterpreter::Impl::collectIncidentBlock(FieldList from, std::size_t start, std::size_t count,
                                                 std::vector<Field>& to) const {
     to.clear();
     const auto& entries = settings.incidentColumns.columnItems;
@@ -575,8 +573,8 @@ void RowInterpreter::Impl::surgicalSite2(Field value, PatientLine<Field>& line) 
 }
 
 template <bool Observed, typename FieldList>
-std::int32_t RowInterpreter::Impl::incidentRowOf(const FieldList& fields, std::int32_t casePatientNumber,
-                                                 std::int64_t caseRow, IncidentTable* incidents) {
+std::int32_t RowInterpreter::Impl::incidentRowOf(FieldList fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+                                                 IncidentTable* incidents) {
     using Field = FieldOf<FieldList>;
     incidentRowIndex = incidents != nullptr ? incidents->rowCount() : 0;
     IncidentLine<Field> state;
