@@ -515,8 +515,8 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
 #if PELKA_SSE2
 // Appends the address of each delimiter that `found` holds, bit 0 standing
 // for the unit at address `base`. A delimiter costs a handful of
-// instructions, and no view is made.
-// Two a turn, so that the loop's own count and test are paid once for two.
+// instructions and no view is made; they are taken two a turn, so that the
+// loop's own count and test are paid once for two.
 std::uintptr_t* appendDelimiters(std::uint64_t found, std::uintptr_t base, std::uintptr_t* out) {
     const auto lowest = [&] { return base + static_cast<std::uintptr_t>(std::countr_zero(found)); };
     while (found != 0) {

@@ -99,27 +99,25 @@ void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, st
 std::optional<char> cp932DelimiterByte(std::u16string_view delimiter);
 
 // The fields of one split CP932 line, made only as they are read: the split
-// writes where each field ends, one offset a field rather than a view, since
-// a case line has some fifty fields and a reader uses about half of them.
-// Small enough to pass by value.
+// writes where each field ends, one address a field rather than a view,
+// since a case line has some fifty fields and a reader uses about half of
+// them. Small enough to pass by value.
 class Cp932FieldSpan {
 public:
-    Cp932FieldSpan() = default;
     // `ends` holds count + 1 addresses, as integers: field i runs from one
     // past ends[i], its delimiter, up to ends[i + 1]; so ends[0] is the
     // address one before the line. Addresses rather than offsets spare each
     // read an addition.
     Cp932FieldSpan(const std::uintptr_t* ends, std::size_t count) : ends_(ends), count_(count) {}
     std::size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
     std::string_view operator[](std::size_t i) const {
         const std::uintptr_t begin = ends_[i] + 1;
         return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(ends_[i + 1] - begin)};
     }
 
 private:
-    const std::uintptr_t* ends_ = nullptr;
-    std::size_t count_ = 0;
+    const std::uintptr_t* ends_;
+    std::size_t count_;
 };
 
 // Where splitCp932FieldsInto puts the fields of a line. The room is kept
