@@ -51,7 +51,8 @@ void BM_SplitCp932Fields(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& line : lines) {
             splitCp932FieldsInto(line, ',', fields);
-            benchmark::DoNotOptimize(fields.room.data());
+            std::string_view first = fields.view()[0];
+            benchmark::DoNotOptimize(first);
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));

@@ -428,7 +428,7 @@ std::uint64_t delimitersInStep(const char16_t* p, char16_t delimiter) {
 }
 
 // The delimiters among the last units of a line, from `from` to its end
-// (fewer than a step), from loads that all lie within the line: the line's
+// (at most a step), from loads that all lie within the line: the line's
 // last step when it has one, or else chunks, the last of which overlaps the
 // one before or reaches back before `from`; the bits are shifted into place.
 // Needs a line of at least one chunk.
@@ -448,7 +448,7 @@ std::uint64_t delimitersInTail(std::basic_string_view<Char> line, std::size_t fr
 }
 #endif
 
-// The common one-unit delimiter, on text or on CP932 bytes. Case lines hold
+// The common one-unit delimiter, on text. Case lines hold
 // a delimiter every few units, so the scan looks at 64 units a step and
 // visits only the delimiters it finds, in one run per step that the
 // processor mispredicts only at its end. The fields are written through a
@@ -512,6 +512,126 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
     return std::min(static_cast<std::size_t>(out - fields.data()), mostFields);
 }
 
+#if PELKA_SSE2
+// Appends the address of each delimiter that `found` holds, bit 0 standing
+// for the unit at address `base`. A delimiter costs a handful of
+// instructions and no view is made; they are taken two a turn, so that the
+// loop's own count and test are paid once for two.
+std::uintptr_t* appendDelimiters(std::uint64_t found, std::uintptr_t base, std::uintptr_t* out) {
+    const auto lowest = [&] { return base + static_cast<std::uintptr_t>(std::countr_zero(found)); };
+    while (found != 0) {
+        out[0] = lowest();
+        found &= found - 1;
+        if (found == 0) return out + 1;
+        out[1] = lowest();
+        found &= found - 1;
+        out += 2;
+    }
+    return out;
+}
+
+// Appends the addresses of `run` delimiters side by side, the last just
+// before `end`. They are written four at a time, so up to three more
+// addresses are written past them: the room keeps kRunSpill for those.
+constexpr std::size_t kRunSpill = 3;
+std::uintptr_t* appendDelimiterRun(std::size_t run, std::uintptr_t end, std::uintptr_t* out) {
+    const std::uintptr_t first = end - run;
+    __m128i low = _mm_set_epi64x(static_cast<long long>(first + 1), static_cast<long long>(first));
+    __m128i high = _mm_add_epi64(low, _mm_set1_epi64x(2));
+    const __m128i four = _mm_set1_epi64x(4);
+    for (std::size_t k = 0; k < run; k += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), high);
+        low = _mm_add_epi64(low, four);
+        high = _mm_add_epi64(high, four);
+    }
+    return out + run;
+}
+
+// The delimiters among the last `rest` units of a line, which end it (at
+// most a step): those of the run of delimiters that closes the line, as
+// most case lines end in some twenty fields left empty, are written as a
+// run, with no bit visited; the others one by one.
+std::uintptr_t* appendLastDelimiters(std::uint64_t found, std::uintptr_t base, std::size_t rest, std::uintptr_t* out) {
+    const auto run = static_cast<std::size_t>(std::countl_one(found << (kStepUnits - rest)));
+    const std::uint64_t beforeRun = run == rest ? 0 : found & (~std::uint64_t{0} >> (kStepUnits - (rest - run)));
+    out = appendDelimiters(beforeRun, base, out);
+    return appendDelimiterRun(run, base + rest, out);
+}
+
+#else
+constexpr std::size_t kRunSpill = 0;
+#endif
+
+// splitAtUnit for CP932 bytes, writing where the fields end, as
+// Cp932FieldSpan reads them. Returns how many fields the line has (at most
+// `mostFields`, at least 1). One test before each step stands for both the
+// room (a step adds at most 64 delimiters) and the limit of fields: the
+// delimiter that ends the last field kept is the last one needed.
+std::size_t cp932FieldEnds(std::string_view line, char delimiter, std::vector<std::uintptr_t>& ends,
+                           std::size_t mostFields) {
+    const char* const data = line.data();
+    const std::size_t size = line.size();
+    const auto origin = reinterpret_cast<std::uintptr_t>(data);
+    if (ends.size() < 2 * kStepUnits) ends.resize(2 * kStepUnits);
+    ends[0] = origin - 1;
+    std::uintptr_t* out = ends.data() + 1;  // the end of the field not yet ended
+    // Delimiters written before the guard leave room for a step's more, the
+    // spill of a run and the end of the last field, and are fewer than the
+    // limit asks for.
+    constexpr std::size_t kStepRoom = kStepUnits + kRunSpill + 2;
+    const auto guardOf = [&] { return ends.data() + 1 + std::min(mostFields, ends.size() - kStepRoom); };
+    std::uintptr_t* guard = guardOf();
+    // Whether the split goes on, past the guard, making room for one more step.
+    const auto goesOn = [&] {
+        const auto written = static_cast<std::size_t>(out - ends.data() - 1);
+        if (written >= mostFields) return false;
+        if (ends.size() - written < kStepRoom) ends.resize(2 * ends.size());
+        out = ends.data() + 1 + written;
+        guard = guardOf();
+        return true;
+    };
+    // Past the limit, the last field kept ends at its delimiter; else the
+    // last field runs to the end of the line.
+    const auto fieldCount = [&] {
+        const auto written = static_cast<std::size_t>(out - ends.data() - 1);
+        if (written >= mostFields) return mostFields;
+        ends[written + 1] = origin + size;
+        return written + 1;
+    };
+    std::size_t p = 0;  // the first unit not yet scanned
+#if PELKA_SSE2
+    // The last 64 units of the line are read apart for the run that closes
+    // it, whatever step it starts in; the steps before them stop short of
+    // them, the last of those cut to the units not yet read.
+    if (size >= kStepUnits) {
+        const std::size_t lastStep = size - kStepUnits;
+        for (; lastStep - p >= kStepUnits; p += kStepUnits) {
+            if (out >= guard && !goesOn()) return fieldCount();
+            out = appendDelimiters(delimitersInStep(data + p, delimiter), origin + p, out);
+        }
+        if (p < lastStep) {
+            if (out >= guard && !goesOn()) return fieldCount();
+            const std::uint64_t before = ~(~std::uint64_t{0} << (lastStep - p));
+            out = appendDelimiters(delimitersInStep(data + p, delimiter) & before, origin + p, out);
+            p = lastStep;
+        }
+    }
+    if (p < size && size >= kChunkUnits<char>) {
+        if (out >= guard && !goesOn()) return fieldCount();
+        out = appendLastDelimiters(delimitersInTail(line, p, delimiter), origin + p, size - p, out);
+        p = size;
+    }
+#endif
+    // Lines shorter than a chunk, and every line where SSE2 is not built.
+    for (; p < size; ++p) {
+        if (data[p] != delimiter) continue;
+        if (out >= guard && !goesOn()) return fieldCount();
+        *out++ = origin + p;
+    }
+    return fieldCount();
+}
+
 }  // namespace
 
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, std::vector<std::u16string_view>& fields,
@@ -536,7 +656,7 @@ std::optional<char> cp932DelimiterByte(std::u16string_view delimiter) {
 }
 
 void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fields, std::size_t mostFields) {
-    fields.count = splitAtUnit<char>(line, delimiter, fields.room, mostFields);
+    fields.count_ = mostFields == 0 ? 0 : cp932FieldEnds(line, delimiter, fields.ends_, mostFields);
 }
 
 std::vector<std::u16string_view> splitFields(std::u16string_view line, std::u16string_view delimiter) {

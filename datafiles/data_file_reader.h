@@ -97,13 +97,40 @@ void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, st
 // where its text does: one unit below 40 (the comma, the tab), which never
 // lies within a two-byte character. Nothing for any other delimiter.
 std::optional<char> cp932DelimiterByte(std::u16string_view delimiter);
-// The fields of one CP932 line: the first `count` of `room`. The room is
-// kept from line to line and never shrinks, so that no line pays for
-// clearing it.
-struct Cp932Fields {
-    std::vector<std::string_view> room;
-    std::size_t count = 0;
-    std::span<const std::string_view> view() const { return {room.data(), count}; }
+
+// The fields of one split CP932 line, made only as they are read: the split
+// writes where each field ends, one address a field rather than a view,
+// since a case line has some fifty fields and a reader uses about half of
+// them. Small enough to pass by value.
+class Cp932FieldSpan {
+public:
+    // `ends` holds count + 1 addresses, as integers: field i runs from one
+    // past ends[i], its delimiter, up to ends[i + 1]; so ends[0] is the
+    // address one before the line. Addresses rather than offsets spare each
+    // read an addition.
+    Cp932FieldSpan(const std::uintptr_t* ends, std::size_t count) : ends_(ends), count_(count) {}
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t i) const {
+        const std::uintptr_t begin = ends_[i] + 1;
+        return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(ends_[i + 1] - begin)};
+    }
+
+private:
+    const std::uintptr_t* ends_;
+    std::size_t count_;
+};
+
+// Where splitCp932FieldsInto puts the fields of a line. The room is kept
+// from line to line and never shrinks, so that no line pays for clearing it.
+class Cp932Fields {
+public:
+    Cp932FieldSpan view() const { return {ends_.data(), count_}; }
+    std::size_t size() const { return count_; }
+
+private:
+    friend void splitCp932FieldsInto(std::string_view, char, Cp932Fields&, std::size_t);
+    std::vector<std::uintptr_t> ends_;
+    std::size_t count_ = 0;
 };
 // splitFieldsInto on the CP932 bytes of a line, at such a byte: decoding
 // each field gives the fields of the line's text.
@@ -115,6 +142,9 @@ inline std::u16string_view fieldOrEmpty(std::span<const std::u16string_view> fie
     return i < fields.size() ? fields[i] : std::u16string_view();
 }
 inline std::string_view fieldOrEmpty(std::span<const std::string_view> fields, std::size_t i) {
+    return i < fields.size() ? fields[i] : std::string_view();
+}
+inline std::string_view fieldOrEmpty(Cp932FieldSpan fields, std::size_t i) {
     return i < fields.size() ? fields[i] : std::string_view();
 }
 

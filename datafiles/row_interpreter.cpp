@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "datafiles/data_file_reader.h"
@@ -25,6 +27,9 @@ using Fields = std::span<const std::u16string_view>;
 // compared as bytes. The interpretation is written once for both.
 using TextField = std::u16string_view;
 using ByteField = std::string_view;
+// The fields of a split line: a span of text fields, or a Cp932FieldSpan.
+template <typename FieldList>
+using FieldOf = std::remove_cvref_t<decltype(std::declval<FieldList>()[0])>;
 
 // ---- What each column item means ---------------------------------------------
 
@@ -68,8 +73,8 @@ bool hasDigit(std::u16string_view text) {
 // when the last ends that many units per gap after the first begins: one
 // comparison, where every line asks it of an incident block of some twenty
 // fields.
-template <typename Field>
-bool anyFieldIn(std::span<const Field> fields, std::size_t start, std::size_t count, std::size_t delimiterSize) {
+template <typename FieldList>
+bool anyFieldIn(FieldList fields, std::size_t start, std::size_t count, std::size_t delimiterSize) {
     if (start >= fields.size() || count == 0) return false;
     const std::size_t last = std::min(fields.size(), start + count) - 1;
     const auto span = static_cast<std::size_t>(fields[last].data() + fields[last].size() - fields[start].data());
@@ -166,19 +171,31 @@ struct RowInterpreter::Impl {
     // The fields the steps read, each of them there: a line with fewer (an
     // empty or cut-off line, rare) is read through a copy filled up with
     // empty fields, so that no step checks its column against the line.
-    template <typename Field>
-    std::span<const Field> stepFields(std::span<const Field> fields) {
+    std::span<const TextField> stepFields(std::span<const TextField> fields) {
         if (fields.size() >= stepFieldCount) return fields;
-        std::vector<Field>& room = paddedRoom(Field());
-        room.assign(stepFieldCount, Field());
-        std::copy(fields.begin(), fields.end(), room.begin());
-        return room;
+        paddedFields.assign(stepFieldCount, TextField());
+        std::copy(fields.begin(), fields.end(), paddedFields.begin());
+        return paddedFields;
+    }
+    // The same for bytes: the copy is of the line, with a delimiter for each
+    // field it lacks.
+    Cp932FieldSpan stepFields(Cp932FieldSpan fields) {
+        return fields.size() >= stepFieldCount ? fields : paddedStepFields(fields);
+    }
+    // A line with fewer fields than the limit is split whole, so its fields
+    // reach from its start to its end.
+    Cp932FieldSpan paddedStepFields(Cp932FieldSpan fields) {
+        const std::string_view last = fields[fields.size() - 1];
+        paddedLine.assign(fields[0].data(), static_cast<std::size_t>(last.data() + last.size() - fields[0].data()));
+        paddedLine.append(stepFieldCount - fields.size(), *delimiterByte);
+        splitCp932FieldsInto(paddedLine, *delimiterByte, paddedByteFields);
+        return paddedByteFields.view();
     }
 
     // A line that the year filter leaves out, read no further than its date,
     // its number and whether its incident block holds anything.
-    template <typename Field>
-    LineVerdict leftOut(std::span<const Field> fields, bool lineEmpty, bool firstLine, CalendarDate date) {
+    template <typename FieldList>
+    LineVerdict leftOut(FieldList fields, bool lineEmpty, bool firstLine, CalendarDate date) {
         LineVerdict verdict;
         if (lineEmpty)
             verdict.kind = LineVerdict::Kind::empty;
@@ -201,8 +218,8 @@ struct RowInterpreter::Impl {
     // Whether the date field of a first line without a date holds the
     // item's name: some text, but no digit. Only such a line needs the
     // field's text.
-    template <typename Field>
-    bool namesItems(std::span<const Field> fields) {
+    template <typename FieldList>
+    bool namesItems(FieldList fields) {
         if (!dateField) return false;
         const TextField dateText = textOf(fieldOrEmpty(fields, *dateField));
         return !dateText.empty() && !hasDigit(dateText);
@@ -308,8 +325,8 @@ struct RowInterpreter::Impl {
         return patientRowOf<Observed>(std::span<const TextField>(fields), patients, incidents, onlyYear, firstLine,
                                       lineEmpty);
     }
-    template <bool Observed, typename Field>
-    LineVerdict patientRowOf(std::span<const Field> fields, PatientTable* patients, IncidentTable* incidents,
+    template <bool Observed, typename FieldList>
+    LineVerdict patientRowOf(FieldList fields, PatientTable* patients, IncidentTable* incidents,
                              std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty);
     // The incident of the line just split.
     template <bool Observed>
@@ -317,8 +334,8 @@ struct RowInterpreter::Impl {
         if (bytesLine) return incidentRowOf<Observed>(byteFields.view(), casePatientNumber, caseRow, incidents);
         return incidentRowOf<Observed>(std::span<const TextField>(fields), casePatientNumber, caseRow, incidents);
     }
-    template <bool Observed, typename Field>
-    std::int32_t incidentRowOf(std::span<const Field> fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+    template <bool Observed, typename FieldList>
+    std::int32_t incidentRowOf(FieldList fields, std::int32_t casePatientNumber, std::int64_t caseRow,
                                IncidentTable* incidents);
 
     // Splits a line of text, or of CP932 bytes where the delimiter allows;
@@ -378,11 +395,8 @@ struct RowInterpreter::Impl {
     void markPatient(const PatientItem& item, PatientRecord& record, TextField value);
     std::vector<TextField>& blockRoom(TextField) { return incidentFields; }
     std::vector<ByteField>& blockRoom(ByteField) { return incidentByteFields; }
-    std::vector<TextField>& paddedRoom(TextField) { return paddedFields; }
-    std::vector<ByteField>& paddedRoom(ByteField) { return paddedByteFields; }
-    template <typename Field>
-    void collectIncidentBlock(std::span<const Field> from, std::size_t start, std::size_t count,
-                              std::vector<Field>& to) const;
+    template <typename FieldList, typename Field>
+    void collectIncidentBlock(FieldList from, std::size_t start, std::size_t count, std::vector<Field>& to) const;
 
     const SurveySettings& settings;
     const bool singleFile;
@@ -414,7 +428,8 @@ struct RowInterpreter::Impl {
     Cp932Fields byteFields;  // of a CP932 line, in place of `fields`
     std::vector<ByteField> incidentByteFields;
     std::vector<TextField> paddedFields;  // a short line's fields, filled up for the steps
-    std::vector<ByteField> paddedByteFields;
+    Cp932Fields paddedByteFields;
+    std::string paddedLine;   // a short CP932 line, filled up with delimiters
     bool bytesLine = false;   // the line being read is in byteFields
     std::u16string lineText;  // a CP932 line decoded whole
     std::u16string fieldText;
@@ -462,10 +477,10 @@ void RowInterpreter::Impl::tellUnresolved(const IncidentLine<Field>& line) {
         tell<true>(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, line.pendingCause3, -1, -1);
 }
 
-template <bool Observed, typename Field>
-LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, PatientTable* patients,
-                                               IncidentTable* incidents, std::optional<std::int32_t> onlyYear,
-                                               bool firstLine, bool lineEmpty) {
+template <bool Observed, typename FieldList>
+LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* patients, IncidentTable* incidents,
+                                               std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty) {
+    using Field = FieldOf<FieldList>;
     // The date that decided the year is the line's date: it is not read twice.
     std::optional<CalendarDate> dateOfYear;
     if (onlyYear) {
@@ -475,7 +490,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientLine<Field> state;
-    const std::span<const Field> read = stepFields(fields);
+    const auto read = stepFields(fields);
     for (const CaseStep& step : numberSteps) state.record.*step.number = numberOf(read[step.field]);
     for (const CaseStep& step : textSteps) setText(state.record.*step.item->text, read[step.field]);
     for (const CaseStep& step : codedSteps) applyPatientItem<Observed>(step, read[step.field], dateOfYear, state);
@@ -499,8 +514,8 @@ LineVerdict RowInterpreter::Impl::patientRowOf(std::span<const Field> fields, Pa
 // inserted there in increasing position. Built in one pass, since a damaged
 // settings file may hold any number of such entries and inserting each would
 // cost the square of their number on every line.
-template <typename Field>
-void RowInterpreter::Impl::collectIncidentBlock(std::span<const Field> from, std::size_t start, std::size_t count,
+template <typename FieldList, typename Field>
+void RowInterpreter::Impl::collectIncidentBlock(FieldList from, std::size_t start, std::size_t count,
                                                 std::vector<Field>& to) const {
     to.clear();
     const auto& entries = settings.incidentColumns.columnItems;
@@ -579,9 +594,10 @@ void RowInterpreter::Impl::surgicalSite2(Field value, PatientLine<Field>& line) 
     storePatientCode(item, record, value, row);
 }
 
-template <bool Observed, typename Field>
-std::int32_t RowInterpreter::Impl::incidentRowOf(std::span<const Field> fields, std::int32_t casePatientNumber,
-                                                 std::int64_t caseRow, IncidentTable* incidents) {
+template <bool Observed, typename FieldList>
+std::int32_t RowInterpreter::Impl::incidentRowOf(FieldList fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+                                                 IncidentTable* incidents) {
+    using Field = FieldOf<FieldList>;
     incidentRowIndex = incidents != nullptr ? incidents->rowCount() : 0;
     IncidentLine<Field> state;
     state.record.caseRow = caseRow;

@@ -52,6 +52,37 @@ TEST(Cp932BytePath, EveryTwoByteSequenceInAFieldReadsAsItsText) {
     }
 }
 
+// Lines of every shape, read both ways: as many fields as the columns, and
+// fewer (down to none, and cut within the incident block), and more than the
+// columns, where the last field is the rest of the line; the incident block
+// empty, closing the line in a run of delimiters as most lines do, or
+// holding one value anywhere in it; values that find a row and values that
+// do not. Lines of other years, dates that do not read and a line of item
+// names come in too.
+TEST(Cp932BytePath, LinesOfEveryShapeReadAsTheirText) {
+    const SurveySettings settings = cp932_paths::trickySettings(u",");
+    const std::size_t columns = patient_item::count + incident_item::count;
+    const std::vector<std::string> values = {"", "1", "2024/1/1", "2023/5/5", "x", "M", "\x82\xa0", "12", "\x95\x5c"};
+    std::mt19937 random(2024);
+    cp932_paths::Compared compared(settings);
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t fields = random() % 4 == 0 ? random() % (columns + 8) : columns;
+        const std::size_t blockValueAt = random() % 3 == 0 ? random() % columns : columns;
+        std::string line;
+        for (std::size_t k = 0; k < fields; ++k) {
+            if (k > 0) line += ',';
+            const bool inBlock = k >= patient_item::count;
+            if (k == 1)
+                line += random() % 5 == 0 ? "2023/5/5" : "2024/1/1";
+            else if (!inBlock || k == blockValueAt)
+                line += values[random() % values.size()];
+        }
+        const std::string differs = compared.read(2024, line, round == 0);
+        ASSERT_EQ(differs, "") << line;
+    }
+    EXPECT_GT(compared.casesKept(), 10000u);
+}
+
 // The canonical form is what makes the byte comparison exact: canonical
 // bytes are exactly the encoder's bytes of their own text.
 TEST(Cp932BytePath, CanonicalBytesAreTheEncodingOfTheirText) {
@@ -94,8 +125,8 @@ TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
                 for (const char delimiter : {',', '\t'}) {
                     splitCp932FieldsInto(line, delimiter, byteFields);
                     splitFieldsInto(decoded, std::u16string(1, static_cast<char16_t>(delimiter)), textFields);
-                    ASSERT_EQ(byteFields.count, textFields.size());
-                    for (std::size_t k = 0; k < byteFields.count; ++k)
+                    ASSERT_EQ(byteFields.size(), textFields.size());
+                    for (std::size_t k = 0; k < byteFields.size(); ++k)
                         ASSERT_EQ(text::decodeCp932(byteFields.view()[k]), textFields[k]) << "field " << k;
                 }
             },

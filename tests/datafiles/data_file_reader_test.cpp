@@ -350,18 +350,21 @@ TEST(SplitFields, SplitsAtEveryDelimiterAndKeepsFieldsAsTheyStand) {
         const std::string bytes = text::encodeCp932(c.line);
         splitCp932FieldsInto(bytes, *delimiterByte, reusedBytes);
         std::vector<std::u16string> decoded;
-        for (const std::string_view field : reusedBytes.view()) decoded.push_back(text::decodeCp932(field));
+        for (std::size_t k = 0; k < reusedBytes.size(); ++k)
+            decoded.push_back(text::decodeCp932(reusedBytes.view()[k]));
         EXPECT_EQ(decoded, std::vector<std::u16string>(c.fields.begin(), c.fields.end()));
     }
 }
 
 // The one-unit split, on bytes and on text, against a plain scan: lines of
 // every length up to past four steps of the block scan, with one delimiter
-// at every position, two side by side, none, all, and at random; each under
-// limits around the room a step needs and around the line's own count. Each
-// line is alone in an allocation of its exact size, so that a read past its
-// end is caught by the sanitizer build; the room is reused from line to
-// line, longer and shorter.
+// at every position, two side by side, none, all, a run of every length
+// closing the line, and at random; each under limits around the room a step
+// needs and around the line's own count. The fields must lie where the scan
+// finds them, not only hold the same units. Each line is alone in an
+// allocation of its exact size, so that a read past its end is caught by
+// the sanitizer build; the room is reused from line to line, longer and
+// shorter.
 template <typename Char>
 void expectSplitsAsAPlainScan(Char delimiter, const std::function<std::span<const std::basic_string_view<Char>>(
                                                   std::basic_string_view<Char>, std::size_t)>& split) {
@@ -388,7 +391,8 @@ void expectSplitsAsAPlainScan(Char delimiter, const std::function<std::span<cons
                                        std::size_t{65}, full.size() - 1, full.size(), static_cast<std::size_t>(-1)}) {
             const std::span<const View> got = split(line, most);
             const auto expectedEnd = full.begin() + static_cast<std::ptrdiff_t>(std::min(most, full.size()));
-            ASSERT_TRUE(std::equal(got.begin(), got.end(), full.begin(), expectedEnd))
+            const auto sameField = [](View a, View b) { return a.data() == b.data() && a.size() == b.size(); };
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), full.begin(), expectedEnd, sameField))
                 << "length " << units.size() << ", " << full.size() << " fields, most " << most;
         }
     };
@@ -405,6 +409,10 @@ void expectSplitsAsAPlainScan(Char delimiter, const std::function<std::span<cons
             }
             units[at] = other;
         }
+        for (std::size_t run = 1; run <= std::min<std::size_t>(length, 2 * 64 + 2); ++run) {
+            units[length - run] = delimiter;
+            check(units);
+        }
         std::fill(units.begin(), units.end(), delimiter);
         check(units);
         for (Char& unit : units) unit = rng() % 3 == 0 ? delimiter : other;
@@ -414,9 +422,12 @@ void expectSplitsAsAPlainScan(Char delimiter, const std::function<std::span<cons
 
 TEST(SplitFields, OneUnitSplitsOfBytesAndTextAreThoseOfAPlainScan) {
     Cp932Fields bytes;
+    std::vector<std::string_view> byteViews;
     expectSplitsAsAPlainScan<char>(',', [&](std::string_view line, std::size_t most) {
         splitCp932FieldsInto(line, ',', bytes, most);
-        return bytes.view();
+        byteViews.clear();
+        for (std::size_t k = 0; k < bytes.size(); ++k) byteViews.push_back(bytes.view()[k]);
+        return std::span<const std::string_view>(byteViews);
     });
     std::vector<std::u16string_view> text;
     expectSplitsAsAPlainScan<char16_t>(u'\t', [&](std::u16string_view line, std::size_t most) {
