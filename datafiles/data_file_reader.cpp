@@ -177,6 +177,45 @@ private:
     bool endsFile_;
 };
 
+#if PELKA_SSE2
+// Which of the 64 bytes at p are LF, one bit each, lowest first. Most steps
+// of a case file hold none, so one test of all four compares comes first.
+std::uint64_t lineFeedsInStep(const char* p) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto hitsAt = [&](std::size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), lf);
+    };
+    const __m128i a = hitsAt(0), b = hitsAt(16), c = hitsAt(32), d = hitsAt(48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) return 0;
+    const auto bits = [](__m128i hits) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
+    };
+    return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+}
+#endif
+
+// Calls atLineEnd(lf) with the offset of the LF of each CR LF that lies
+// whole in `bytes`, in order. Lines are a few hundred bytes long, so the
+// search looks at 64 bytes a step and then only at the LFs it found; the
+// bytes after the last whole step, and every byte where SSE2 is not built,
+// are searched by the library's byte search.
+template <typename AtLineEnd>
+void forEachCrLf(std::string_view bytes, AtLineEnd&& atLineEnd) {
+    const char* const data = bytes.data();
+    std::size_t at = 0;
+#if PELKA_SSE2
+    for (const std::size_t steps = bytes.size() / 64 * 64; at != steps; at += 64) {
+        for (std::uint64_t lfs = lineFeedsInStep(data + at); lfs != 0; lfs &= lfs - 1) {
+            const std::size_t lf = at + static_cast<unsigned>(std::countr_zero(lfs));
+            if (lf != 0 && data[lf - 1] == '\r') atLineEnd(lf);
+        }
+    }
+#endif
+    for (std::size_t lf = bytes.find('\n', at); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
+        if (lf != 0 && data[lf - 1] == '\r') atLineEnd(lf);
+    }
+}
+
 // The CP932 lines of a byte stream that arrives in blocks of any size, left
 // undecoded. A CR LF in CP932 bytes is always one in the text too, since
 // neither byte is ever part of a two-byte character, so the lines are the
@@ -188,28 +227,30 @@ private:
 template <typename Deliver>
 class Cp932LineCutter {
 public:
-    Cp932LineCutter(const Deliver& onLines, bool endsFile) : onLines_(onLines), endsFile_(endsFile) {
-        run_.reserve(kCp932LineRun);
-    }
+    Cp932LineCutter(const Deliver& onLines, bool endsFile)
+        : onLines_(onLines),
+          run_(std::make_unique_for_overwrite<std::string_view[]>(kCp932LineRun)),
+          endsFile_(endsFile) {}
 
     void feed(std::string_view bytes) {
-        std::size_t start = 0;
+        std::size_t start = 0;  // of the line not yet delivered
+        // An LF first in the block ends the held line only after its CR;
+        // forEachCrLf never takes an LF at offset 0.
         if (!held_.empty() && held_.back() == '\r' && !bytes.empty() && bytes.front() == '\n') {
             held_.pop_back();
             deliverHeld();
             start = 1;
         }
-        for (std::size_t lf = bytes.find('\n', start); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
-            if (lf == 0 || bytes[lf - 1] != '\r') continue;
-            if (held_.empty()) {
-                run_.push_back(bytes.substr(start, lf - 1 - start));
-                if (run_.size() == kCp932LineRun) deliverRun();
-            } else {
-                held_.append(bytes.substr(start, lf - 1 - start));
-                deliverHeld();
-            }
+        forEachCrLf(bytes, [&](std::size_t lf) {
+            const std::string_view line = bytes.substr(start, lf - 1 - start);
             start = lf + 1;
-        }
+            if (!held_.empty()) {
+                held_.append(line);
+                return deliverHeld();
+            }
+            run_[runSize_] = line;
+            if (++runSize_ == kCp932LineRun) deliverRun();
+        });
         deliverRun();
         held_.append(bytes.substr(start));
     }
@@ -225,14 +266,16 @@ private:
         held_.clear();
     }
     void deliverRun() {
-        if (run_.empty()) return;
-        onLines_(std::span<const std::string_view>(run_));
-        run_.clear();
+        if (runSize_ == 0) return;
+        onLines_(std::span<const std::string_view>(run_.get(), runSize_));
+        runSize_ = 0;
     }
 
     Deliver onLines_;
-    std::string held_;                   // the start of a line that goes on in the next block
-    std::vector<std::string_view> run_;  // lines of the current block not yet delivered
+    std::string held_;  // the start of a line that goes on in the next block
+    // The lines of the current block not yet delivered: the first runSize_.
+    std::unique_ptr<std::string_view[]> run_;
+    std::size_t runSize_ = 0;
     bool endsFile_;
 };
 
