@@ -241,17 +241,24 @@ public:
             deliverHeld();
             start = 1;
         }
+        // Kept in locals, which stores of lines cannot change, for the
+        // processor's registers.
+        bool holding = !held_.empty();
+        std::string_view* const run = run_.get();
+        std::size_t runSize = 0;
         forEachCrLf(bytes, [&](std::size_t lf) {
-            const std::string_view line = bytes.substr(start, lf - 1 - start);
+            const std::string_view line(bytes.data() + start, lf - 1 - start);
             start = lf + 1;
-            if (!held_.empty()) {
+            if (holding) {
                 held_.append(line);
-                return deliverHeld();
+                deliverHeld();
+                holding = false;
+                return;
             }
-            run_[runSize_] = line;
-            if (++runSize_ == kCp932LineRun) deliverRun();
+            run[runSize] = line;
+            if (++runSize == kCp932LineRun) runSize = deliverRun(runSize);
         });
-        deliverRun();
+        deliverRun(runSize);
         held_.append(bytes.substr(start));
     }
 
@@ -265,17 +272,15 @@ private:
         deliverOne(held_);
         held_.clear();
     }
-    void deliverRun() {
-        if (runSize_ == 0) return;
-        onLines_(std::span<const std::string_view>(run_.get(), runSize_));
-        runSize_ = 0;
+    // Delivers the first `size` lines of the run; returns the size left.
+    std::size_t deliverRun(std::size_t size) {
+        if (size != 0) onLines_(std::span<const std::string_view>(run_.get(), size));
+        return 0;
     }
 
     Deliver onLines_;
-    std::string held_;  // the start of a line that goes on in the next block
-    // The lines of the current block not yet delivered: the first runSize_.
-    std::unique_ptr<std::string_view[]> run_;
-    std::size_t runSize_ = 0;
+    std::string held_;                         // the start of a line that goes on in the next block
+    std::unique_ptr<std::string_view[]> run_;  // room for the lines of a block not yet delivered
     bool endsFile_;
 };
 
