@@ -92,6 +92,13 @@ public:
     // fields whose text is needed are decoded; codes are compared as bytes.
     LineVerdict interpretCp932PatientLineOf(std::int32_t year, std::string_view line, bool firstLine,
                                             PatientTable& patients, IncidentTable& incidents);
+    // The same for each of a run of lines, none of them the file's first:
+    // verdicts[k] (room for every line) is that of lines[k], and a value
+    // found in lines[k] carries k + 1 as its line, for the caller to place.
+    // One call a run spares the cost of a call a line.
+    void interpretCp932PatientLinesOf(std::int32_t year, std::span<const std::string_view> lines,
+                                      PatientTable& patients, IncidentTable& incidents,
+                                      std::span<LineVerdict> verdicts);
     // One line of a separate incident file: split, then interpretIncidentRow with -1.
     void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
     // The fields of one incident: appends exactly one IncidentRecord.

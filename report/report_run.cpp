@@ -1,6 +1,7 @@
 #include "report/report_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -141,10 +142,11 @@ struct CasePiece {
         if (codes != nullptr && cases.rowCount() == kBatchRows) writeBatch();
     }
 
-    // A run of CP932 lines, the first of the file when `startsFile`. A line
-    // adds at most one case row, so where the lines are written as they are
-    // read the run is taken in parts that end where a batch may fill, and a
-    // line needs no test of the batch of its own.
+    // A run of CP932 lines, the first of the file when `startsFile`. Where
+    // the lines are written as they are read, the interpreter takes the run
+    // in parts that end where a batch may fill (a line adds at most one case
+    // row), so that neither a line nor its verdict needs a call or a test of
+    // the batch of its own.
     void readCp932Run(std::int32_t year, std::span<const std::string_view> run, bool startsFile) {
         if (codes == nullptr) {
             for (const std::string_view line : run) read(year, line, startsFile && lines == 0);
@@ -159,7 +161,12 @@ struct CasePiece {
         while (!run.empty()) {
             const std::span<const std::string_view> part =
                 run.first(std::min(run.size(), kBatchRows - cases.rowCount()));
-            for (const std::string_view line : part) readLine(year, line, false);
+            const std::size_t foundBefore = found.size();
+            interpreter.interpretCp932PatientLinesOf(year, part, cases, incidents, verdicts);
+            for (std::size_t k = 0; k < part.size(); ++k) leftOut.add(verdicts[k], lines + k + 1);
+            // The interpreter numbered the lines of the part from 1.
+            for (std::size_t k = foundBefore; k < found.size(); ++k) placeFoundValue(found[k], lines + found[k].line);
+            lines += part.size();
             if (cases.rowCount() == kBatchRows) writeBatch();
             run = run.subspan(part.size());
         }
@@ -176,10 +183,13 @@ struct CasePiece {
     }
 
     void placeFound(std::size_t from) {
-        for (std::size_t k = from; k < found.size(); ++k) {
-            found[k].line = lines;
-            found[k].row += found[k].of == FoundValue::Of::caseRow ? written.rows : written.incidentRows;
-        }
+        for (std::size_t k = from; k < found.size(); ++k) placeFoundValue(found[k], lines);
+    }
+    // Found values come with the row in the interpreter's tables, which
+    // hold only the rows not yet written.
+    void placeFoundValue(FoundValue& value, std::uint64_t line) const {
+        value.line = line;
+        value.row += value.of == FoundValue::Of::caseRow ? written.rows : written.incidentRows;
     }
 
     LineVerdict interpret(std::int32_t year, std::u16string_view line, bool firstOfFile) {
@@ -201,6 +211,8 @@ struct CasePiece {
     // Small enough to stay in the processor's caches between reading a row
     // and writing its line.
     static constexpr std::size_t kBatchRows = 4096;
+    // The verdicts of the lines of a part, which is never longer than a batch.
+    std::array<LineVerdict, kBatchRows> verdicts;
 
     RowInterpreter interpreter;
     CaseRowReservation reservation;
