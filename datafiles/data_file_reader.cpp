@@ -194,26 +194,36 @@ std::uint64_t lineFeedsInStep(const char* p) {
 }
 #endif
 
-// Calls atLineEnd(lf) with the offset of the LF of each CR LF that lies
-// whole in `bytes`, in order. Lines are a few hundred bytes long, so the
+// Calls atLineEnd(lf) with the offset of the LF of each CR LF in `bytes`
+// whose LF lies at or after `from`, in order; `from` is at least 1, so that
+// every LF has a byte before it. Lines are a few hundred bytes long, so the
 // search looks at 64 bytes a step and then only at the LFs it found; the
 // bytes after the last whole step, and every byte where SSE2 is not built,
 // are searched by the library's byte search.
 template <typename AtLineEnd>
-void forEachCrLf(std::string_view bytes, AtLineEnd&& atLineEnd) {
+void forEachCrLf(std::string_view bytes, std::size_t from, AtLineEnd&& atLineEnd) {
     const char* const data = bytes.data();
-    std::size_t at = 0;
+    std::size_t at = from;
 #if PELKA_SSE2
-    for (const std::size_t steps = bytes.size() / 64 * 64; at != steps; at += 64) {
+    for (const std::size_t steps = from + (bytes.size() - from) / 64 * 64; at != steps; at += 64) {
         for (std::uint64_t lfs = lineFeedsInStep(data + at); lfs != 0; lfs &= lfs - 1) {
             const std::size_t lf = at + static_cast<unsigned>(std::countr_zero(lfs));
-            if (lf != 0 && data[lf - 1] == '\r') atLineEnd(lf);
+            if (data[lf - 1] == '\r') atLineEnd(lf);
         }
     }
 #endif
     for (std::size_t lf = bytes.find('\n', at); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
-        if (lf != 0 && data[lf - 1] == '\r') atLineEnd(lf);
+        if (data[lf - 1] == '\r') atLineEnd(lf);
     }
+}
+
+// The offset of the LF of the first CR LF in `bytes` whose LF lies at or
+// after `from` (at least 1), or npos.
+std::size_t firstCrLf(std::string_view bytes, std::size_t from) {
+    for (std::size_t lf = bytes.find('\n', from); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
+        if (bytes[lf - 1] == '\r') return lf;
+    }
+    return std::string_view::npos;
 }
 
 // The CP932 lines of a byte stream that arrives in blocks of any size, left
@@ -233,32 +243,34 @@ public:
           endsFile_(endsFile) {}
 
     void feed(std::string_view bytes) {
+        if (bytes.empty()) return;
         std::size_t start = 0;  // of the line not yet delivered
-        // An LF first in the block ends the held line only after its CR;
-        // forEachCrLf never takes an LF at offset 0.
-        if (!held_.empty() && held_.back() == '\r' && !bytes.empty() && bytes.front() == '\n') {
-            held_.pop_back();
-            deliverHeld();
-            start = 1;
-        }
-        // Kept in locals, which stores of lines cannot change, for the
-        // processor's registers.
-        bool holding = !held_.empty();
-        std::string_view* const run = run_.get();
-        std::size_t runSize = 0;
-        forEachCrLf(bytes, [&](std::size_t lf) {
-            const std::string_view line(bytes.data() + start, lf - 1 - start);
-            start = lf + 1;
-            if (holding) {
-                held_.append(line);
-                deliverHeld();
-                holding = false;
-                return;
+        if (!held_.empty()) {
+            // A CR that ended the block before pairs with an LF first in this one.
+            if (held_.back() == '\r' && bytes.front() == '\n') {
+                held_.pop_back();
+                start = 1;
+            } else {
+                const std::size_t lf = firstCrLf(bytes, 1);
+                if (lf == std::string_view::npos) {
+                    held_.append(bytes);
+                    return;
+                }
+                held_.append(bytes.substr(0, lf - 1));
+                start = lf + 1;
             }
-            run[runSize] = line;
-            if (++runSize == kCp932LineRun) runSize = deliverRun(runSize);
+            deliverHeld();
+        }
+        // The lines from here on lie whole in the block. An LF first in the
+        // block ends no line of its own.
+        std::string_view* out = run_.get();
+        std::string_view* const runEnd = out + kCp932LineRun;
+        forEachCrLf(bytes, std::max<std::size_t>(start, 1), [&](std::size_t lf) {
+            *out++ = std::string_view(bytes.data() + start, lf - 1 - start);
+            start = lf + 1;
+            if (out == runEnd) out = deliverRun(out);
         });
-        deliverRun(runSize);
+        deliverRun(out);
         held_.append(bytes.substr(start));
     }
 
@@ -272,10 +284,11 @@ private:
         deliverOne(held_);
         held_.clear();
     }
-    // Delivers the first `size` lines of the run; returns the size left.
-    std::size_t deliverRun(std::size_t size) {
-        if (size != 0) onLines_(std::span<const std::string_view>(run_.get(), size));
-        return 0;
+    // Delivers the lines of the run before `end`; returns where the next
+    // run starts.
+    std::string_view* deliverRun(std::string_view* end) {
+        if (end != run_.get()) onLines_(std::span<const std::string_view>(run_.get(), end));
+        return run_.get();
     }
 
     Deliver onLines_;
