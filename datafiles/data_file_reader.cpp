@@ -205,11 +205,20 @@ void forEachCrLf(std::string_view bytes, std::size_t from, AtLineEnd&& atLineEnd
     const char* const data = bytes.data();
     std::size_t at = from;
 #if PELKA_SSE2
-    for (const std::size_t steps = from + (bytes.size() - from) / 64 * 64; at != steps; at += 64) {
-        for (std::uint64_t lfs = lineFeedsInStep(data + at); lfs != 0; lfs &= lfs - 1) {
-            const std::size_t lf = at + static_cast<unsigned>(std::countr_zero(lfs));
+    const auto atLineEndsInStep = [&](std::size_t step) {
+        for (std::uint64_t lfs = lineFeedsInStep(data + step); lfs != 0; lfs &= lfs - 1) {
+            const std::size_t lf = step + static_cast<unsigned>(std::countr_zero(lfs));
             if (data[lf - 1] == '\r') atLineEnd(lf);
         }
+    };
+    // Two steps a turn, which halves what the loop itself costs a step.
+    for (const std::size_t pairs = from + (bytes.size() - from) / 128 * 128; at != pairs; at += 128) {
+        atLineEndsInStep(at);
+        atLineEndsInStep(at + 64);
+    }
+    if (bytes.size() - at >= 64) {
+        atLineEndsInStep(at);
+        at += 64;
     }
 #endif
     for (std::size_t lf = bytes.find('\n', at); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {

@@ -49,13 +49,15 @@ public:
 // Why a line of the patient file was kept or left out by the year filter.
 struct LineVerdict {
     enum class Kind : std::uint8_t { kept, empty, itemNames, otherYear, noDate };
+    // In this order the members fill eight bytes, which a call returns in
+    // one register, once for every line of a file.
     Kind kind = Kind::kept;
-    std::int16_t year = 0;  // otherYear: the year of its date
+    bool carriesIncident = false;  // left-out lines, single file: its incident block is not empty
+    std::int16_t year = 0;         // otherYear: the year of its date
     // Left-out lines without a readable date or carrying an incident, and all
     // left-out lines in separate-file mode: the number the line holds (-1
     // without a column or when not read).
     std::int32_t patientNumber = -1;
-    bool carriesIncident = false;  // left-out lines, single file: its incident block is not empty
 };
 
 // Interpretation of one run. Set up once from the settings (level marks,
