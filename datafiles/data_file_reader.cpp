@@ -177,6 +177,64 @@ private:
     bool endsFile_;
 };
 
+#if PELKA_SSE2
+// Which of the 64 bytes at p are LF, one bit each, lowest first. Most steps
+// of a case file hold none, so one test of all four compares comes first.
+std::uint64_t lineFeedsInStep(const char* p) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto hitsAt = [&](std::size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), lf);
+    };
+    const __m128i a = hitsAt(0), b = hitsAt(16), c = hitsAt(32), d = hitsAt(48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) return 0;
+    const auto bits = [](__m128i hits) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
+    };
+    return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+}
+#endif
+
+// Calls atLineEnd(lf) with the offset of the LF of each CR LF in `bytes`
+// whose LF lies at or after `from`, in order; `from` is at least 1, so that
+// every LF has a byte before it. Lines are a few hundred bytes long, so the
+// search looks at 64 bytes a step and then only at the LFs it found; the
+// bytes after the last whole step, and every byte where SSE2 is not built,
+// are searched by the library's byte search.
+template <typename AtLineEnd>
+void forEachCrLf(std::string_view bytes, std::size_t from, AtLineEnd&& atLineEnd) {
+    const char* const data = bytes.data();
+    std::size_t at = from;
+#if PELKA_SSE2
+    const auto atLineEndsInStep = [&](std::size_t step) {
+        for (std::uint64_t lfs = lineFeedsInStep(data + step); lfs != 0; lfs &= lfs - 1) {
+            const std::size_t lf = step + static_cast<unsigned>(std::countr_zero(lfs));
+            if (data[lf - 1] == '\r') atLineEnd(lf);
+        }
+    };
+    // Two steps a turn, which halves what the loop itself costs a step.
+    for (const std::size_t pairs = from + (bytes.size() - from) / 128 * 128; at != pairs; at += 128) {
+        atLineEndsInStep(at);
+        atLineEndsInStep(at + 64);
+    }
+    if (bytes.size() - at >= 64) {
+        atLineEndsInStep(at);
+        at += 64;
+    }
+#endif
+    for (std::size_t lf = bytes.find('\n', at); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
+        if (data[lf - 1] == '\r') atLineEnd(lf);
+    }
+}
+
+// The offset of the LF of the first CR LF in `bytes` whose LF lies at or
+// after `from` (at least 1), or npos.
+std::size_t firstCrLf(std::string_view bytes, std::size_t from) {
+    for (std::size_t lf = bytes.find('\n', from); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
+        if (bytes[lf - 1] == '\r') return lf;
+    }
+    return std::string_view::npos;
+}
+
 // The CP932 lines of a byte stream that arrives in blocks of any size, left
 // undecoded. A CR LF in CP932 bytes is always one in the text too, since
 // neither byte is ever part of a two-byte character, so the lines are the
@@ -188,29 +246,40 @@ private:
 template <typename Deliver>
 class Cp932LineCutter {
 public:
-    Cp932LineCutter(const Deliver& onLines, bool endsFile) : onLines_(onLines), endsFile_(endsFile) {
-        run_.reserve(kCp932LineRun);
-    }
+    Cp932LineCutter(const Deliver& onLines, bool endsFile)
+        : onLines_(onLines),
+          run_(std::make_unique_for_overwrite<std::string_view[]>(kCp932LineRun)),
+          endsFile_(endsFile) {}
 
     void feed(std::string_view bytes) {
-        std::size_t start = 0;
-        if (!held_.empty() && held_.back() == '\r' && !bytes.empty() && bytes.front() == '\n') {
-            held_.pop_back();
-            deliverHeld();
-            start = 1;
-        }
-        for (std::size_t lf = bytes.find('\n', start); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
-            if (lf == 0 || bytes[lf - 1] != '\r') continue;
-            if (held_.empty()) {
-                run_.push_back(bytes.substr(start, lf - 1 - start));
-                if (run_.size() == kCp932LineRun) deliverRun();
+        if (bytes.empty()) return;
+        std::size_t start = 0;  // of the line not yet delivered
+        if (!held_.empty()) {
+            // A CR that ended the block before pairs with an LF first in this one.
+            if (held_.back() == '\r' && bytes.front() == '\n') {
+                held_.pop_back();
+                start = 1;
             } else {
-                held_.append(bytes.substr(start, lf - 1 - start));
-                deliverHeld();
+                const std::size_t lf = firstCrLf(bytes, 1);
+                if (lf == std::string_view::npos) {
+                    held_.append(bytes);
+                    return;
+                }
+                held_.append(bytes.substr(0, lf - 1));
+                start = lf + 1;
             }
-            start = lf + 1;
+            deliverHeld();
         }
-        deliverRun();
+        // The lines from here on lie whole in the block. An LF first in the
+        // block ends no line of its own.
+        std::string_view* out = run_.get();
+        std::string_view* const runEnd = out + kCp932LineRun;
+        forEachCrLf(bytes, std::max<std::size_t>(start, 1), [&](std::size_t lf) {
+            *out++ = std::string_view(bytes.data() + start, lf - 1 - start);
+            start = lf + 1;
+            if (out == runEnd) out = deliverRun(out);
+        });
+        deliverRun(out);
         held_.append(bytes.substr(start));
     }
 
@@ -224,15 +293,16 @@ private:
         deliverOne(held_);
         held_.clear();
     }
-    void deliverRun() {
-        if (run_.empty()) return;
-        onLines_(std::span<const std::string_view>(run_));
-        run_.clear();
+    // Delivers the lines of the run before `end`; returns where the next
+    // run starts.
+    std::string_view* deliverRun(std::string_view* end) {
+        if (end != run_.get()) onLines_(std::span<const std::string_view>(run_.get(), end));
+        return run_.get();
     }
 
     Deliver onLines_;
-    std::string held_;                   // the start of a line that goes on in the next block
-    std::vector<std::string_view> run_;  // lines of the current block not yet delivered
+    std::string held_;                         // the start of a line that goes on in the next block
+    std::unique_ptr<std::string_view[]> run_;  // room for the lines of a block not yet delivered
     bool endsFile_;
 };
 

@@ -734,6 +734,19 @@ LineVerdict RowInterpreter::interpretCp932PatientLineOf(std::int32_t year, std::
     return impl_->patientRow(&patients, &incidents, year, firstLine, line.empty());
 }
 
+void RowInterpreter::interpretCp932PatientLinesOf(std::int32_t year, std::span<const std::string_view> lines,
+                                                  PatientTable& patients, IncidentTable& incidents,
+                                                  std::span<LineVerdict> verdicts) {
+    Impl& impl = *impl_;
+    std::size_t foundBefore = impl.found != nullptr ? impl.found->size() : 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        impl.splitLine(lines[k], impl.patientFieldCount);
+        verdicts[k] = impl.patientRow(&patients, &incidents, year, false, lines[k].empty());
+        if (impl.found == nullptr) continue;
+        for (; foundBefore < impl.found->size(); ++foundBefore) (*impl.found)[foundBefore].line = k + 1;
+    }
+}
+
 void RowInterpreter::collectFoundValues(FoundValues* sink) { impl_->found = sink; }
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {

@@ -49,13 +49,15 @@ public:
 // Why a line of the patient file was kept or left out by the year filter.
 struct LineVerdict {
     enum class Kind : std::uint8_t { kept, empty, itemNames, otherYear, noDate };
+    // In this order the members fill eight bytes, which a call returns in
+    // one register, once for every line of a file.
     Kind kind = Kind::kept;
-    std::int16_t year = 0;  // otherYear: the year of its date
+    bool carriesIncident = false;  // left-out lines, single file: its incident block is not empty
+    std::int16_t year = 0;         // otherYear: the year of its date
     // Left-out lines without a readable date or carrying an incident, and all
     // left-out lines in separate-file mode: the number the line holds (-1
     // without a column or when not read).
     std::int32_t patientNumber = -1;
-    bool carriesIncident = false;  // left-out lines, single file: its incident block is not empty
 };
 
 // Interpretation of one run. Set up once from the settings (level marks,
@@ -92,6 +94,13 @@ public:
     // fields whose text is needed are decoded; codes are compared as bytes.
     LineVerdict interpretCp932PatientLineOf(std::int32_t year, std::string_view line, bool firstLine,
                                             PatientTable& patients, IncidentTable& incidents);
+    // The same for each of a run of lines, none of them the file's first:
+    // verdicts[k] (room for every line) is that of lines[k], and a value
+    // found in lines[k] carries k + 1 as its line, for the caller to place.
+    // One call a run spares the cost of a call a line.
+    void interpretCp932PatientLinesOf(std::int32_t year, std::span<const std::string_view> lines,
+                                      PatientTable& patients, IncidentTable& incidents,
+                                      std::span<LineVerdict> verdicts);
     // One line of a separate incident file: split, then interpretIncidentRow with -1.
     void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
     // The fields of one incident: appends exactly one IncidentRecord.

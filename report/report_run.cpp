@@ -1,6 +1,7 @@
 #include "report/report_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -135,16 +136,60 @@ struct CasePiece {
     // `firstOfFile` when it is the file's first line.
     template <typename Line>
     void read(std::int32_t year, Line line, bool firstOfFile) {
-        ++lines;
         lastLineEmpty = line.empty();
         if (codes == nullptr) reservation.sample(line.size(), cases);
+        readLine(year, line, firstOfFile);
+        if (codes != nullptr && cases.rowCount() == kBatchRows) writeBatch();
+    }
+
+    // A run of CP932 lines, the first of the file when `startsFile`. Where
+    // the lines are written as they are read, the interpreter takes the run
+    // in parts that end where a batch may fill (a line adds at most one case
+    // row), so that neither a line nor its verdict needs a call or a test of
+    // the batch of its own.
+    void readCp932Run(std::int32_t year, std::span<const std::string_view> run, bool startsFile) {
+        if (codes == nullptr) {
+            for (const std::string_view line : run) read(year, line, startsFile && lines == 0);
+            return;
+        }
+        if (startsFile && lines == 0) {
+            read(year, run.front(), true);
+            run = run.subspan(1);
+        }
+        if (run.empty()) return;
+        lastLineEmpty = run.back().empty();
+        while (!run.empty()) {
+            const std::span<const std::string_view> part =
+                run.first(std::min(run.size(), kBatchRows - cases.rowCount()));
+            const std::size_t foundBefore = found.size();
+            interpreter.interpretCp932PatientLinesOf(year, part, cases, incidents, verdicts);
+            for (std::size_t k = 0; k < part.size(); ++k) leftOut.add(verdicts[k], lines + k + 1);
+            // The interpreter numbered the lines of the part from 1.
+            for (std::size_t k = foundBefore; k < found.size(); ++k) placeFoundValue(found[k], lines + found[k].line);
+            lines += part.size();
+            if (cases.rowCount() == kBatchRows) writeBatch();
+            run = run.subspan(part.size());
+        }
+    }
+
+    // What every line takes: its verdict, and its line number and rows on
+    // the values found in it.
+    template <typename Line>
+    void readLine(std::int32_t year, Line line, bool firstOfFile) {
+        ++lines;
         const std::size_t foundBefore = found.size();
         leftOut.add(interpret(year, line, firstOfFile), lines);
-        for (std::size_t k = foundBefore; k < found.size(); ++k) {
-            found[k].line = lines;
-            found[k].row += found[k].of == FoundValue::Of::caseRow ? written.rows : written.incidentRows;
-        }
-        if (codes != nullptr && cases.rowCount() == kBatchRows) writeBatch();
+        if (found.size() != foundBefore) placeFound(foundBefore);
+    }
+
+    void placeFound(std::size_t from) {
+        for (std::size_t k = from; k < found.size(); ++k) placeFoundValue(found[k], lines);
+    }
+    // Found values come with the row in the interpreter's tables, which
+    // hold only the rows not yet written.
+    void placeFoundValue(FoundValue& value, std::uint64_t line) const {
+        value.line = line;
+        value.row += value.of == FoundValue::Of::caseRow ? written.rows : written.incidentRows;
     }
 
     LineVerdict interpret(std::int32_t year, std::u16string_view line, bool firstOfFile) {
@@ -166,6 +211,8 @@ struct CasePiece {
     // Small enough to stay in the processor's caches between reading a row
     // and writing its line.
     static constexpr std::size_t kBatchRows = 4096;
+    // The verdicts of the lines of a part, which is never longer than a batch.
+    std::array<LineVerdict, kBatchRows> verdicts;
 
     RowInterpreter interpreter;
     CaseRowReservation reservation;
@@ -215,8 +262,7 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
     // compared without decoding them. Its lines come in runs, each read
     // here in one loop.
     const auto onCp932Lines = [&](std::size_t k, std::span<const std::string_view> lines) {
-        CasePiece& piece = *pieces[k];
-        for (const std::string_view line : lines) piece.read(year, line, k == 0 && piece.lines == 0);
+        pieces[k]->readCp932Run(year, lines, k == 0);
     };
     const LineReadResult read = settings.dataEncoding == DataEncoding::cp932
                                     ? forEachCp932LineInPieces(path, count, onCp932Lines)

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "datafiles/data_file_reader.h"
+#include "datafiles/row_interpreter.h"
 #include "tests/datafiles/cp932_paths.h"
 #include "text/cp932.h"
 #include "text/cp932_bytes.h"
@@ -132,6 +136,63 @@ TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
             },
             block);
         ASSERT_EQ(got, expected) << "round " << round;
+    }
+}
+
+// The sample files' case lines (faulty ones, other years, no date, a date
+// that is no date) with an empty line and the item names among them, read
+// as one run and line by line: the same verdicts, rows and found values,
+// each found value numbered by its line in the run.
+TEST(Cp932BytePath, ARunOfLinesReadsAsItsLinesOneByOne) {
+    std::vector<std::string> lines;
+    for (const char* name : {"cases_with_faults_2025.csv", "cases_2025.csv"}) {
+        std::ifstream file(std::filesystem::path(PELKA_EXAMPLES_DIR) / name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        forEachCp932LineOfBytes(bytes, [&](std::string_view line) { lines.emplace_back(line); });
+    }
+    ASSERT_GT(lines.size(), 10u);
+    const std::vector<std::string_view> run(lines.begin(), lines.end());
+    SurveySettings settings;
+    settings.resetToDefaults();
+    RowInterpreter oneByOne(settings);
+    RowInterpreter asRun(settings);
+    FoundValues foundOneByOne;
+    FoundValues foundAsRun;
+    oneByOne.collectFoundValues(&foundOneByOne);
+    asRun.collectFoundValues(&foundAsRun);
+    PatientTable casesOneByOne, casesAsRun;
+    IncidentTable incidentsOneByOne, incidentsAsRun;
+    std::vector<LineVerdict> verdicts(run.size());
+    asRun.interpretCp932PatientLinesOf(2025, run, casesAsRun, incidentsAsRun, verdicts);
+    std::vector<std::uint64_t> foundLines;
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        SCOPED_TRACE(k);
+        const LineVerdict v =
+            oneByOne.interpretCp932PatientLineOf(2025, run[k], false, casesOneByOne, incidentsOneByOne);
+        EXPECT_EQ(v.kind, verdicts[k].kind);
+        EXPECT_EQ(v.year, verdicts[k].year);
+        EXPECT_EQ(v.patientNumber, verdicts[k].patientNumber);
+        EXPECT_EQ(v.carriesIncident, verdicts[k].carriesIncident);
+        foundLines.resize(foundOneByOne.size(), k + 1);
+    }
+    ASSERT_EQ(casesAsRun.rowCount(), casesOneByOne.rowCount());
+    for (std::size_t r = 0; r < casesAsRun.rowCount(); ++r)
+        EXPECT_EQ(fixtures::rowOf(casesAsRun, r), fixtures::rowOf(casesOneByOne, r)) << "case row " << r;
+    ASSERT_EQ(incidentsAsRun.rowCount(), incidentsOneByOne.rowCount());
+    for (std::size_t r = 0; r < incidentsAsRun.rowCount(); ++r)
+        EXPECT_EQ(fixtures::rowOf(incidentsAsRun, r), fixtures::rowOf(incidentsOneByOne, r)) << "incident row " << r;
+    ASSERT_EQ(foundAsRun.size(), foundOneByOne.size());
+    ASSERT_FALSE(foundAsRun.empty()) << "the faulty sample holds faults";
+    for (std::size_t k = 0; k < foundAsRun.size(); ++k) {
+        SCOPED_TRACE(k);
+        const FoundValue& a = foundAsRun[k];
+        const FoundValue& b = foundOneByOne[k];
+        EXPECT_EQ(a.line, foundLines[k]);
+        EXPECT_EQ(a.of, b.of);
+        EXPECT_EQ(a.row, b.row);
+        EXPECT_EQ(a.mark, b.mark);
+        EXPECT_EQ(a.table, b.table);
+        EXPECT_EQ(a.value, b.value);
     }
 }
 

@@ -117,6 +117,76 @@ TEST(DataFileReader, Cp932LineRunsAreTheLinesOfTheText) {
     }
 }
 
+using ByteLines = std::vector<std::string>;
+
+// The CP932 lines of `bytes` as their bytes, fed in blocks of `blockBytes`.
+ByteLines cp932ByteLines(std::string_view bytes, std::size_t blockBytes) {
+    ByteLines lines;
+    forEachCp932LineOfBytes(
+        bytes, [&](std::string_view line) { lines.emplace_back(line); }, blockBytes);
+    return lines;
+}
+
+// The CP932 lines of a file of `bytes` read in up to `pieces` pieces, each
+// piece's lines after those of the pieces before it.
+ByteLines cp932ByteLinesOfPieces(const std::filesystem::path& file, std::size_t pieces) {
+    std::vector<ByteLines> ofPiece(pieces);
+    const LineReadResult read = forEachCp932LineInPieces(
+        file, pieces,
+        [&](std::size_t piece, std::span<const std::string_view> lines) {
+            ofPiece.at(piece).insert(ofPiece.at(piece).end(), lines.begin(), lines.end());
+        },
+        1);
+    EXPECT_TRUE(read.ok());
+    ByteLines lines;
+    for (const ByteLines& piece : ofPiece) lines.insert(lines.end(), piece.begin(), piece.end());
+    return lines;
+}
+
+std::string joinedByCrLf(const ByteLines& lines) {
+    std::string bytes;
+    for (std::size_t k = 0; k < lines.size(); ++k) bytes += (k == 0 ? "" : "\r\n") + lines[k];
+    return bytes;
+}
+
+// Lines that hold no CR LF, joined by CR LF, come back whole whatever the
+// block size: the search looks at 64 bytes a step, so a CR LF at every
+// offset of a step, across two steps and across two blocks, many in one
+// step, lone CRs and LFs beside them, empty lines and a last line without
+// an end must all be found as a byte-by-byte search finds them.
+TEST(DataFileReader, Cp932ByteLinesEndAtEveryCrLfWhereverItLies) {
+    std::vector<ByteLines> cases = {
+        {""},
+        {"", ""},
+        {"", "", "", "", ""},
+        {"a\n", "\rb", "\n\r", "\r", "\n", "\r\r", "\n\n"},
+        {std::string(63, 'x'), "y"},
+        {std::string(64, 'x'), std::string(62, 'y'), std::string(64, 'z')},
+        {std::string(200, '\n'), std::string(130, '\r'), ""},
+        {std::string(70, 'x') + '\n', '\r' + std::string(70, 'y')},
+        {cp932(u"患者,男性"), std::string(61, 'a') + cp932(u"亜"), cp932(u"２０１１／４／１")},
+    };
+    ByteLines shortLines;
+    for (std::size_t k = 0; k < 90; ++k) shortLines.push_back(std::string(k % 5, k % 3 == 0 ? '\n' : 'a'));
+    cases.push_back(shortLines);
+    fixtures::TempFolder folder;
+    for (const ByteLines& lines : cases) {
+        const std::string bytes = joinedByCrLf(lines);
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        const std::filesystem::path file = folder.write("lines.csv", bytes);
+        for (const std::size_t pieces : {1, 2, 3})
+            EXPECT_EQ(cp932ByteLinesOfPieces(file, pieces), lines) << pieces << " pieces";
+    }
+    for (std::size_t at = 0; at < 140; ++at)
+        cases.push_back({std::string(at, 'a'), "b", std::string(at % 67, '\n') + "c"});
+    for (const ByteLines& lines : cases) {
+        const std::string bytes = joinedByCrLf(lines);
+        for (const std::size_t block : {1, 2, 3, 63, 64, 65, 127, 4096})
+            ASSERT_EQ(cp932ByteLines(bytes, block), lines)
+                << ::testing::PrintToString(bytes) << " in blocks of " << block;
+    }
+}
+
 TEST(DataFileReader, Utf16LinesEndAtLfCrLfOrLoneCr) {
     expectLines(kUtf16,
                 {
