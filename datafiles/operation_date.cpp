@@ -199,6 +199,14 @@ bool skipDateSeparator(ByteCursor& cursor) {
     return true;
 }
 
+// Passes over a "日" after the day's digits; whether the reading by
+// character kinds stops at the same place with the same day: at the field's
+// end or at an ASCII character other than a digit.
+bool endsAfterTheDay(ByteCursor& cursor) {
+    if (cursor.pair() == kDayMark) cursor.at += 2;
+    return cursor.at == cursor.end || (*cursor.at < 0x80 && cursor.asciiDigit() > 9);
+}
+
 // The date of a field in the common shapes with digits of one width. There
 // the reading by character kinds stops at the same place with the same
 // numbers: at the field's end or at an ASCII character, which ends the day.
@@ -209,9 +217,7 @@ inline std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
     const std::int64_t month = digitRun<fullWidth>(cursor);
     if (month < 0 || !skipDateSeparator(cursor)) return std::nullopt;
     const std::int64_t day = digitRun<fullWidth>(cursor);
-    if (day < 0) return std::nullopt;
-    if (cursor.pair() == kDayMark) cursor.at += 2;
-    if (cursor.at != cursor.end && (*cursor.at >= 0x80 || cursor.asciiDigit() <= 9)) return std::nullopt;
+    if (day < 0 || !endsAfterTheDay(cursor)) return std::nullopt;
     return calendarDate(text::saturatedInteger(year, false), text::saturatedInteger(month, false),
                         text::saturatedInteger(day, false));
 }
@@ -245,9 +251,7 @@ inline std::optional<CalendarDate> usualDate(ByteCursor cursor) {
     const std::int32_t month = oneOrTwoDigits<fullWidth>(cursor);
     if (month < 0 || !skipDateSeparator(cursor)) return std::nullopt;
     const std::int32_t day = oneOrTwoDigits<fullWidth>(cursor);
-    if (day < 0) return std::nullopt;
-    if (cursor.pair() == kDayMark) cursor.at += 2;
-    if (cursor.at != cursor.end && (*cursor.at >= 0x80 || cursor.asciiDigit() <= 9)) return std::nullopt;
+    if (day < 0 || !endsAfterTheDay(cursor)) return std::nullopt;
     return calendarDate(year, month, day);
 }
 
