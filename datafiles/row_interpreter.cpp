@@ -116,6 +116,16 @@ struct CaseStep {
     IndexedCodeTable::Match emptyMatch;
 };
 
+// One entry of the incident column map that names an item, with the field
+// it reads, found once a run as the case steps are.
+struct IncidentStep {
+    // The field of the line, or kNoField for an entry that has none (it
+    // reads as empty): past the end of the line's fields either way.
+    std::size_t field;
+    const IncidentItem* item;
+};
+constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+
 }  // namespace
 
 struct RowInterpreter::Impl {
@@ -155,6 +165,26 @@ struct RowInterpreter::Impl {
             step.decidesYear = step.field == dateField;
             step.table = &table(step.item->table);
             step.emptyMatch = emptyMatches[static_cast<std::size_t>(step.item->table)];
+        }
+        findIncidentSteps();
+    }
+
+    // The entries of the incident column map as steps twice over: on a line
+    // of a separate incident file, where entry j reads field j, and in the
+    // block of a case line, which has no column for the linked patient
+    // number: there that entry reads as empty, and the others take the
+    // block's fields in order, as far as it reaches.
+    void findIncidentSteps() {
+        const auto& entries = settings.incidentColumns.columnItems;
+        const std::size_t blockStart = blockField.value_or(0);  // block steps serve only lines with a block
+        std::size_t next = 0;                                   // the first block field not yet taken
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            std::size_t inBlock = kNoField;
+            if (entries[j] != incident_item::patientNumber && next < blockCount) inBlock = blockStart + next++;
+            const IncidentItem* item = itemFor(kIncidentItems, entries[j]);
+            if (item == nullptr) continue;
+            lineIncidentSteps.push_back({j, item});
+            blockIncidentSteps.push_back({inBlock, item});
         }
     }
 
@@ -275,15 +305,22 @@ struct RowInterpreter::Impl {
     IndexedCodeTable::Match match(const CaseStep& step, TextField text) const {
         return text.empty() ? step.emptyMatch : step.table->match(text);
     }
+    // The case steps' own lookups, the most of a run, are written out rather
+    // than passed to matchIn, so that they stay in the steps' loop however
+    // the compiler weighs matchIn's other callers.
     IndexedCodeTable::Match match(const CaseStep& step, ByteField bytes) {
-        return matchIn(*step.table, step.emptyMatch, bytes);
+        if (bytes.empty()) return step.emptyMatch;
+        if (const IndexedCodeTable::Match found = step.table->matchCp932(bytes)) return found;
+        return matchAsText(*step.table, bytes);
     }
     IndexedCodeTable::Match matchIn(const IndexedCodeTable& t, IndexedCodeTable::Match empty, ByteField bytes) {
         if (bytes.empty()) return empty;
-        if (const IndexedCodeTable::Match found = t.matchCp932(bytes); found || text::isCanonicalCp932(bytes))
-            return found;
-        return t.match(textOf(bytes));
+        if (const IndexedCodeTable::Match found = t.matchCp932(bytes)) return found;
+        return matchAsText(t, bytes);
     }
+    // Bytes equal to no mapping string's bytes: rare, so kept out of the
+    // lookups' line.
+    IndexedCodeTable::Match matchAsText(const IndexedCodeTable& t, ByteField bytes);
 
     // A free text of the record, in the report's form. Most are empty: a
     // field of bytes is empty exactly when its text is. Bytes in canonical
@@ -331,12 +368,15 @@ struct RowInterpreter::Impl {
     // The incident of the line just split.
     template <bool Observed>
     std::int32_t incidentRow(std::int32_t casePatientNumber, std::int64_t caseRow, IncidentTable* incidents) {
-        if (bytesLine) return incidentRowOf<Observed>(byteFields.view(), casePatientNumber, caseRow, incidents);
-        return incidentRowOf<Observed>(std::span<const TextField>(fields), casePatientNumber, caseRow, incidents);
+        if (bytesLine)
+            return incidentRowOf<Observed>(byteFields.view(), lineIncidentSteps, casePatientNumber, caseRow, incidents);
+        return incidentRowOf<Observed>(std::span<const TextField>(fields), lineIncidentSteps, casePatientNumber,
+                                       caseRow, incidents);
     }
+    // The incident whose fields the steps find in `fields`.
     template <bool Observed, typename FieldList>
-    std::int32_t incidentRowOf(FieldList fields, std::int32_t casePatientNumber, std::int64_t caseRow,
-                               IncidentTable* incidents);
+    std::int32_t incidentRowOf(FieldList fields, std::span<const IncidentStep> steps, std::int32_t casePatientNumber,
+                               std::int64_t caseRow, IncidentTable* incidents);
 
     // Splits a line of text, or of CP932 bytes where the delimiter allows;
     // else the bytes are decoded and split as text.
@@ -371,7 +411,7 @@ struct RowInterpreter::Impl {
     template <bool Observed, typename Field>
     void surgicalSite2(Field value, PatientLine<Field>& line);
     template <bool Observed, typename Field>
-    void applyIncidentItem(const IncidentItem& item, Field value, std::int32_t casePatientNumber,
+    void applyIncidentItem(const IncidentStep& step, Field value, std::int32_t casePatientNumber,
                            IncidentLine<Field>& line);
     // Stores a lookup result; -1 marks the row when the item has a mark. The
     // marking, rare on real data, stays out of the line of every lookup.
@@ -393,10 +433,6 @@ struct RowInterpreter::Impl {
         if (row < 0 && !item.mark.empty()) markPatient(item, record, textOf(value));
     }
     void markPatient(const PatientItem& item, PatientRecord& record, TextField value);
-    std::vector<TextField>& blockRoom(TextField) { return incidentFields; }
-    std::vector<ByteField>& blockRoom(ByteField) { return incidentByteFields; }
-    template <typename FieldList, typename Field>
-    void collectIncidentBlock(FieldList from, std::size_t start, std::size_t count, std::vector<Field>& to) const;
 
     const SurveySettings& settings;
     const bool singleFile;
@@ -419,14 +455,16 @@ struct RowInterpreter::Impl {
     std::vector<CaseStep> textSteps;
     std::vector<CaseStep> codedSteps;
     std::size_t stepFieldCount = 0;  // the fields up to the last one a step reads
+    // The entries of the incident column map that name an item, in column
+    // order: on a line of a separate file, and in a case line's block.
+    std::vector<IncidentStep> lineIncidentSteps;
+    std::vector<IncidentStep> blockIncidentSteps;
     FoundValues* found = nullptr;
     std::size_t caseRowIndex = 0;  // the rows being interpreted, for found values
     std::size_t incidentRowIndex = 0;
     // Reused from line to line so that reading allocates only for what it keeps.
     std::vector<TextField> fields;
-    std::vector<TextField> incidentFields;
-    Cp932Fields byteFields;  // of a CP932 line, in place of `fields`
-    std::vector<ByteField> incidentByteFields;
+    Cp932Fields byteFields;               // of a CP932 line, in place of `fields`
     std::vector<TextField> paddedFields;  // a short line's fields, filled up for the steps
     Cp932Fields paddedByteFields;
     std::string paddedLine;   // a short CP932 line, filled up with delimiters
@@ -502,32 +540,9 @@ LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* p
     // inserted for the linked number are empty, so the block alone decides.
     if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount, delimiter.size())) return {};
 
-    std::vector<Field>& block = blockRoom(Field());
-    collectIncidentBlock(fields, *blockField, blockCount, block);
     const std::int64_t caseRow = patients != nullptr ? static_cast<std::int64_t>(patients->rowCount()) - 1 : -1;
-    incidentRowOf<Observed>(std::span<const Field>(block), patientNumber, caseRow, incidents);
+    incidentRowOf<Observed>(fields, blockIncidentSteps, patientNumber, caseRow, incidents);
     return {};
-}
-
-// The block has no column for the linked patient number: an empty field at
-// each such entry lines the block up with the incident column map, as if
-// inserted there in increasing position. Built in one pass, since a damaged
-// settings file may hold any number of such entries and inserting each would
-// cost the square of their number on every line.
-template <typename FieldList, typename Field>
-void RowInterpreter::Impl::collectIncidentBlock(FieldList from, std::size_t start, std::size_t count,
-                                                std::vector<Field>& to) const {
-    to.clear();
-    const auto& entries = settings.incidentColumns.columnItems;
-    std::size_t next = 0;  // the first block field not yet placed
-    for (const std::int32_t entry : entries) {
-        if (entry == incident_item::patientNumber) {
-            to.emplace_back();
-        } else if (next < count) {
-            to.push_back(fieldOrEmpty(from, start + next++));
-        }
-    }
-    for (; next < count; ++next) to.push_back(fieldOrEmpty(from, start + next));
 }
 
 template <bool Observed, typename Field>
@@ -576,6 +591,11 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
     }
 }
 
+IndexedCodeTable::Match RowInterpreter::Impl::matchAsText(const IndexedCodeTable& t, ByteField bytes) {
+    if (text::isCanonicalCp932(bytes)) return {};
+    return t.match(textOf(bytes));
+}
+
 void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& record, TextField value) {
     record.errorText.append(item.mark);
     noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
@@ -595,18 +615,15 @@ void RowInterpreter::Impl::surgicalSite2(Field value, PatientLine<Field>& line) 
 }
 
 template <bool Observed, typename FieldList>
-std::int32_t RowInterpreter::Impl::incidentRowOf(FieldList fields, std::int32_t casePatientNumber, std::int64_t caseRow,
+std::int32_t RowInterpreter::Impl::incidentRowOf(FieldList fields, std::span<const IncidentStep> steps,
+                                                 std::int32_t casePatientNumber, std::int64_t caseRow,
                                                  IncidentTable* incidents) {
     using Field = FieldOf<FieldList>;
     incidentRowIndex = incidents != nullptr ? incidents->rowCount() : 0;
     IncidentLine<Field> state;
     state.record.caseRow = caseRow;
-    const auto& entries = settings.incidentColumns.columnItems;
-    for (std::size_t j = 0; j < entries.size(); ++j) {
-        if (const IncidentItem* item = itemFor(kIncidentItems, entries[j])) {
-            applyIncidentItem<Observed>(*item, fieldOrEmpty(fields, j), casePatientNumber, state);
-        }
-    }
+    for (const IncidentStep& step : steps)
+        applyIncidentItem<Observed>(step, fieldOrEmpty(fields, step.field), casePatientNumber, state);
     if constexpr (Observed) tellUnresolved(state);
     const std::int32_t patientNumber = state.record.patientNumber;
     if (incidents != nullptr) incidents->append(state.record);
@@ -614,17 +631,19 @@ std::int32_t RowInterpreter::Impl::incidentRowOf(FieldList fields, std::int32_t 
 }
 
 template <bool Observed, typename Field>
-void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, Field value, std::int32_t casePatientNumber,
+void RowInterpreter::Impl::applyIncidentItem(const IncidentStep& step, Field value, std::int32_t casePatientNumber,
                                              IncidentLine<Field>& line) {
+    const IncidentItem& item = *step.item;
     IncidentRecord& record = line.record;
+    // Most incident items are plain codes, asked for before the switch's tests.
+    if (item.rule == FieldRule::code) {
+        const int row = table(item.table).findRow(match(item.table, value));
+        tell<Observed>(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
+        storeIncidentCode(item, record, value, row);
+        return;
+    }
     switch (item.rule) {
         case FieldRule::linkedPatient: record.patientNumber = singleFile ? casePatientNumber : numberOf(value); break;
-        case FieldRule::code: {
-            const int row = table(item.table).findRow(match(item.table, value));
-            tell<Observed>(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
-            storeIncidentCode(item, record, value, row);
-            break;
-        }
         case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::category1: {
             const int row = table(item.table).topLevelLookup(match(item.table, value));
@@ -643,6 +662,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentItem& item, Field val
         }
         case FieldRule::cause2: cause2<Observed>(value, line); break;
         case FieldRule::cause3: cause3<Observed>(value, line); break;
+        case FieldRule::code:    // above
         case FieldRule::number:  // the rules of case items
         case FieldRule::date:
         case FieldRule::site1:
@@ -755,7 +775,7 @@ void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTab
 }
 
 void RowInterpreter::interpretIncidentRow(Fields fields, IncidentTable& incidents, std::int32_t casePatientNumber) {
-    impl_->incidentRowOf<false>(fields, casePatientNumber, -1, &incidents);
+    impl_->incidentRowOf<false>(fields, impl_->lineIncidentSteps, casePatientNumber, -1, &incidents);
 }
 
 }  // namespace pelka
