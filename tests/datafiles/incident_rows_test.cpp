@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "fixtures.h"
+#include "settings/catalogue.h"
 #include "table_rows.h"
 #include "text/cp932.h"
 
@@ -250,6 +253,88 @@ TEST_P(SingleFileIncidents, LineCarriesAnIncidentWhenAnyBlockFieldHoldsSomething
 
 INSTANTIATE_TEST_SUITE_P(BothEncodings, SingleFileIncidents, testing::Values(kCp932, kUtf16),
                          [](const auto& info) { return info.param == kCp932 ? "Cp932" : "Utf16"; });
+
+// The rows an observed line's incident values found, by item.
+class ToldIncidentRows : public CodedValueObserver {
+public:
+    void codedValue(const CodedValue& value) override {
+        if (value.incidentItem) rows.emplace_back(value.item, value.row);
+    }
+    void caseLineEnd(std::int32_t) override {}
+    void incidentLineEnd(std::int32_t) override {}
+
+    std::vector<std::pair<std::int32_t, int>> rows;
+};
+
+// A case line's block holds an incident as a line of a separate file does,
+// less the linked number's column: its entries take the block's fields in
+// order, and the linked number's entries, or those past the block's end,
+// read as empty. Read either way, and from a line's text or its CP932
+// bytes, the incident is the same, whatever the order of the entries.
+TEST(IncidentBlock, ReadsAsTheSameIncidentInASeparateFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> entries;
+        std::vector<std::u16string_view> block;  // as many fields as the entries less one
+    };
+    const Case cases[] = {
+        {"kind 2 before kind 1, the number in between", {2, 0, 1, 3}, {u"脳血管障害", u"神経系", u"術中"}},
+        {"causes from the lowest, a text in between", {8, 18, 7, 0, 6}, {u"大量出血", u"メモ", u"出血", u"手術"}},
+        {"a failed kind 1 leaves kind 2 unreported", {0, 2, 5, 1}, {u"心停止", u"?", u"不明"}},
+        {"unknown ids take a field of their own", {-1, 2, 0, 21, 1}, {u"x", u"その他", u"y", u"危機的"}},
+        {"no number: the last entry lies past the block", {1, 2, 3}, {u"危機的", u"心停止"}},
+        {"two numbers: the block's last field is nobody's", {0, 1, 0, 2, 9}, {u"神経系", u"脳血管障害", u"2", u"1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.block.size() + 1, c.entries.size());
+        std::u16string caseLine = u"5,2011/4/1";
+        for (const std::u16string_view field : c.block) caseLine += u"," + std::u16string(field);
+        caseLine += u",F";
+        std::u16string incidentLine;
+        std::size_t next = 0;
+        for (std::size_t j = 0; j < c.entries.size(); ++j) {
+            if (j > 0) incidentLine += u',';
+            if (c.entries[j] == incident_item::patientNumber)
+                incidentLine += u"5";
+            else if (next < c.block.size())
+                incidentLine += c.block[next++];
+        }
+
+        SurveySettings settings = fixtures::interpretationSettings();
+        settings.patientColumns.columnItems = {0, 1, 27, 3};
+        settings.incidentColumns.columnItems = c.entries;
+        settings.useIncidentFile = 1;
+        IncidentTable separate;
+        RowInterpreter(settings).interpretIncidentLine(incidentLine, separate);
+        ASSERT_EQ(separate.rowCount(), 1u);
+        IncidentRecord expected = rowOf(separate, 0);
+        expected.caseRow = 0;
+
+        settings.useIncidentFile = 0;
+        RowInterpreter single(settings);
+        PatientTable textCases, byteCases;
+        IncidentTable fromText, fromBytes;
+        single.interpretPatientLineOf(2011, caseLine, false, textCases, fromText);
+        single.interpretCp932PatientLineOf(2011, text::encodeCp932(caseLine), false, byteCases, fromBytes);
+        for (const IncidentTable* read : {&fromText, &fromBytes}) {
+            ASSERT_EQ(read->rowCount(), 1u);
+            EXPECT_EQ(rowOf(*read, 0), expected) << text::toUtf8(read->errorText[0]);
+        }
+        EXPECT_EQ(textCases.SEX, (Column<std::int32_t>{1})) << "the block is as wide as the entries less one";
+        EXPECT_EQ(byteCases.SEX, (Column<std::int32_t>{1}));
+
+        // Observed, each coded entry is told once, with the row it stored.
+        ToldIncidentRows told;
+        single.observePatientRowOf(2011, caseLine, told);
+        const auto coded = std::count_if(c.entries.begin(), c.entries.end(), [](std::int32_t id) {
+            return id >= incident_item::category1 && id <= incident_item::factorX;
+        });
+        EXPECT_EQ(told.rows.size(), static_cast<std::size_t>(coded));
+        for (const auto& [item, row] : told.rows)
+            EXPECT_EQ(row, expected.*kIncidentFieldStores[static_cast<std::size_t>(item)].number) << "item " << item;
+    }
+}
 
 TEST(IncidentRowsDirect, SingleFileTakesTheCaseNumberAndSeparateFileTheColumn) {
     SurveySettings settings = fixtures::interpretationSettings();
