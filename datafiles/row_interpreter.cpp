@@ -34,29 +34,35 @@ using FieldOf = std::remove_cvref_t<decltype(std::declval<FieldList>()[0])>;
 // ---- What each column item means ---------------------------------------------
 
 // A column item as the interpretation uses it: the rule, table and mark of
-// its description and the member of the record it fills.
-template <typename Record>
+// its description and the member of the record, or the array of the table,
+// it fills.
+template <typename Record, typename Table>
 struct Item {
     FieldRule rule;
-    std::int32_t Record::*number;  // number and code items
-    std::string Record::*text;     // text items
+    std::int32_t Record::*number;          // number and code items
+    Column<std::int32_t> Table::*numbers;  // the same, in the table
+    std::string Record::*text;             // text items
     CodeTableId table;
     std::u16string_view mark;  // empty: a failed lookup is not a fault
 };
 
 template <typename Record, typename Table, std::size_t N>
-constexpr std::array<Item<Record>, N> interpretedItems(const std::array<FieldDescription, N>& fields,
-                                                       const std::array<FieldStore<Record, Table>, N>& stores) {
-    std::array<Item<Record>, N> items{};
+constexpr std::array<Item<Record, Table>, N> interpretedItems(const std::array<FieldDescription, N>& fields,
+                                                              const std::array<FieldStore<Record, Table>, N>& stores) {
+    std::array<Item<Record, Table>, N> items{};
     for (std::size_t id = 0; id < N; ++id)
-        items[id] = {fields[id].rule, stores[id].number, stores[id].text, fields[id].table, fields[id].mark};
+        items[id] = {fields[id].rule, stores[id].number, stores[id].numbers,
+                     stores[id].text, fields[id].table,  fields[id].mark};
     return items;
 }
 
-using PatientItem = Item<PatientRecord>;
-using IncidentItem = Item<IncidentRecord>;
+using PatientItem = Item<PatientRecord, PatientTable>;
+using IncidentItem = Item<IncidentRecord, IncidentTable>;
 constexpr auto kPatientItems = interpretedItems(kCaseFields, kCaseFieldStores);
 constexpr auto kIncidentItems = interpretedItems(kIncidentFields, kIncidentFieldStores);
+
+std::int32_t itemId(const PatientItem& item) { return static_cast<std::int32_t>(&item - kPatientItems.data()); }
+std::int32_t itemId(const IncidentItem& item) { return static_cast<std::int32_t>(&item - kIncidentItems.data()); }
 
 template <typename Table>
 const auto* itemFor(const Table& items, std::int32_t id) {
@@ -86,10 +92,15 @@ bool anyFieldIn(FieldList fields, std::size_t start, std::size_t count, std::siz
 // there until the level above it has been read, so columns may stand in any
 // order.
 
+// A case line's numbers and date go straight into their row of the table
+// (its texts wait in Impl::rowTexts).
 template <typename Field>
 struct PatientLine {
-    PatientRecord record;
+    PatientTable& rows;
+    std::size_t row;
     Field pendingPart2;
+
+    std::int32_t part1() const { return rows.PART1.getWithinRoom(row); }
 };
 
 template <typename Field>
@@ -108,8 +119,8 @@ struct CaseStep {
     std::size_t field;
     const PatientItem* item;
     FieldRule rule;
-    std::int32_t PatientRecord::*number;  // the member a number item fills
-    bool decidesYear = false;             // the date that the year filter reads
+    Column<std::int32_t> PatientTable::*numbers;  // the array a number item fills
+    bool decidesYear = false;                     // the date that the year filter reads
     // A plain code's table and what an empty field finds in it, looked up
     // once a run.
     const IndexedCodeTable* table = nullptr;
@@ -151,7 +162,7 @@ struct RowInterpreter::Impl {
             if (item == nullptr || item->rule != FieldRule::incidentBlock) {
                 if (item != nullptr && item->rule == FieldRule::date) dateField = p;
                 if (id == patient_item::patientNumber) numberField = p;
-                if (item != nullptr) addCaseStep({p, item, item->rule, item->number, false, nullptr, {}});
+                if (item != nullptr) addCaseStep({p, item, item->rule, item->numbers, false, nullptr, {}});
                 ++p;
             } else if (singleFile) {
                 blockField = p;
@@ -167,6 +178,43 @@ struct RowInterpreter::Impl {
             step.emptyMatch = emptyMatches[static_cast<std::size_t>(step.item->table)];
         }
         findIncidentSteps();
+        findUnsetColumns();
+    }
+
+    // The numbers of a row that no step sets on every line, which each row
+    // starts with at their PatientRecord defaults: those of items without a
+    // column, and the surgical site's levels, as the second may wait for the
+    // first and stay unset.
+    void findUnsetColumns() {
+        const PatientRecord defaults;
+        std::array<bool, kPatientItems.size()> setOnEveryLine{};
+        for (const auto* steps : {&numberSteps, &codedSteps}) {
+            for (const CaseStep& step : *steps) {
+                const bool always = step.rule == FieldRule::number || step.rule == FieldRule::code;
+                if (always) setOnEveryLine[static_cast<std::size_t>(itemId(*step.item))] = true;
+                if (step.rule == FieldRule::date) dateSetOnEveryLine = true;
+            }
+        }
+        for (std::size_t id = 0; id < kPatientItems.size(); ++id) {
+            const PatientItem& item = kPatientItems[id];
+            if (item.numbers != nullptr && !setOnEveryLine[id])
+                unsetColumns.push_back({item.numbers, defaults.*item.number});
+        }
+    }
+
+    // Row `row` of `rows` as a case line starts it: the numbers no step sets
+    // at their default, and no texts yet.
+    void startCaseRow(PatientTable& rows, std::size_t row) {
+        for (const UnsetNumber& unset : unsetColumns) (rows.*unset.column).setWithinRoom(row, unset.value);
+        if (!dateSetOnEveryLine) rows.operationDate.setWithinRoom(row, CalendarDate{});
+        rowTexts.OTHER.clear();
+        rowTexts.POSTSCRIPT.clear();
+        rowTexts.errorText.clear();
+    }
+    // Where an observed line, whose row is dropped, is read: emptied for each.
+    PatientTable& observedRows() {
+        observedCases.clear();
+        return observedCases;
     }
 
     // The entries of the incident column map as steps twice over: on a line
@@ -428,11 +476,11 @@ struct RowInterpreter::Impl {
     template <bool Observed, typename Field>
     void cause3(Field value, IncidentLine<Field>& line);
     template <typename Field>
-    void storePatientCode(const PatientItem& item, PatientRecord& record, Field value, int row) {
-        record.*item.number = row;
-        if (row < 0 && !item.mark.empty()) markPatient(item, record, textOf(value));
+    void storePatientCode(const PatientItem& item, PatientLine<Field>& line, Field value, int row) {
+        (line.rows.*item.numbers).setWithinRoom(line.row, row);
+        if (row < 0 && !item.mark.empty()) markPatient(item, textOf(value));
     }
-    void markPatient(const PatientItem& item, PatientRecord& record, TextField value);
+    void markPatient(const PatientItem& item, TextField value);
 
     const SurveySettings& settings;
     const bool singleFile;
@@ -455,6 +503,17 @@ struct RowInterpreter::Impl {
     std::vector<CaseStep> textSteps;
     std::vector<CaseStep> codedSteps;
     std::size_t stepFieldCount = 0;  // the fields up to the last one a step reads
+    struct UnsetNumber {
+        Column<std::int32_t> PatientTable::*column;
+        std::int32_t value;
+    };
+    std::vector<UnsetNumber> unsetColumns;
+    bool dateSetOnEveryLine = false;
+    // The texts of the case row being read, which reach the table with the
+    // row's end; kept from line to line so that they reuse their room. Its
+    // numbers are unused: those go straight into the table.
+    PatientRecord rowTexts;
+    PatientTable observedCases;
     // The entries of the incident column map that name an item, in column
     // order: on a line of a separate file, and in a case line's block.
     std::vector<IncidentStep> lineIncidentSteps;
@@ -478,9 +537,6 @@ struct RowInterpreter::Impl {
 
 namespace {
 
-std::int32_t itemId(const PatientItem& item) { return static_cast<std::int32_t>(&item - kPatientItems.data()); }
-std::int32_t itemId(const IncidentItem& item) { return static_cast<std::int32_t>(&item - kIncidentItems.data()); }
-
 // Sets the observer for one call and clears it again, whatever happens.
 class Observing {
 public:
@@ -497,7 +553,7 @@ private:
 
 template <typename Field>
 void RowInterpreter::Impl::tellUnresolved(const PatientLine<Field>& line) {
-    if (line.record.PART1 < 0 && !line.pendingPart2.empty())
+    if (line.part1() < 0 && !line.pendingPart2.empty())
         tell<true>(false, patient_item::part2, CodeTableId::surgicalSite, LookupKind::subLevel, line.pendingPart2, -1,
                    -1);
 }
@@ -527,15 +583,17 @@ LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* p
         dateOfYear = date;
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
-    PatientLine<Field> state;
+    PatientTable& rows = patients != nullptr ? *patients : observedRows();
+    PatientLine<Field> state{rows, rows.startRow(), Field()};
+    startCaseRow(rows, state.row);
     const auto read = stepFields(fields);
-    for (const CaseStep& step : numberSteps) state.record.*step.number = numberOf(read[step.field]);
-    for (const CaseStep& step : textSteps) setText(state.record.*step.item->text, read[step.field]);
+    for (const CaseStep& step : numberSteps) (rows.*step.numbers).setWithinRoom(state.row, numberOf(read[step.field]));
+    for (const CaseStep& step : textSteps) setText(rowTexts.*step.item->text, read[step.field]);
     for (const CaseStep& step : codedSteps) applyPatientItem<Observed>(step, read[step.field], dateOfYear, state);
     if constexpr (Observed) tellUnresolved(state);
-    const std::int32_t patientNumber = state.record.patientNumber;
+    const std::int32_t patientNumber = rows.patientNumber.getWithinRoom(state.row);
     if constexpr (Observed) observer->caseLineEnd(patientNumber);
-    if (patients != nullptr) patients->append(state.record);
+    if (patients != nullptr) patients->finishRow(rowTexts.OTHER, rowTexts.POSTSCRIPT, rowTexts.errorText);
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
     if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount, delimiter.size())) return {};
@@ -549,31 +607,32 @@ template <bool Observed, typename Field>
 void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
                                             const std::optional<CalendarDate>& dateOfYear, PatientLine<Field>& line) {
     const PatientItem& item = *step.item;
-    PatientRecord& record = line.record;
     // Most coded items are plain codes: they are asked for first, before
     // the switch's tests.
     if (step.rule == FieldRule::code) {
         const int row = step.table->findRow(match(step, value));
         tell<Observed>(false, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
-        storePatientCode(item, record, value, row);
+        storePatientCode(item, line, value, row);
         return;
     }
     switch (step.rule) {
-        case FieldRule::date:
+        case FieldRule::date: {
             if (step.decidesYear && dateOfYear) {
-                record.operationDate = *dateOfYear;
+                line.rows.operationDate.setWithinRoom(line.row, *dateOfYear);
                 break;
             }
-            record.operationDate = dateOf(value);
-            if (!record.operationDate.isDate()) {
-                record.errorText.append(item.mark);
+            const CalendarDate date = dateOf(value);
+            line.rows.operationDate.setWithinRoom(line.row, date);
+            if (!date.isDate()) {
+                rowTexts.errorText.append(item.mark);
                 noteFound(FoundValue::Of::caseRow, item.mark, std::nullopt, textOf(value));
             }
             break;
+        }
         case FieldRule::site1: {
             const int row = table(item.table).topLevelLookup(match(item.table, value));
             tell<Observed>(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
-            storePatientCode(item, record, value, row);
+            storePatientCode(item, line, value, row);
             if (!line.pendingPart2.empty()) surgicalSite2<Observed>(line.pendingPart2, line);
             break;
         }
@@ -596,22 +655,22 @@ IndexedCodeTable::Match RowInterpreter::Impl::matchAsText(const IndexedCodeTable
     return t.match(textOf(bytes));
 }
 
-void RowInterpreter::Impl::markPatient(const PatientItem& item, PatientRecord& record, TextField value) {
-    record.errorText.append(item.mark);
+void RowInterpreter::Impl::markPatient(const PatientItem& item, TextField value) {
+    rowTexts.errorText.append(item.mark);
     noteFound(FoundValue::Of::caseRow, item.mark, item.table, value);
 }
 
 template <bool Observed, typename Field>
 void RowInterpreter::Impl::surgicalSite2(Field value, PatientLine<Field>& line) {
-    PatientRecord& record = line.record;
-    if (record.PART1 < 0) {
+    const std::int32_t part1 = line.part1();
+    if (part1 < 0) {
         line.pendingPart2 = value;
         return;
     }
     const PatientItem& item = kPatientItems[patient_item::part2];
-    const int row = table(item.table).subLevelLookup(match(item.table, value), record.PART1);
-    tell<Observed>(false, patient_item::part2, item.table, LookupKind::subLevel, value, record.PART1, row);
-    storePatientCode(item, record, value, row);
+    const int row = table(item.table).subLevelLookup(match(item.table, value), part1);
+    tell<Observed>(false, patient_item::part2, item.table, LookupKind::subLevel, value, part1, row);
+    storePatientCode(item, line, value, row);
 }
 
 template <bool Observed, typename FieldList>

@@ -1,5 +1,6 @@
 #include "datafiles/tables.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -98,6 +99,29 @@ template class BasicTextColumn<char>;
 void PatientTable::append(const PatientRecord& r) {
     const std::size_t row = putRow<kCaseFieldStores>(*this, room_, r);
     operationDate.putWithinRoom(row, r.operationDate);
+}
+
+std::size_t PatientTable::startRow() {
+    const std::size_t row = rowCount();
+    makeRoomFor(*this, room_, row);
+    return row;
+}
+
+// finishRow takes the free texts by name.
+static_assert(std::count_if(kCaseFieldStores.begin(), kCaseFieldStores.end(),
+                            [](const auto& store) { return store.texts != nullptr; }) == 2,
+              "PatientTable::finishRow stores OTHER and POSTSCRIPT, the only free texts");
+
+void PatientTable::finishRow(std::string_view other, std::string_view postscript, std::u16string_view errors) {
+    const std::size_t row = rowCount();
+    forEachFieldStore<kCaseFieldStores>([&](auto id) {
+        constexpr auto& store = kCaseFieldStores[id];
+        if constexpr (store.numbers != nullptr) (this->*store.numbers).countWithinRoom(row + 1);
+    });
+    operationDate.countWithinRoom(row + 1);
+    OTHER.putWithinRoom(row, other);
+    POSTSCRIPT.putWithinRoom(row, postscript);
+    errorText.putWithinRoom(row, errors);
 }
 
 void PatientTable::appendRows(PatientTable&& other) {

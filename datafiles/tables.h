@@ -107,6 +107,12 @@ public:
         data_[row] = value;
         size_ = row + 1;
     }
+    // The same in two steps, for a row whose values come one by one: set
+    // (and read back) within the room, then counted with the rest of the
+    // row. Until then the value is not one of the rows.
+    void setWithinRoom(std::size_t row, T value) { data_[row] = value; }
+    T getWithinRoom(std::size_t row) const { return data_[row]; }
+    void countWithinRoom(std::size_t rows) { size_ = rows; }
     // The values behind the last row.
     void append(const T* values, std::size_t count) {
         reserve(size_ + count);
@@ -241,6 +247,13 @@ public:
 
     std::size_t rowCount() const { return patientNumber.size(); }
     void append(const PatientRecord& record);
+    // The same row stored where it stays, for a reader that would otherwise
+    // fill a PatientRecord only to copy it: startRow() makes room for row
+    // rowCount() and returns it; the reader sets every number of the row and
+    // its date with setWithinRoom, and finishRow() adds its texts and counts
+    // the row. Nothing else may change the table in between.
+    std::size_t startRow();
+    void finishRow(std::string_view other, std::string_view postscript, std::u16string_view errorText);
     // Moves every row of `other` behind the rows of this table, in order,
     // and leaves `other` empty.
     void appendRows(PatientTable&& other);

@@ -67,6 +67,43 @@ TEST(PatientTable, AppendedRowsReadBackWhole) {
     EXPECT_EQ(rowOf(table, 0), PatientRecord{});
 }
 
+// A row stored in place, field by field, is the row append stores, among
+// appended rows and across the growth of the arrays.
+TEST(PatientTable, RowsStoredInPlaceReadBackAsAppendedOnes) {
+    PatientTable table;
+    table.append(distinctRecord(0));
+    for (int k = 1; k < 40; ++k) {
+        if (k % 3 == 0) {
+            table.append(distinctRecord(k));
+            continue;
+        }
+        const PatientRecord r = distinctRecord(k);
+        const std::size_t row = table.startRow();
+        ASSERT_EQ(row, static_cast<std::size_t>(k));
+        EXPECT_EQ(table.rowCount(), row) << "the row counts only once finished";
+        forEachFieldStore<kCaseFieldStores>([&](auto id) {
+            constexpr auto& store = kCaseFieldStores[id];
+            if constexpr (store.numbers != nullptr) (table.*store.numbers).setWithinRoom(row, r.*store.number);
+        });
+        table.operationDate.setWithinRoom(row, r.operationDate);
+        EXPECT_EQ(table.PART1.getWithinRoom(row), r.PART1);
+        table.finishRow(r.OTHER, r.POSTSCRIPT, r.errorText);
+    }
+    ASSERT_EQ(table.rowCount(), 40u);
+    forEachFieldStore<kCaseFieldStores>([&](auto id) {
+        constexpr auto& store = kCaseFieldStores[id];
+        if constexpr (store.numbers != nullptr) {
+            EXPECT_EQ((table.*store.numbers).size(), 40u) << store.key;
+        }
+        if constexpr (store.texts != nullptr) {
+            EXPECT_EQ((table.*store.texts).size(), 40u) << store.key;
+        }
+    });
+    EXPECT_EQ(table.operationDate.size(), 40u);
+    EXPECT_EQ(table.errorText.size(), 40u);
+    for (int k = 0; k < 40; ++k) EXPECT_EQ(rowOf(table, static_cast<std::size_t>(k)), distinctRecord(k)) << k;
+}
+
 TEST(PatientTable, AppendRowsMovesEveryArrayBehindTheRowsThere) {
     PatientTable table = tableOf(3);
     PatientTable more;
