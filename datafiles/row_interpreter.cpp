@@ -121,19 +121,22 @@ struct CaseStep {
     FieldRule rule;
     Column<std::int32_t> PatientTable::*numbers;  // the array a number item fills
     bool decidesYear = false;                     // the date that the year filter reads
-    // A plain code's table and what an empty field finds in it, looked up
+    // A coded item's table and what an empty field finds in it, looked up
     // once a run.
     const IndexedCodeTable* table = nullptr;
     IndexedCodeTable::Match emptyMatch;
 };
 
 // One entry of the incident column map that names an item, with the field
-// it reads, found once a run as the case steps are.
+// it reads, and its table with what an empty field finds there, found once a
+// run as the case steps are.
 struct IncidentStep {
     // The field of the line, or kNoField for an entry that has none (it
     // reads as empty): past the end of the line's fields either way.
     std::size_t field;
     const IncidentItem* item;
+    const IndexedCodeTable* table;
+    IndexedCodeTable::Match emptyMatch;
 };
 constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 
@@ -231,8 +234,10 @@ struct RowInterpreter::Impl {
             if (entries[j] != incident_item::patientNumber && next < blockCount) inBlock = blockStart + next++;
             const IncidentItem* item = itemFor(kIncidentItems, entries[j]);
             if (item == nullptr) continue;
-            lineIncidentSteps.push_back({j, item});
-            blockIncidentSteps.push_back({inBlock, item});
+            const IndexedCodeTable& itemTable = table(item->table);
+            const IndexedCodeTable::Match empty = emptyMatches[static_cast<std::size_t>(item->table)];
+            lineIncidentSteps.push_back({j, item, &itemTable, empty});
+            blockIncidentSteps.push_back({inBlock, item, &itemTable, empty});
         }
     }
 
@@ -350,13 +355,15 @@ struct RowInterpreter::Impl {
     IndexedCodeTable::Match match(CodeTableId id, ByteField bytes) {
         return matchIn(table(id), emptyMatches[static_cast<std::size_t>(id)], bytes);
     }
-    IndexedCodeTable::Match match(const CaseStep& step, TextField text) const {
+    template <typename Step>
+    IndexedCodeTable::Match match(const Step& step, TextField text) const {
         return text.empty() ? step.emptyMatch : step.table->match(text);
     }
-    // The case steps' own lookups, the most of a run, are written out rather
-    // than passed to matchIn, so that they stay in the steps' loop however
-    // the compiler weighs matchIn's other callers.
-    IndexedCodeTable::Match match(const CaseStep& step, ByteField bytes) {
+    // The steps' own lookups, the most of a run, are written out rather than
+    // passed to matchIn, so that they stay in the steps' loops however the
+    // compiler weighs matchIn's other callers.
+    template <typename Step>
+    IndexedCodeTable::Match match(const Step& step, ByteField bytes) {
         if (bytes.empty()) return step.emptyMatch;
         if (const IndexedCodeTable::Match found = step.table->matchCp932(bytes)) return found;
         return matchAsText(*step.table, bytes);
@@ -630,7 +637,7 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
             break;
         }
         case FieldRule::site1: {
-            const int row = table(item.table).topLevelLookup(match(item.table, value));
+            const int row = step.table->topLevelLookup(match(step, value));
             tell<Observed>(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storePatientCode(item, line, value, row);
             if (!line.pendingPart2.empty()) surgicalSite2<Observed>(line.pendingPart2, line);
@@ -696,7 +703,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentStep& step, Field val
     IncidentRecord& record = line.record;
     // Most incident items are plain codes, asked for before the switch's tests.
     if (item.rule == FieldRule::code) {
-        const int row = table(item.table).findRow(match(item.table, value));
+        const int row = step.table->findRow(match(step, value));
         tell<Observed>(true, itemId(item), item.table, LookupKind::plain, value, -1, row, !item.mark.empty());
         storeIncidentCode(item, record, value, row);
         return;
@@ -705,7 +712,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentStep& step, Field val
         case FieldRule::linkedPatient: record.patientNumber = singleFile ? casePatientNumber : numberOf(value); break;
         case FieldRule::text: setText(record.*item.text, value); break;
         case FieldRule::category1: {
-            const int row = table(item.table).topLevelLookup(match(item.table, value));
+            const int row = step.table->topLevelLookup(match(step, value));
             tell<Observed>(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
             if (!line.pendingCategory2.empty()) category2<Observed>(line.pendingCategory2, line);
@@ -713,7 +720,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentStep& step, Field val
         }
         case FieldRule::category2: category2<Observed>(value, line); break;
         case FieldRule::cause1: {
-            const int row = table(item.table).topLevelLookup(match(item.table, value));
+            const int row = step.table->topLevelLookup(match(step, value));
             tell<Observed>(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
             if (!line.pendingCause2.empty()) cause2<Observed>(line.pendingCause2, line);
