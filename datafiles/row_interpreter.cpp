@@ -214,12 +214,6 @@ struct RowInterpreter::Impl {
         rowTexts.POSTSCRIPT.clear();
         rowTexts.errorText.clear();
     }
-    // Where an observed line, whose row is dropped, is read: emptied for each.
-    PatientTable& observedRows() {
-        observedCases.clear();
-        return observedCases;
-    }
-
     // The entries of the incident column map as steps twice over: on a line
     // of a separate incident file, where entry j reads field j, and in the
     // block of a case line, which has no column for the linked patient
@@ -520,6 +514,8 @@ struct RowInterpreter::Impl {
     // row's end; kept from line to line so that they reuse their room. Its
     // numbers are unused: those go straight into the table.
     PatientRecord rowTexts;
+    // Where an observed line, whose row is dropped, is read: the row is
+    // never finished, so every such line is row 0 of this table.
     PatientTable observedCases;
     // The entries of the incident column map that name an item, in column
     // order: on a line of a separate file, and in a case line's block.
@@ -590,7 +586,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* p
         dateOfYear = date;
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
-    PatientTable& rows = patients != nullptr ? *patients : observedRows();
+    PatientTable& rows = patients != nullptr ? *patients : observedCases;
     PatientLine<Field> state{rows, rows.startRow(), Field()};
     startCaseRow(rows, state.row);
     const auto read = stepFields(fields);
