@@ -1,6 +1,7 @@
 #include "report/case_line_fields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -14,16 +15,19 @@ namespace {
 // Albumin has no unit column; the survey fixes its unit.
 constexpr std::string_view kAlbuminUnit = "1";
 
-// Copies `bytes`, an entry of ReportCodes, to `at` and returns its end. An
-// entry of up to kCopyWidth bytes is copied as one whole block: the spare
-// bytes behind the entries make the read safe, the room of the line the
-// write, and what lands past the entry is overwritten or cut off.
-char* putEntry(char* at, std::string_view bytes) {
-    if (bytes.size() <= ReportCodes::kCopyWidth)
-        std::memcpy(at, bytes.data(), ReportCodes::kCopyWidth);
-    else
-        std::memcpy(at, bytes.data(), bytes.size());
-    return at + bytes.size();
+using FieldBlock = ReportCodes::FieldBlock;
+
+// Writes `block` at `at` and returns the end of its field. A short field is
+// moved as the whole block: the room of the line makes the write safe.
+char* putBlock(char* at, const FieldBlock& block) {
+    if (block.size != 0) [[likely]] {
+        std::memcpy(at, &block, sizeof block);
+        return at + block.size;
+    }
+    const std::string_view entry = ReportCodes::longEntry(block);
+    at = std::copy(entry.begin(), entry.end(), at);
+    *at = '_';
+    return at + 1;
 }
 
 // Writes fields one by one, each followed by "_", and remembers the first
@@ -38,16 +42,25 @@ public:
         makeRoom();
     }
 
-    void code(CodeTableId table, std::int32_t index, std::string_view key) { entry(codes_.code(table, index), key); }
-    void label(CodeTableId table, std::int32_t index, std::string_view key) { entry(codes_.label(table, index), key); }
-    // -1 is "none" and gives an empty field.
-    void optionalCode(std::int32_t index, std::string_view key) {
-        if (index == -1)
-            *at_++ = '_';
-        else
-            entry(codes_.complicationCode(index), key);
+    void code(CodeTableId table, std::int32_t index, std::string_view key) {
+        entry(codes_.codeBlocks(table), static_cast<std::uint32_t>(index), key);
     }
-    void amount(std::int32_t value) { at_ = putNumberField(at_, value); }
+    void label(CodeTableId table, std::int32_t index, std::string_view key) {
+        entry(codes_.labelBlocks(table), static_cast<std::uint32_t>(index), key);
+    }
+    // -1 is "none", row 0 of the blocks; the wrap-around of unsigned numbers
+    // sends every other negative index beyond them.
+    void optionalCode(std::int32_t index, std::string_view key) {
+        entry(codes_.complicationBlocks(), static_cast<std::uint32_t>(index) + 1U, key);
+    }
+    void amount(std::int32_t value) {
+        const ReportCodes::Blocks numbers = codes_.numberBlocks();
+        const auto row = static_cast<std::uint32_t>(value);
+        if (row < numbers.size()) [[likely]]
+            at_ = putBlock(at_, numbers[row]);
+        else
+            at_ = putNumberField(at_, value);
+    }
     void literal(std::string_view ascii) {
         at_ = std::copy(ascii.begin(), ascii.end(), at_);
         *at_++ = '_';
@@ -70,12 +83,14 @@ public:
     }
 
 private:
-    void entry(const std::string_view* bytes, std::string_view key) {
-        if (bytes != nullptr)
-            at_ = putEntry(at_, *bytes);
-        else if (fault_.empty())
-            fault_ = key;
-        *at_++ = '_';
+    // A negative index has turned into a number far beyond any table.
+    void entry(ReportCodes::Blocks blocks, std::uint32_t row, std::string_view key) {
+        if (row < blocks.size()) [[likely]] {
+            at_ = putBlock(at_, blocks[row]);
+        } else {
+            if (fault_.empty()) fault_ = key;
+            *at_++ = '_';
+        }
     }
     void makeRoom() { at_ = out_.room(room_); }
 
@@ -113,48 +128,97 @@ bool IsIncidentComplete(const IncidentTable& t, std::size_t k) {
 }
 
 namespace {
+
 // Where an entry lies in ReportCodes' buffer while the buffer still grows.
 struct EntryPlace {
     std::size_t offset;
     std::size_t size;
 };
+
+// An entry too long for a block: its field with the "_" takes more than the
+// bytes before the count.
+constexpr std::size_t kLongestInBlock = ReportCodes::kCopyWidth - 2;
+
+// The block of the entry of `size` bytes at `bytes`, which stay where they are.
+FieldBlock blockOf(const char* bytes, std::size_t size) {
+    FieldBlock block{};
+    if (size <= kLongestInBlock) {
+        std::memcpy(block.bytes.data(), bytes, size);
+        block.bytes[size] = '_';
+        block.size = static_cast<std::uint8_t>(size + 1);
+    } else {
+        const auto size32 = static_cast<std::uint32_t>(size);
+        std::memcpy(block.bytes.data(), &bytes, sizeof bytes);
+        std::memcpy(block.bytes.data() + sizeof bytes, &size32, sizeof size32);
+        block.size = 0;
+    }
+    return block;
+}
+
 }  // namespace
 
+std::string_view ReportCodes::longEntry(const FieldBlock& block) {
+    const char* bytes = nullptr;
+    std::uint32_t size = 0;
+    std::memcpy(&bytes, block.bytes.data(), sizeof bytes);
+    std::memcpy(&size, block.bytes.data() + sizeof bytes, sizeof size);
+    return {bytes, size};
+}
+
 ReportCodes::ReportCodes(const SurveySettings& settings) {
-    std::array<std::vector<EntryPlace>, kCodeTableCount> codePlaces;
-    std::array<std::vector<EntryPlace>, kCodeTableCount> labelPlaces;
-    std::vector<EntryPlace> complicationPlaces;
+    // Every entry is encoded first and its blocks made once the buffer is
+    // whole, since a long entry's block points into it.
+    std::vector<EntryPlace> places;
     text::Cp932Encoder encoder;
-    const auto keep = [&](std::u16string_view text, std::vector<EntryPlace>& places) {
+    const auto keep = [&](std::u16string_view text) {
         const std::size_t offset = bytes_.size();
         encoder.encode(text, bytes_);
         places.push_back({offset, bytes_.size() - offset});
     };
-    for (std::size_t t = 0; t < codes_.size(); ++t) {
-        for (const std::u16string& label : settings.tables[t].labels) {
-            keep(LabelCode(label), codePlaces[t]);
-            keep(label, labelPlaces[t]);
-        }
+    // The place in `places` where each group of entries starts, and its end.
+    std::vector<std::size_t> groupStarts;
+    const auto startGroup = [&] { groupStarts.push_back(places.size()); };
+    for (const CodeTable& table : settings.tables) {
+        startGroup();
+        for (const std::u16string& label : table.labels) keep(LabelCode(label));
+        startGroup();
+        for (const std::u16string& label : table.labels) keep(label);
     }
-    for (const std::u16string& entry : settings.complicationCodes) keep(LabelCode(entry), complicationPlaces);
-    bytes_.append(kCopyWidth, '\0');
+    startGroup();
+    keep({});  // "none"
+    for (const std::u16string& entry : settings.complicationCodes) keep(LabelCode(entry));
+    startGroup();
+    for (std::uint32_t amount = 0; amount < kNumberBlockCount; ++amount) {
+        const std::size_t offset = bytes_.size();
+        char digits[16];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, amount).ptr;
+        bytes_.append(digits, static_cast<std::size_t>(end - digits));
+        places.push_back({offset, bytes_.size() - offset});
+    }
+    startGroup();
 
-    // The buffer is whole: the entries can point into it.
-    const auto point = [&](const std::vector<EntryPlace>& places, Entries& entries) {
-        for (const EntryPlace& place : places) entries.emplace_back(bytes_.data() + place.offset, place.size);
+    blocks_.reserve(places.size());
+    for (const EntryPlace& place : places) blocks_.push_back(blockOf(bytes_.data() + place.offset, place.size));
+    std::size_t group = 0;
+    const auto nextGroup = [&] {
+        const Blocks blocks = Blocks(blocks_).subspan(groupStarts[group], groupStarts[group + 1] - groupStarts[group]);
+        ++group;
+        return blocks;
     };
-    for (std::size_t t = 0; t < codes_.size(); ++t) {
-        point(codePlaces[t], codes_[t]);
-        point(labelPlaces[t], labels_[t]);
+    for (std::size_t t = 0; t < kCodeTableCount; ++t) {
+        codeBlocks_[t] = nextGroup();
+        labelBlocks_[t] = nextGroup();
     }
-    point(complicationPlaces, complicationCodes_);
+    complicationBlocks_ = nextGroup();
+    numberBlocks_ = nextGroup();
     caseFieldsRoom_ = fieldsRoom(kCaseFields);
     incidentFieldsRoom_ = fieldsRoom(kIncidentFields);
 }
 
-std::size_t ReportCodes::longest(const Entries& entries) const {
+std::size_t ReportCodes::longest(Blocks blocks) {
     std::size_t most = 0;
-    for (const std::string_view entry : entries) most = std::max(most, entry.size());
+    for (const FieldBlock& block : blocks)
+        most = std::max<std::size_t>(most, block.size != 0 ? block.size : longEntry(block).size() + 1);
     return most;
 }
 
@@ -164,9 +228,9 @@ std::size_t ReportCodes::fieldRoom(const FieldDescription& field) const {
     switch (field.form) {
         case ReportForm::none: return 0;
         case ReportForm::code:
-        case ReportForm::factor: return longest(codes_[table]) + 1;
-        case ReportForm::label: return longest(labels_[table]) + 1;
-        case ReportForm::complicationCode: return longest(complicationCodes_) + 1;
+        case ReportForm::factor: return longest(codeBlocks_[table]);
+        case ReportForm::label: return longest(labelBlocks_[table]);
+        case ReportForm::complicationCode: return longest(complicationBlocks_);
         case ReportForm::amount: return kMostNumberFieldBytes;
         case ReportForm::amountOfAlbumin: return kMostNumberFieldBytes + kAlbuminUnit.size() + 1;
         case ReportForm::freeText: return 1;  // the text itself is appended apart

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,33 +34,48 @@ struct FieldsResult {
     bool ok() const { return outOfTableKey.empty(); }
 };
 
-// The report's CP932 bytes of every code-table label, of its code and of
-// every entry of the complication list, worked out once for a run rather
-// than once for every field of every line: a case line is written straight
-// in bytes. CP932 encodes character by character, so a line of encoded
-// fields is the encoded line.
+// The report's CP932 bytes of every code-table label, of its code, of every
+// entry of the complication list and of the small amounts, worked out once
+// for a run rather than once for every field of every line: a case line is
+// written straight in bytes. CP932 encodes character by character, so a
+// line of encoded fields is the encoded line.
 //
-// All entries lie end to end in one buffer followed by kCopyWidth spare
-// bytes, so that a short entry can be copied as a whole kCopyWidth block
-// (one move instead of a copy of so many bytes). Entries point into that
-// buffer: a ReportCodes is neither copied nor moved.
+// Each entry is kept as the field it makes, its bytes and the "_" that ends
+// it, in a block of kCopyWidth bytes: a field is written as one move of a
+// whole block, whose bytes past the field are overwritten or cut off. A
+// ReportCodes is neither copied nor moved, since long entries point into
+// its buffer.
 class ReportCodes {
 public:
     static constexpr std::size_t kCopyWidth = 16;
+    // Amounts from 0 to one below this have blocks of their own; nearly every
+    // amount of a case list is among them.
+    static constexpr std::uint32_t kNumberBlockCount = 1000;
+
+    // The field's bytes, then the count of them in the last byte. An entry
+    // too long for a block counts 0, and its bytes hold where the entry lies
+    // instead (see longEntry).
+    struct FieldBlock {
+        std::array<char, kCopyWidth - 1> bytes;
+        std::uint8_t size;
+    };
+    using Blocks = std::span<const FieldBlock>;
 
     explicit ReportCodes(const SurveySettings& settings);
     ReportCodes(const ReportCodes&) = delete;
     ReportCodes& operator=(const ReportCodes&) = delete;
 
-    // LabelCode of the label at `index`; nullptr when the index names none.
-    const std::string_view* code(CodeTableId table, std::int32_t index) const {
-        return at(codes_[static_cast<std::size_t>(table)], index);
-    }
-    // The whole label at `index`; nullptr when the index names none.
-    const std::string_view* label(CodeTableId table, std::int32_t index) const {
-        return at(labels_[static_cast<std::size_t>(table)], index);
-    }
-    const std::string_view* complicationCode(std::int32_t index) const { return at(complicationCodes_, index); }
+    // Row i: LabelCode of label i of `table`.
+    Blocks codeBlocks(CodeTableId table) const { return codeBlocks_[static_cast<std::size_t>(table)]; }
+    // Row i: the whole label i of `table`.
+    Blocks labelBlocks(CodeTableId table) const { return labelBlocks_[static_cast<std::size_t>(table)]; }
+    // Row 0: the empty field of "none" (-1); row i + 1: the code of entry i.
+    Blocks complicationBlocks() const { return complicationBlocks_; }
+    // Row i: the amount i in decimal.
+    Blocks numberBlocks() const { return numberBlocks_; }
+
+    // The bytes of the entry of a block that counts 0, without the "_".
+    static std::string_view longEntry(const FieldBlock& block);
 
     // The most bytes the case fields (or the incident fields) of one line can
     // take without their free texts, the "_" of every field counted, plus
@@ -68,21 +84,18 @@ public:
     std::size_t incidentFieldsRoom() const { return incidentFieldsRoom_; }
 
 private:
-    using Entries = std::vector<std::string_view>;
-    static const std::string_view* at(const Entries& entries, std::int32_t index) {
-        // A negative index turns into a number far beyond any table.
-        const auto row = static_cast<std::uint32_t>(index);
-        return row < entries.size() ? &entries[row] : nullptr;
-    }
-    std::size_t longest(const Entries& entries) const;
+    // The bytes of the longest field among `blocks`, with its "_".
+    static std::size_t longest(Blocks blocks);
     std::size_t fieldRoom(const FieldDescription& field) const;
     template <std::size_t N>
     std::size_t fieldsRoom(const std::array<FieldDescription, N>& fields) const;
 
-    std::string bytes_;  // every entry end to end, then kCopyWidth spare bytes
-    std::array<Entries, kCodeTableCount> codes_;
-    std::array<Entries, kCodeTableCount> labels_;
-    Entries complicationCodes_;
+    std::string bytes_;               // every entry end to end
+    std::vector<FieldBlock> blocks_;  // the blocks of every entry, table after table
+    std::array<Blocks, kCodeTableCount> codeBlocks_;
+    std::array<Blocks, kCodeTableCount> labelBlocks_;
+    Blocks complicationBlocks_;
+    Blocks numberBlocks_;
     std::size_t caseFieldsRoom_ = 0;
     std::size_t incidentFieldsRoom_ = 0;
 };

@@ -225,6 +225,8 @@ TEST(BuildCaseFields, WritesEveryAmountInDecimal) {
         {99, "99"},
         {100, "100"},
         {4000, "4000"},
+        {ReportCodes::kNumberBlockCount - 1, "999"},  // the last amount with a block of its own
+        {ReportCodes::kNumberBlockCount, "1000"},
         {-1, "-1"},
         {-10, "-10"},
         {kMost, "2147483647"},
@@ -260,6 +262,22 @@ TEST(BuildCaseFields, KeepsLongEntriesLongTextsAndEarlierLines) {
     EXPECT_EQ(caseLine(s, r, earlier), utf8(u"前の行_\r\nE_M_2E: 緊急手術の全身状態の分類_c_14_ABCDEFGHIJKLMNOP_"
                                             u"ABCDEFGHIJKLMNOPQ_合併症の長いコード___0_1_0_1_0_1_0_1_0_1_0_1_" +
                                             escapedText + u"_0_1_＿＿＿＿_"));
+}
+
+// A code fills its block at 14 bytes, "_" and count behind it; from 15 bytes
+// on it is written from where it lies. Either way the fields after it follow
+// straight on.
+TEST(BuildCaseFields, WritesCodesAtTheEdgeOfABlock) {
+    SurveySettings s = defaults();
+    const PatientRecord r = plainCase(s);
+    for (const std::string_view code : {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOP"}) {
+        const std::u16string label = text::decodeCp932(code) + u": 体位";
+        s.table(CodeTableId::position).labels[static_cast<std::size_t>(r.POSITION)] = label;
+        s.table(CodeTableId::asaPs).labels[static_cast<std::size_t>(r.ASAPS)] = label;
+        EXPECT_EQ(caseLine(s, r),
+                  utf8(u"E_M_" + label + u"_c_14_") + std::string(code) + "_X____0_1_0_1_0_1_0_1_0_1_0_1__0_1__")
+            << code;
+    }
 }
 
 // The row of `entries` whose code (or whole label) takes the most bytes.
