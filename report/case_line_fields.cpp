@@ -18,9 +18,11 @@ constexpr std::string_view kAlbuminUnit = "1";
 using FieldBlock = ReportCodes::FieldBlock;
 
 // Writes `block` at `at` and returns the end of its field. A short field is
-// moved as the whole block: the room of the line makes the write safe.
+// moved as the whole block: the room of the line makes the write safe. With
+// `kAllShort` the run has no long entry, and no field asks.
+template <bool kAllShort>
 char* putBlock(char* at, const FieldBlock& block) {
-    if (block.size != 0) [[likely]] {
+    if (kAllShort || block.size != 0) [[likely]] {
         std::memcpy(at, &block, sizeof block);
         return at + block.size;
     }
@@ -36,6 +38,7 @@ char* putBlock(char* at, const FieldBlock& block) {
 // through a pointer with no check of their own, and finish() ends the output
 // at what was written. A free text has no such bound: it is appended to the
 // output itself, and the room made again behind it.
+template <bool kAllShort>
 class FieldWriter {
 public:
     FieldWriter(const ReportCodes& codes, LineBytes& out, std::size_t room) : codes_(codes), out_(out), room_(room) {
@@ -57,7 +60,7 @@ public:
         const ReportCodes::Blocks numbers = codes_.numberBlocks();
         const auto row = static_cast<std::uint32_t>(value);
         if (row < numbers.size()) [[likely]]
-            at_ = putBlock(at_, numbers[row]);
+            at_ = putBlock<true>(at_, numbers[row]);  // numbers are short
         else
             at_ = putNumberField(at_, value);
     }
@@ -86,7 +89,7 @@ private:
     // A negative index has turned into a number far beyond any table.
     void entry(ReportCodes::Blocks blocks, std::uint32_t row, std::string_view key) {
         if (row < blocks.size()) [[likely]] {
-            at_ = putBlock(at_, blocks[row]);
+            at_ = putBlock<kAllShort>(at_, blocks[row]);
         } else {
             if (fault_.empty()) fault_ = key;
             *at_++ = '_';
@@ -211,6 +214,7 @@ ReportCodes::ReportCodes(const SurveySettings& settings) {
     }
     complicationBlocks_ = nextGroup();
     numberBlocks_ = nextGroup();
+    allShort_ = writtenBlocksShort();
     caseFieldsRoom_ = fieldsRoom(kCaseFields);
     incidentFieldsRoom_ = fieldsRoom(kIncidentFields);
 }
@@ -222,20 +226,44 @@ std::size_t ReportCodes::longest(Blocks blocks) {
     return most;
 }
 
+// The blocks field `field` of a case line is written from; none for a
+// field of another form.
+ReportCodes::Blocks ReportCodes::blocksOf(const FieldDescription& field) const {
+    const std::size_t table = static_cast<std::size_t>(field.table);
+    switch (field.form) {
+        case ReportForm::code:
+        case ReportForm::factor: return codeBlocks_[table];
+        case ReportForm::label: return labelBlocks_[table];
+        case ReportForm::complicationCode: return complicationBlocks_;
+        default: return {};
+    }
+}
+
 // The most bytes field `field` of a case line can take with its "_".
 std::size_t ReportCodes::fieldRoom(const FieldDescription& field) const {
-    const std::size_t table = static_cast<std::size_t>(field.table);
     switch (field.form) {
         case ReportForm::none: return 0;
         case ReportForm::code:
-        case ReportForm::factor: return longest(codeBlocks_[table]);
-        case ReportForm::label: return longest(labelBlocks_[table]);
-        case ReportForm::complicationCode: return longest(complicationBlocks_);
+        case ReportForm::factor:
+        case ReportForm::label:
+        case ReportForm::complicationCode: return longest(blocksOf(field));
         case ReportForm::amount: return kMostNumberFieldBytes;
         case ReportForm::amountOfAlbumin: return kMostNumberFieldBytes + kAlbuminUnit.size() + 1;
         case ReportForm::freeText: return 1;  // the text itself is appended apart
     }
     return 0;
+}
+
+// Only the tables the lines are written from count: the whole labels of
+// most tables are long, but no line holds them.
+bool ReportCodes::writtenBlocksShort() const {
+    const auto isShort = [](const FieldBlock& block) { return block.size != 0; };
+    const auto fieldShort = [&](const FieldDescription& field) {
+        const Blocks blocks = blocksOf(field);
+        return std::all_of(blocks.begin(), blocks.end(), isShort);
+    };
+    return std::all_of(kCaseFields.begin(), kCaseFields.end(), fieldShort) &&
+           std::all_of(kIncidentFields.begin(), kIncidentFields.end(), fieldShort);
 }
 
 template <std::size_t N>
@@ -249,8 +277,8 @@ namespace {
 
 // Writes field `id` of row k as its description says. A factor is written
 // only when `factorsAsked`, else left empty.
-template <const auto& Fields, const auto& Stores, typename Table, typename Id>
-void writeField(FieldWriter& w, const Table& t, std::size_t k, Id id, bool factorsAsked) {
+template <const auto& Fields, const auto& Stores, typename Writer, typename Table, typename Id>
+void writeField(Writer& w, const Table& t, std::size_t k, Id id, bool factorsAsked) {
     constexpr FieldDescription field = Fields[id];
     constexpr auto& store = Stores[id];
     if constexpr (field.form == ReportForm::code) {
@@ -277,22 +305,38 @@ void writeField(FieldWriter& w, const Table& t, std::size_t k, Id id, bool facto
     }
 }
 
-}  // namespace
-
-FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, LineBytes& out) {
-    FieldWriter w(codes, out, codes.caseFieldsRoom());
+// Flattened: the fields are one straight run of code with the write
+// position in a register, which the compiler would not make of so many
+// calls on its own.
+template <bool kAllShort>
+[[gnu::flatten]] FieldsResult writeCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes,
+                                              LineBytes& out) {
+    FieldWriter<kAllShort> w(codes, out, codes.caseFieldsRoom());
     forEachFieldStore<kCaseFieldStores>(
         [&](auto id) { writeField<kCaseFields, kCaseFieldStores>(w, t, k, id, false); });
     return w.finish();
 }
 
-FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, LineBytes& out) {
+template <bool kAllShort>
+[[gnu::flatten]] FieldsResult writeIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes,
+                                                  LineBytes& out) {
     const bool factorsAsked = causedByAnaesthesiaManagement(t, k);
-    FieldWriter w(codes, out, codes.incidentFieldsRoom());
+    FieldWriter<kAllShort> w(codes, out, codes.incidentFieldsRoom());
     forEachFieldStore<kIncidentFieldStores>(
         [&](auto id) { writeField<kIncidentFields, kIncidentFieldStores>(w, t, k, id, factorsAsked); });
     w.dropLastSeparator();
     return w.finish();
+}
+
+}  // namespace
+
+FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, LineBytes& out) {
+    return codes.allShort() ? writeCaseFields<true>(t, k, codes, out) : writeCaseFields<false>(t, k, codes, out);
+}
+
+FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, LineBytes& out) {
+    return codes.allShort() ? writeIncidentFields<true>(t, k, codes, out)
+                            : writeIncidentFields<false>(t, k, codes, out);
 }
 
 }  // namespace pelka

@@ -76,6 +76,9 @@ public:
 
     // The bytes of the entry of a block that counts 0, without the "_".
     static std::string_view longEntry(const FieldBlock& block);
+    // Whether every block a line is written from counts its bytes: then a
+    // field needs no look at its count before the move.
+    bool allShort() const { return allShort_; }
 
     // The most bytes the case fields (or the incident fields) of one line can
     // take without their free texts, the "_" of every field counted, plus
@@ -86,6 +89,8 @@ public:
 private:
     // The bytes of the longest field among `blocks`, with its "_".
     static std::size_t longest(Blocks blocks);
+    Blocks blocksOf(const FieldDescription& field) const;
+    bool writtenBlocksShort() const;
     std::size_t fieldRoom(const FieldDescription& field) const;
     template <std::size_t N>
     std::size_t fieldsRoom(const std::array<FieldDescription, N>& fields) const;
@@ -96,6 +101,7 @@ private:
     std::array<Blocks, kCodeTableCount> labelBlocks_;
     Blocks complicationBlocks_;
     Blocks numberBlocks_;
+    bool allShort_ = true;
     std::size_t caseFieldsRoom_ = 0;
     std::size_t incidentFieldsRoom_ = 0;
 };
