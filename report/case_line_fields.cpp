@@ -64,6 +64,18 @@ public:
         else
             at_ = putNumberField(at_, value);
     }
+    // An amount and its blood unit, one block when both are small.
+    void amountWithUnit(std::int32_t value, std::int32_t unit, std::string_view unitKey) {
+        const auto amountRow = static_cast<std::uint32_t>(value);
+        const auto unitRow = static_cast<std::uint32_t>(unit);
+        if (amountRow < ReportCodes::kPairedAmountCount && unitRow < codes_.pairedUnitCount()) [[likely]] {
+            const FieldBlock& pair = codes_.amountWithUnitBlocks()[amountRow * ReportCodes::kUnitStride + unitRow];
+            at_ = putBlock<true>(at_, pair);  // made only when short
+        } else {
+            amount(value);
+            code(CodeTableId::bloodUnit, unit, unitKey);
+        }
+    }
     void literal(std::string_view ascii) {
         at_ = std::copy(ascii.begin(), ascii.end(), at_);
         *at_++ = '_';
@@ -199,6 +211,27 @@ ReportCodes::ReportCodes(const SurveySettings& settings) {
         places.push_back({offset, bytes_.size() - offset});
     }
     startGroup();
+    // Amount and unit: a row of kUnitStride for each amount, its rows past
+    // the units of the table never read.
+    const std::size_t unitCodes = groupStarts[2 * static_cast<std::size_t>(CodeTableId::bloodUnit)];
+    const std::size_t unitCount = settings.table(CodeTableId::bloodUnit).labels.size();
+    const std::size_t amounts = groupStarts[2 * kCodeTableCount + 1];
+    std::string pair;
+    for (std::uint32_t amount = 0; amount < kPairedAmountCount; ++amount) {
+        for (std::size_t unit = 0; unit < kUnitStride; ++unit) {
+            pair.clear();
+            if (unit < unitCount) {
+                const EntryPlace amountPlace = places[amounts + amount];
+                const EntryPlace unitPlace = places[unitCodes + unit];
+                pair.append(bytes_, amountPlace.offset, amountPlace.size);
+                pair.push_back('_');
+                pair.append(bytes_, unitPlace.offset, unitPlace.size);
+            }
+            places.push_back({bytes_.size(), pair.size()});
+            bytes_.append(pair);
+        }
+    }
+    startGroup();
 
     blocks_.reserve(places.size());
     for (const EntryPlace& place : places) blocks_.push_back(blockOf(bytes_.data() + place.offset, place.size));
@@ -214,6 +247,11 @@ ReportCodes::ReportCodes(const SurveySettings& settings) {
     }
     complicationBlocks_ = nextGroup();
     numberBlocks_ = nextGroup();
+    amountWithUnitBlocks_ = nextGroup();
+    // A pair too long for a block is written as two fields, and so are all.
+    if (std::all_of(amountWithUnitBlocks_.begin(), amountWithUnitBlocks_.end(),
+                    [](const FieldBlock& block) { return block.size != 0; }))
+        pairedUnitCount_ = static_cast<std::uint32_t>(std::min<std::size_t>(unitCount, kUnitStride));
     allShort_ = writtenBlocksShort();
     caseFieldsRoom_ = fieldsRoom(kCaseFields);
     incidentFieldsRoom_ = fieldsRoom(kIncidentFields);
@@ -275,13 +313,22 @@ std::size_t ReportCodes::fieldsRoom(const std::array<FieldDescription, N>& field
 
 namespace {
 
+// An amount whose next field is its blood unit: the two are written together.
+template <std::size_t N>
+constexpr bool startsAmountWithUnit(const std::array<FieldDescription, N>& fields, std::size_t id) {
+    return id + 1 < N && fields[id].form == ReportForm::amount && fields[id + 1].form == ReportForm::code &&
+           fields[id + 1].table == CodeTableId::bloodUnit;
+}
+
 // Writes field `id` of row k as its description says. A factor is written
 // only when `factorsAsked`, else left empty.
 template <const auto& Fields, const auto& Stores, typename Writer, typename Table, typename Id>
 void writeField(Writer& w, const Table& t, std::size_t k, Id id, bool factorsAsked) {
     constexpr FieldDescription field = Fields[id];
     constexpr auto& store = Stores[id];
-    if constexpr (field.form == ReportForm::code) {
+    if constexpr (id > 0 && startsAmountWithUnit(Fields, id - 1)) {
+        // written with its amount
+    } else if constexpr (field.form == ReportForm::code) {
         w.code(field.table, (t.*store.numbers)[k], field.key);
     } else if constexpr (field.form == ReportForm::factor) {
         if (factorsAsked) {
@@ -293,6 +340,9 @@ void writeField(Writer& w, const Table& t, std::size_t k, Id id, bool factorsAsk
         w.label(field.table, (t.*store.numbers)[k], field.key);
     } else if constexpr (field.form == ReportForm::complicationCode) {
         w.optionalCode((t.*store.numbers)[k], field.key);
+    } else if constexpr (field.form == ReportForm::amount && startsAmountWithUnit(Fields, id)) {
+        constexpr auto& unitStore = Stores[id + 1];
+        w.amountWithUnit((t.*store.numbers)[k], (t.*unitStore.numbers)[k], Fields[id + 1].key);
     } else if constexpr (field.form == ReportForm::amount) {
         w.amount((t.*store.numbers)[k]);
     } else if constexpr (field.form == ReportForm::amountOfAlbumin) {

@@ -73,6 +73,13 @@ public:
     Blocks complicationBlocks() const { return complicationBlocks_; }
     // Row i: the amount i in decimal.
     Blocks numberBlocks() const { return numberBlocks_; }
+    // Row a * kUnitStride + u: the amount a, then the code of blood unit u,
+    // for a below kPairedAmountCount and u below pairedUnitCount(): the two
+    // fields of an amount and its unit in one block.
+    static constexpr std::uint32_t kPairedAmountCount = 100;
+    static constexpr std::uint32_t kUnitStride = 4;
+    Blocks amountWithUnitBlocks() const { return amountWithUnitBlocks_; }
+    std::uint32_t pairedUnitCount() const { return pairedUnitCount_; }
 
     // The bytes of the entry of a block that counts 0, without the "_".
     static std::string_view longEntry(const FieldBlock& block);
@@ -101,6 +108,8 @@ private:
     std::array<Blocks, kCodeTableCount> labelBlocks_;
     Blocks complicationBlocks_;
     Blocks numberBlocks_;
+    Blocks amountWithUnitBlocks_;
+    std::uint32_t pairedUnitCount_ = 0;
     bool allShort_ = true;
     std::size_t caseFieldsRoom_ = 0;
     std::size_t incidentFieldsRoom_ = 0;

@@ -264,6 +264,41 @@ TEST(BuildCaseFields, KeepsLongEntriesLongTextsAndEarlierLines) {
                                             escapedText + u"_0_1_＿＿＿＿_"));
 }
 
+// An amount and its unit are written as one block while both are small and
+// the pair fits a block, else field by field: the same fields either way.
+TEST(BuildCaseFields, WritesAmountsWithTheirUnits) {
+    const std::vector<std::u16string> fiveUnits = {u"1:a", u"2:b", u"3:c", u"4:d", u"5:e"};
+    struct Case {
+        std::vector<std::u16string> unitLabels;  // empty: the built-in ones
+        std::int32_t amount;
+        std::int32_t unit;
+        std::string_view fields;  // CRC and CRCUNIT
+    };
+    const Case cases[] = {
+        {{}, 0, 0, "0_1"},
+        {{}, 99, 1, "99_2"},
+        {{}, 100, 1, "100_2"},
+        {{}, -1, 1, "-1_2"},
+        {fiveUnits, 7, 3, "7_4"},
+        {fiveUnits, 7, 4, "7_5"},                               // beyond the units paired with amounts
+        {{u"ABCDEFGHIJK:x", u"2:y"}, 99, 0, "99_ABCDEFGHIJK"},  // the longest pair in a block
+        {{u"ABCDEFGHIJKL:x", u"2:y"}, 99, 0, "99_ABCDEFGHIJKL"},
+    };
+    for (const Case& c : cases) {
+        SurveySettings s = defaults();
+        if (!c.unitLabels.empty()) s.table(CodeTableId::bloodUnit).labels = c.unitLabels;
+        const std::string firstUnit = text::encodeCp932(LabelCode(s.table(CodeTableId::bloodUnit).labels[0]));
+        PatientRecord r = plainCase(s);
+        r.CRC = c.amount;
+        r.CRCUNIT = c.unit;
+        std::string others;
+        for (int k = 0; k < 4; ++k) others += "0_" + firstUnit + "_";
+        EXPECT_EQ(caseLine(s, r),
+                  "E_M_2E_c_14_1_X____" + std::string(c.fields) + "_" + others + "0_1__0_" + firstUnit + "__")
+            << c.fields;
+    }
+}
+
 // A code fills its block at 14 bytes, "_" and count behind it; from 15 bytes
 // on it is written from where it lies. Either way the fields after it follow
 // straight on.
