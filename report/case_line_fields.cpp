@@ -64,6 +64,18 @@ public:
         else
             at_ = putNumberField(at_, value);
     }
+    // Three complications; most cases have none, -1 with every bit set.
+    void threeOptionalCodes(std::int32_t first, std::int32_t second, std::int32_t third,
+                            const std::array<std::string_view, 3>& keys) {
+        if ((first & second & third) == -1) {
+            std::memcpy(at_, "___", 3);
+            at_ += 3;
+        } else {
+            optionalCode(first, keys[0]);
+            optionalCode(second, keys[1]);
+            optionalCode(third, keys[2]);
+        }
+    }
     // An amount and its blood unit, one block when both are small.
     void amountWithUnit(std::int32_t value, std::int32_t unit, std::string_view unitKey) {
         const auto amountRow = static_cast<std::uint32_t>(value);
@@ -320,6 +332,14 @@ constexpr bool startsAmountWithUnit(const std::array<FieldDescription, N>& field
            fields[id + 1].table == CodeTableId::bloodUnit;
 }
 
+// The first of three complications in a row: the three are written together.
+template <std::size_t N>
+constexpr bool startsThreeComplications(const std::array<FieldDescription, N>& fields, std::size_t id) {
+    const auto complication = [&](std::size_t k) { return fields[k].form == ReportForm::complicationCode; };
+    return id + 2 < N && (id == 0 || !complication(id - 1)) && complication(id) && complication(id + 1) &&
+           complication(id + 2);
+}
+
 // Writes field `id` of row k as its description says. A factor is written
 // only when `factorsAsked`, else left empty.
 template <const auto& Fields, const auto& Stores, typename Writer, typename Table, typename Id>
@@ -328,6 +348,14 @@ void writeField(Writer& w, const Table& t, std::size_t k, Id id, bool factorsAsk
     constexpr auto& store = Stores[id];
     if constexpr (id > 0 && startsAmountWithUnit(Fields, id - 1)) {
         // written with its amount
+    } else if constexpr ((id > 0 && startsThreeComplications(Fields, id - 1)) ||
+                         (id > 1 && startsThreeComplications(Fields, id - 2))) {
+        // written with the first of the three
+    } else if constexpr (startsThreeComplications(Fields, id)) {
+        constexpr auto& second = Stores[id + 1];
+        constexpr auto& third = Stores[id + 2];
+        w.threeOptionalCodes((t.*store.numbers)[k], (t.*second.numbers)[k], (t.*third.numbers)[k],
+                             {field.key, Fields[id + 1].key, Fields[id + 2].key});
     } else if constexpr (field.form == ReportForm::code) {
         w.code(field.table, (t.*store.numbers)[k], field.key);
     } else if constexpr (field.form == ReportForm::factor) {

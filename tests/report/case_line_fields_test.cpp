@@ -264,6 +264,28 @@ TEST(BuildCaseFields, KeepsLongEntriesLongTextsAndEarlierLines) {
                                             escapedText + u"_0_1_＿＿＿＿_"));
 }
 
+// Three complications with none among them are written at once; any other
+// mix field by field.
+TEST(BuildCaseFields, WritesComplicationsInAnyMix) {
+    const SurveySettings s = defaults();
+    const std::int32_t y = rowOf(s, CodeTableId::complication, u"　y: 全例");
+    struct Case {
+        std::int32_t first, second, third;
+        std::string_view fields;
+    };
+    const Case cases[] = {
+        {-1, -1, -1, "__"}, {y, -1, -1, "5y__"}, {-1, y, -1, "_5y_"}, {-1, -1, y, "__5y"}, {y, y, y, "5y_5y_5y"},
+    };
+    for (const Case& c : cases) {
+        PatientRecord r = plainCase(s);
+        r.COMPLICATION1 = c.first;
+        r.COMPLICATION2 = c.second;
+        r.COMPLICATION3 = c.third;
+        EXPECT_EQ(caseLine(s, r), "E_M_2E_c_14_1_X_" + std::string(c.fields) + "_0_1_0_1_0_1_0_1_0_1_0_1__0_1__")
+            << c.fields;
+    }
+}
+
 // An amount and its unit are written as one block while both are small and
 // the pair fits a block, else field by field: the same fields either way.
 TEST(BuildCaseFields, WritesAmountsWithTheirUnits) {
