@@ -103,6 +103,11 @@ public:
     }
     // The incident fields end the line: no "_" after the last.
     void dropLastSeparator() { --at_; }
+    // CR LF, within the kCopyWidth bytes the room holds past the fields.
+    void lineEnd() {
+        std::memcpy(at_, "\r\n", 2);
+        at_ += 2;
+    }
 
     FieldsResult finish() {
         out_.endAt(at_);
@@ -386,13 +391,35 @@ void writeField(Writer& w, const Table& t, std::size_t k, Id id, bool factorsAsk
 // Flattened: the fields are one straight run of code with the write
 // position in a register, which the compiler would not make of so many
 // calls on its own.
+template <typename Writer>
+void putCaseFields(Writer& w, const PatientTable& t, std::size_t k) {
+    forEachFieldStore<kCaseFieldStores>(
+        [&](auto id) { writeField<kCaseFields, kCaseFieldStores>(w, t, k, id, false); });
+}
+
 template <bool kAllShort>
 [[gnu::flatten]] FieldsResult writeCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes,
                                               LineBytes& out) {
     FieldWriter<kAllShort> w(codes, out, codes.caseFieldsRoom());
-    forEachFieldStore<kCaseFieldStores>(
-        [&](auto id) { writeField<kCaseFields, kCaseFieldStores>(w, t, k, id, false); });
+    putCaseFields(w, t, k);
     return w.finish();
+}
+
+// The lines one after another in one loop: no call, and the room is looked
+// at once a line.
+template <bool kAllShort>
+[[gnu::flatten]] std::optional<RowFault> writeUntakenLines(const PatientTable& t, std::size_t first, std::size_t last,
+                                                           const CaseLinks& links, const ReportCodes& codes,
+                                                           LineBytes& out) {
+    for (std::size_t k = first; k < last; ++k) {
+        if (links.isTaken(k)) continue;
+        FieldWriter<kAllShort> w(codes, out, codes.caseFieldsRoom());
+        putCaseFields(w, t, k);
+        w.lineEnd();
+        if (const FieldsResult r = w.finish(); !r.ok()) [[unlikely]]
+            return RowFault{k, r.outOfTableKey};
+    }
+    return std::nullopt;
 }
 
 template <bool kAllShort>
@@ -410,6 +437,12 @@ template <bool kAllShort>
 
 FieldsResult BuildCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes, LineBytes& out) {
     return codes.allShort() ? writeCaseFields<true>(t, k, codes, out) : writeCaseFields<false>(t, k, codes, out);
+}
+
+std::optional<RowFault> BuildUntakenCaseLines(const PatientTable& t, std::size_t first, std::size_t last,
+                                              const CaseLinks& links, const ReportCodes& codes, LineBytes& out) {
+    return codes.allShort() ? writeUntakenLines<true>(t, first, last, links, codes, out)
+                            : writeUntakenLines<false>(t, first, last, links, codes, out);
 }
 
 FieldsResult BuildIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes, LineBytes& out) {

@@ -5,12 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafiles/tables.h"
+#include "report/case_links.h"
 #include "report/line_bytes.h"
 #include "settings/survey_settings.h"
 
@@ -117,6 +119,19 @@ private:
 
 // Appends the 26 case fields of `row` in CP932, each followed by "_".
 FieldsResult BuildCaseFields(const PatientTable& cases, std::size_t row, const ReportCodes& codes, LineBytes& out);
+
+// A case row whose line cannot be written, and the report key of the field
+// at fault.
+struct RowFault {
+    std::size_t row = 0;
+    std::string_view key;
+};
+
+// Appends the case line, the case fields and CR LF, of every row in
+// [first, last) that `links` has not taken. The first row whose line cannot
+// be written stops them, part of its line written.
+std::optional<RowFault> BuildUntakenCaseLines(const PatientTable& cases, std::size_t first, std::size_t last,
+                                              const CaseLinks& links, const ReportCodes& codes, LineBytes& out);
 
 // Appends the 20 incident fields of `row` in CP932, separated by "_",
 // nothing after the last.

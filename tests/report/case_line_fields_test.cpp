@@ -337,6 +337,41 @@ TEST(BuildCaseFields, WritesCodesAtTheEdgeOfABlock) {
     }
 }
 
+// The lines of the rows no incident took, each as BuildCaseFields writes its
+// fields and a line end; a row that cannot be written stops them.
+TEST(BuildUntakenCaseLines, WritesTheFreeRowsUpToTheFirstFault) {
+    const SurveySettings s = defaults();
+    const ReportCodes codes(s);
+    PatientTable cases;
+    for (std::int32_t k = 0; k < 5; ++k) {
+        PatientRecord r = plainCase(s);
+        r.patientNumber = k;
+        r.CRC = 100 * k;
+        r.OTHER = k == 2 ? reportForm(u"輸血") : std::string();
+        r.POSITION = k == 4 ? 6 : r.POSITION;  // beyond the table
+        cases.append(r);
+    }
+    const std::vector<std::int64_t> carryingRow = {1};
+    CaseLinks links = CaseLinks::byCarryingRow(cases.rowCount(), carryingRow);
+    links.take(1, 1);
+    const auto lineOf = [&](std::size_t row) {
+        LineBytes fields;
+        EXPECT_TRUE(BuildCaseFields(cases, row, codes, fields).ok());
+        return std::string(fields.view()) + "\r\n";
+    };
+
+    LineBytes lines("earlier\r\n");
+    EXPECT_EQ(BuildUntakenCaseLines(cases, 0, 4, links, codes, lines), std::nullopt);
+    EXPECT_EQ(lines.view(), "earlier\r\n" + lineOf(0) + lineOf(2) + lineOf(3));
+
+    LineBytes fromTheMiddle;
+    const std::optional<RowFault> fault = BuildUntakenCaseLines(cases, 2, 5, links, codes, fromTheMiddle);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->row, 4U);
+    EXPECT_EQ(fault->key, "POSITION");
+    EXPECT_TRUE(fromTheMiddle.view().starts_with(lineOf(2) + lineOf(3)));
+}
+
 // The row of `entries` whose code (or whole label) takes the most bytes.
 std::int32_t longestRow(const std::vector<std::u16string>& entries, bool wholeLabel) {
     const auto bytes = [&](std::size_t row) {
