@@ -167,6 +167,88 @@ struct EntryPlace {
     std::size_t size;
 };
 
+// The entries of a ReportCodes as they are encoded into its buffer, in
+// groups (a table's codes, its labels, the amounts, ...) of consecutive
+// entries.
+class EntryList {
+public:
+    explicit EntryList(std::string& bytes) : bytes_(bytes) {}
+
+    void startGroup() { groupStarts_.push_back(places_.size()); }
+    void keep(std::u16string_view text) {
+        const std::size_t offset = bytes_.size();
+        encoder_.encode(text, bytes_);
+        places_.push_back({offset, bytes_.size() - offset});
+    }
+    void keepBytes(std::string_view bytes) {
+        places_.push_back({bytes_.size(), bytes.size()});
+        bytes_.append(bytes);
+    }
+    // Entry `k` of group `group`; a copy, since the buffer moves as it grows.
+    std::string entry(std::size_t group, std::size_t k) const {
+        const EntryPlace place = places_[groupStarts_[group] + k];
+        return bytes_.substr(place.offset, place.size);
+    }
+    const std::vector<EntryPlace>& places() const { return places_; }
+    std::size_t groupStart(std::size_t group) const { return groupStarts_[group]; }
+    std::size_t groupSize(std::size_t group) const { return groupStarts_[group + 1] - groupStarts_[group]; }
+
+private:
+    std::string& bytes_;
+    text::Cp932Encoder encoder_;
+    std::vector<EntryPlace> places_;
+    std::vector<std::size_t> groupStarts_;
+};
+
+// The groups of EntryList in ReportCodes, in the order they are kept: the
+// codes and then the labels of each table, the complications, the amounts,
+// the amounts with their units.
+constexpr std::size_t codeGroup(std::size_t table) { return 2 * table; }
+constexpr std::size_t labelGroup(std::size_t table) { return 2 * table + 1; }
+constexpr std::size_t kComplicationGroup = 2 * kCodeTableCount;
+constexpr std::size_t kNumberGroup = kComplicationGroup + 1;
+constexpr std::size_t kAmountWithUnitGroup = kNumberGroup + 1;
+
+void keepTables(const SurveySettings& settings, EntryList& entries) {
+    for (const CodeTable& table : settings.tables) {
+        entries.startGroup();
+        for (const std::u16string& label : table.labels) entries.keep(LabelCode(label));
+        entries.startGroup();
+        for (const std::u16string& label : table.labels) entries.keep(label);
+    }
+}
+
+// Row 0 is "none", the empty field.
+void keepComplications(const SurveySettings& settings, EntryList& entries) {
+    entries.startGroup();
+    entries.keep({});
+    for (const std::u16string& entry : settings.complicationCodes) entries.keep(LabelCode(entry));
+}
+
+void keepNumbers(EntryList& entries) {
+    entries.startGroup();
+    for (std::uint32_t amount = 0; amount < ReportCodes::kNumberBlockCount; ++amount) {
+        char digits[16];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, amount).ptr;
+        entries.keepBytes(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+}
+
+// A row of kUnitStride entries for each amount, its entries past the units
+// of the table empty and never read.
+void keepAmountsWithUnits(std::size_t unitCount, EntryList& entries) {
+    entries.startGroup();
+    const std::size_t units = codeGroup(static_cast<std::size_t>(CodeTableId::bloodUnit));
+    for (std::uint32_t amount = 0; amount < ReportCodes::kPairedAmountCount; ++amount) {
+        for (std::size_t unit = 0; unit < ReportCodes::kUnitStride; ++unit) {
+            if (unit < unitCount)
+                entries.keepBytes(entries.entry(kNumberGroup, amount) + '_' + entries.entry(units, unit));
+            else
+                entries.keepBytes({});
+        }
+    }
+}
+
 // An entry too long for a block: its field with the "_" takes more than the
 // bytes before the count.
 constexpr std::size_t kLongestInBlock = ReportCodes::kCopyWidth - 2;
@@ -187,6 +269,8 @@ FieldBlock blockOf(const char* bytes, std::size_t size) {
     return block;
 }
 
+bool isShort(const FieldBlock& block) { return block.size != 0; }
+
 }  // namespace
 
 std::string_view ReportCodes::longEntry(const FieldBlock& block) {
@@ -200,74 +284,29 @@ std::string_view ReportCodes::longEntry(const FieldBlock& block) {
 ReportCodes::ReportCodes(const SurveySettings& settings) {
     // Every entry is encoded first and its blocks made once the buffer is
     // whole, since a long entry's block points into it.
-    std::vector<EntryPlace> places;
-    text::Cp932Encoder encoder;
-    const auto keep = [&](std::u16string_view text) {
-        const std::size_t offset = bytes_.size();
-        encoder.encode(text, bytes_);
-        places.push_back({offset, bytes_.size() - offset});
-    };
-    // The place in `places` where each group of entries starts, and its end.
-    std::vector<std::size_t> groupStarts;
-    const auto startGroup = [&] { groupStarts.push_back(places.size()); };
-    for (const CodeTable& table : settings.tables) {
-        startGroup();
-        for (const std::u16string& label : table.labels) keep(LabelCode(label));
-        startGroup();
-        for (const std::u16string& label : table.labels) keep(label);
-    }
-    startGroup();
-    keep({});  // "none"
-    for (const std::u16string& entry : settings.complicationCodes) keep(LabelCode(entry));
-    startGroup();
-    for (std::uint32_t amount = 0; amount < kNumberBlockCount; ++amount) {
-        const std::size_t offset = bytes_.size();
-        char digits[16];
-        const char* const end = std::to_chars(digits, digits + sizeof digits, amount).ptr;
-        bytes_.append(digits, static_cast<std::size_t>(end - digits));
-        places.push_back({offset, bytes_.size() - offset});
-    }
-    startGroup();
-    // Amount and unit: a row of kUnitStride for each amount, its rows past
-    // the units of the table never read.
-    const std::size_t unitCodes = groupStarts[2 * static_cast<std::size_t>(CodeTableId::bloodUnit)];
+    EntryList entries(bytes_);
     const std::size_t unitCount = settings.table(CodeTableId::bloodUnit).labels.size();
-    const std::size_t amounts = groupStarts[2 * kCodeTableCount + 1];
-    std::string pair;
-    for (std::uint32_t amount = 0; amount < kPairedAmountCount; ++amount) {
-        for (std::size_t unit = 0; unit < kUnitStride; ++unit) {
-            pair.clear();
-            if (unit < unitCount) {
-                const EntryPlace amountPlace = places[amounts + amount];
-                const EntryPlace unitPlace = places[unitCodes + unit];
-                pair.append(bytes_, amountPlace.offset, amountPlace.size);
-                pair.push_back('_');
-                pair.append(bytes_, unitPlace.offset, unitPlace.size);
-            }
-            places.push_back({bytes_.size(), pair.size()});
-            bytes_.append(pair);
-        }
-    }
-    startGroup();
+    keepTables(settings, entries);
+    keepComplications(settings, entries);
+    keepNumbers(entries);
+    keepAmountsWithUnits(unitCount, entries);
+    entries.startGroup();  // the end of the last group
 
-    blocks_.reserve(places.size());
-    for (const EntryPlace& place : places) blocks_.push_back(blockOf(bytes_.data() + place.offset, place.size));
-    std::size_t group = 0;
-    const auto nextGroup = [&] {
-        const Blocks blocks = Blocks(blocks_).subspan(groupStarts[group], groupStarts[group + 1] - groupStarts[group]);
-        ++group;
-        return blocks;
+    blocks_.reserve(entries.places().size());
+    for (const EntryPlace& place : entries.places())
+        blocks_.push_back(blockOf(bytes_.data() + place.offset, place.size));
+    const auto group = [&](std::size_t g) {
+        return Blocks(blocks_).subspan(entries.groupStart(g), entries.groupSize(g));
     };
     for (std::size_t t = 0; t < kCodeTableCount; ++t) {
-        codeBlocks_[t] = nextGroup();
-        labelBlocks_[t] = nextGroup();
+        codeBlocks_[t] = group(codeGroup(t));
+        labelBlocks_[t] = group(labelGroup(t));
     }
-    complicationBlocks_ = nextGroup();
-    numberBlocks_ = nextGroup();
-    amountWithUnitBlocks_ = nextGroup();
+    complicationBlocks_ = group(kComplicationGroup);
+    numberBlocks_ = group(kNumberGroup);
+    amountWithUnitBlocks_ = group(kAmountWithUnitGroup);
     // A pair too long for a block is written as two fields, and so are all.
-    if (std::all_of(amountWithUnitBlocks_.begin(), amountWithUnitBlocks_.end(),
-                    [](const FieldBlock& block) { return block.size != 0; }))
+    if (std::all_of(amountWithUnitBlocks_.begin(), amountWithUnitBlocks_.end(), isShort))
         pairedUnitCount_ = static_cast<std::uint32_t>(std::min<std::size_t>(unitCount, kUnitStride));
     allShort_ = writtenBlocksShort();
     caseFieldsRoom_ = fieldsRoom(kCaseFields);
@@ -312,7 +351,6 @@ std::size_t ReportCodes::fieldRoom(const FieldDescription& field) const {
 // Only the tables the lines are written from count: the whole labels of
 // most tables are long, but no line holds them.
 bool ReportCodes::writtenBlocksShort() const {
-    const auto isShort = [](const FieldBlock& block) { return block.size != 0; };
     const auto fieldShort = [&](const FieldDescription& field) {
         const Blocks blocks = blocksOf(field);
         return std::all_of(blocks.begin(), blocks.end(), isShort);
