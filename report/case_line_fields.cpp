@@ -9,6 +9,15 @@
 #include "settings/label_indent.h"
 #include "text/cp932.h"
 
+// Flattened, a line's fields are one straight run of code with the write
+// position in a register, which the compiler would not make of so many
+// calls on its own.
+#if __has_cpp_attribute(gnu::flatten)
+#define PELKA_FLATTEN [[gnu::flatten]]
+#else
+#define PELKA_FLATTEN
+#endif
+
 namespace pelka {
 namespace {
 
@@ -426,9 +435,6 @@ void writeField(Writer& w, const Table& t, std::size_t k, Id id, bool factorsAsk
     }
 }
 
-// Flattened: the fields are one straight run of code with the write
-// position in a register, which the compiler would not make of so many
-// calls on its own.
 template <typename Writer>
 void putCaseFields(Writer& w, const PatientTable& t, std::size_t k) {
     forEachFieldStore<kCaseFieldStores>(
@@ -436,8 +442,8 @@ void putCaseFields(Writer& w, const PatientTable& t, std::size_t k) {
 }
 
 template <bool kAllShort>
-[[gnu::flatten]] FieldsResult writeCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes,
-                                              LineBytes& out) {
+PELKA_FLATTEN FieldsResult writeCaseFields(const PatientTable& t, std::size_t k, const ReportCodes& codes,
+                                           LineBytes& out) {
     FieldWriter<kAllShort> w(codes, out, codes.caseFieldsRoom());
     putCaseFields(w, t, k);
     return w.finish();
@@ -446,9 +452,9 @@ template <bool kAllShort>
 // The lines one after another in one loop: no call, and the room is looked
 // at once a line.
 template <bool kAllShort>
-[[gnu::flatten]] std::optional<RowFault> writeUntakenLines(const PatientTable& t, std::size_t first, std::size_t last,
-                                                           const CaseLinks& links, const ReportCodes& codes,
-                                                           LineBytes& out) {
+PELKA_FLATTEN std::optional<RowFault> writeUntakenLines(const PatientTable& t, std::size_t first, std::size_t last,
+                                                        const CaseLinks& links, const ReportCodes& codes,
+                                                        LineBytes& out) {
     for (std::size_t k = first; k < last; ++k) {
         if (links.isTaken(k)) continue;
         FieldWriter<kAllShort> w(codes, out, codes.caseFieldsRoom());
@@ -461,8 +467,8 @@ template <bool kAllShort>
 }
 
 template <bool kAllShort>
-[[gnu::flatten]] FieldsResult writeIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes,
-                                                  LineBytes& out) {
+PELKA_FLATTEN FieldsResult writeIncidentFields(const IncidentTable& t, std::size_t k, const ReportCodes& codes,
+                                               LineBytes& out) {
     const bool factorsAsked = causedByAnaesthesiaManagement(t, k);
     FieldWriter<kAllShort> w(codes, out, codes.incidentFieldsRoom());
     forEachFieldStore<kIncidentFieldStores>(
