@@ -5,11 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafiles/tables.h"
+#include "report/case_links.h"
 #include "report/line_bytes.h"
 #include "settings/survey_settings.h"
 
@@ -33,33 +36,58 @@ struct FieldsResult {
     bool ok() const { return outOfTableKey.empty(); }
 };
 
-// The report's CP932 bytes of every code-table label, of its code and of
-// every entry of the complication list, worked out once for a run rather
-// than once for every field of every line: a case line is written straight
-// in bytes. CP932 encodes character by character, so a line of encoded
-// fields is the encoded line.
+// The report's CP932 bytes of every code-table label, of its code, of every
+// entry of the complication list and of the small amounts, worked out once
+// for a run rather than once for every field of every line: a case line is
+// written straight in bytes. CP932 encodes character by character, so a
+// line of encoded fields is the encoded line.
 //
-// All entries lie end to end in one buffer followed by kCopyWidth spare
-// bytes, so that a short entry can be copied as a whole kCopyWidth block
-// (one move instead of a copy of so many bytes). Entries point into that
-// buffer: a ReportCodes is neither copied nor moved.
+// Each entry is kept as the field it makes, its bytes and the "_" that ends
+// it, in a block of kCopyWidth bytes: a field is written as one move of a
+// whole block, whose bytes past the field are overwritten or cut off. A
+// ReportCodes is neither copied nor moved, since long entries point into
+// its buffer.
 class ReportCodes {
 public:
     static constexpr std::size_t kCopyWidth = 16;
+    // Amounts from 0 to one below this have blocks of their own; nearly every
+    // amount of a case list is among them.
+    static constexpr std::uint32_t kNumberBlockCount = 1000;
+
+    // The field's bytes, then the count of them in the last byte. An entry
+    // too long for a block counts 0, and its bytes hold where the entry lies
+    // instead (see longEntry).
+    struct FieldBlock {
+        std::array<char, kCopyWidth - 1> bytes;
+        std::uint8_t size;
+    };
+    using Blocks = std::span<const FieldBlock>;
 
     explicit ReportCodes(const SurveySettings& settings);
     ReportCodes(const ReportCodes&) = delete;
     ReportCodes& operator=(const ReportCodes&) = delete;
 
-    // LabelCode of the label at `index`; nullptr when the index names none.
-    const std::string_view* code(CodeTableId table, std::int32_t index) const {
-        return at(codes_[static_cast<std::size_t>(table)], index);
-    }
-    // The whole label at `index`; nullptr when the index names none.
-    const std::string_view* label(CodeTableId table, std::int32_t index) const {
-        return at(labels_[static_cast<std::size_t>(table)], index);
-    }
-    const std::string_view* complicationCode(std::int32_t index) const { return at(complicationCodes_, index); }
+    // Row i: LabelCode of label i of `table`.
+    Blocks codeBlocks(CodeTableId table) const { return codeBlocks_[static_cast<std::size_t>(table)]; }
+    // Row i: the whole label i of `table`.
+    Blocks labelBlocks(CodeTableId table) const { return labelBlocks_[static_cast<std::size_t>(table)]; }
+    // Row 0: the empty field of "none" (-1); row i + 1: the code of entry i.
+    Blocks complicationBlocks() const { return complicationBlocks_; }
+    // Row i: the amount i in decimal.
+    Blocks numberBlocks() const { return numberBlocks_; }
+    // Row a * kUnitStride + u: the amount a, then the code of blood unit u,
+    // for a below kPairedAmountCount and u below pairedUnitCount(): the two
+    // fields of an amount and its unit in one block.
+    static constexpr std::uint32_t kPairedAmountCount = 100;
+    static constexpr std::uint32_t kUnitStride = 4;
+    Blocks amountWithUnitBlocks() const { return amountWithUnitBlocks_; }
+    std::uint32_t pairedUnitCount() const { return pairedUnitCount_; }
+
+    // The bytes of the entry of a block that counts 0, without the "_".
+    static std::string_view longEntry(const FieldBlock& block);
+    // Whether every block a line is written from counts its bytes: then a
+    // field needs no look at its count before the move.
+    bool allShort() const { return allShort_; }
 
     // The most bytes the case fields (or the incident fields) of one line can
     // take without their free texts, the "_" of every field counted, plus
@@ -68,27 +96,42 @@ public:
     std::size_t incidentFieldsRoom() const { return incidentFieldsRoom_; }
 
 private:
-    using Entries = std::vector<std::string_view>;
-    static const std::string_view* at(const Entries& entries, std::int32_t index) {
-        // A negative index turns into a number far beyond any table.
-        const auto row = static_cast<std::uint32_t>(index);
-        return row < entries.size() ? &entries[row] : nullptr;
-    }
-    std::size_t longest(const Entries& entries) const;
+    // The bytes of the longest field among `blocks`, with its "_".
+    static std::size_t longest(Blocks blocks);
+    Blocks blocksOf(const FieldDescription& field) const;
+    bool writtenBlocksShort() const;
     std::size_t fieldRoom(const FieldDescription& field) const;
     template <std::size_t N>
     std::size_t fieldsRoom(const std::array<FieldDescription, N>& fields) const;
 
-    std::string bytes_;  // every entry end to end, then kCopyWidth spare bytes
-    std::array<Entries, kCodeTableCount> codes_;
-    std::array<Entries, kCodeTableCount> labels_;
-    Entries complicationCodes_;
+    std::string bytes_;               // every entry end to end
+    std::vector<FieldBlock> blocks_;  // the blocks of every entry, table after table
+    std::array<Blocks, kCodeTableCount> codeBlocks_;
+    std::array<Blocks, kCodeTableCount> labelBlocks_;
+    Blocks complicationBlocks_;
+    Blocks numberBlocks_;
+    Blocks amountWithUnitBlocks_;
+    std::uint32_t pairedUnitCount_ = 0;
+    bool allShort_ = true;
     std::size_t caseFieldsRoom_ = 0;
     std::size_t incidentFieldsRoom_ = 0;
 };
 
 // Appends the 26 case fields of `row` in CP932, each followed by "_".
 FieldsResult BuildCaseFields(const PatientTable& cases, std::size_t row, const ReportCodes& codes, LineBytes& out);
+
+// A case row whose line cannot be written, and the report key of the field
+// at fault.
+struct RowFault {
+    std::size_t row = 0;
+    std::string_view key;
+};
+
+// Appends the case line, the case fields and CR LF, of every row in
+// [first, last) that `links` has not taken. The first row whose line cannot
+// be written stops them, part of its line written.
+std::optional<RowFault> BuildUntakenCaseLines(const PatientTable& cases, std::size_t first, std::size_t last,
+                                              const CaseLinks& links, const ReportCodes& codes, LineBytes& out);
 
 // Appends the 20 incident fields of `row` in CP932, separated by "_",
 // nothing after the last.

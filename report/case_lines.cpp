@@ -82,12 +82,8 @@ namespace {
 // `out`; the first line that cannot be written stops them.
 std::optional<LineFault> writeUntakenLines(const ReportCodes& codes, const PatientTable& cases, const CaseLinks& links,
                                            std::size_t first, std::size_t last, LineBytes& out) {
-    for (std::size_t k = first; k < last; ++k) {
-        if (links.isTaken(k)) continue;
-        if (const FieldsResult r = BuildCaseFields(cases, k, codes, out); !r.ok())
-            return LineFault{cases.patientNumber[k], r.outOfTableKey};
-        out.append("\r\n");
-    }
+    if (const std::optional<RowFault> fault = BuildUntakenCaseLines(cases, first, last, links, codes, out))
+        return LineFault{cases.patientNumber[fault->row], fault->key};
     return std::nullopt;
 }
 

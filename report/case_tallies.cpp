@@ -33,18 +33,26 @@ void appendGroupWithSum(std::u16string& out, std::span<const std::int64_t> count
 
 std::optional<std::u16string_view> tallyCases(const PatientTable& t, CaseTallies& tallies) {
     using Tallies = CaseTallies;
+    // The arrays taken out once: the compiler cannot tell that the counts it
+    // writes leave the tables alone, and would load them again for each row.
+    const std::int32_t* const age = t.AGE.data();
+    const std::int32_t* const sex = t.SEX.data();
+    const std::int32_t* const method = t.ANESTHESIA.data();
+    const std::int32_t* const asaPs = t.ASAPS.data();
+    const std::int32_t* const site = t.PART2.data();
+    const std::int32_t* const position = t.POSITION.data();
     const std::size_t rows = t.rowCount();
     for (std::size_t k = 0; k < rows; ++k) {
-        if (!fits(t.AGE[k], Tallies::kAgeClasses) || !fits(t.SEX[k], Tallies::kSexes)) return kAgeMessage;
-        ++tallies.ageBySex[static_cast<std::size_t>(t.AGE[k]) * Tallies::kSexes + static_cast<std::size_t>(t.SEX[k])];
-        if (!fits(t.ANESTHESIA[k], Tallies::kMethods)) return kMethodMessage;
-        ++tallies.method[static_cast<std::size_t>(t.ANESTHESIA[k])];
-        if (!fits(t.ASAPS[k], Tallies::kAsaClasses)) return kAsaMessage;
-        ++tallies.asaPs[static_cast<std::size_t>(t.ASAPS[k])];
-        if (!fits(t.PART2[k], Tallies::kSiteRows)) return kSiteMessage;
-        ++tallies.site[static_cast<std::size_t>(t.PART2[k])];
-        if (!fits(t.POSITION[k], Tallies::kPositions)) return kPositionMessage;
-        ++tallies.position[static_cast<std::size_t>(t.POSITION[k])];
+        if (!fits(age[k], Tallies::kAgeClasses) || !fits(sex[k], Tallies::kSexes)) return kAgeMessage;
+        ++tallies.ageBySex[static_cast<std::size_t>(age[k]) * Tallies::kSexes + static_cast<std::size_t>(sex[k])];
+        if (!fits(method[k], Tallies::kMethods)) return kMethodMessage;
+        ++tallies.method[static_cast<std::size_t>(method[k])];
+        if (!fits(asaPs[k], Tallies::kAsaClasses)) return kAsaMessage;
+        ++tallies.asaPs[static_cast<std::size_t>(asaPs[k])];
+        if (!fits(site[k], Tallies::kSiteRows)) return kSiteMessage;
+        ++tallies.site[static_cast<std::size_t>(site[k])];
+        if (!fits(position[k], Tallies::kPositions)) return kPositionMessage;
+        ++tallies.position[static_cast<std::size_t>(position[k])];
     }
     return std::nullopt;
 }

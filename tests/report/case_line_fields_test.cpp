@@ -225,6 +225,8 @@ TEST(BuildCaseFields, WritesEveryAmountInDecimal) {
         {99, "99"},
         {100, "100"},
         {4000, "4000"},
+        {ReportCodes::kNumberBlockCount - 1, "999"},  // the last amount with a block of its own
+        {ReportCodes::kNumberBlockCount, "1000"},
         {-1, "-1"},
         {-10, "-10"},
         {kMost, "2147483647"},
@@ -260,6 +262,114 @@ TEST(BuildCaseFields, KeepsLongEntriesLongTextsAndEarlierLines) {
     EXPECT_EQ(caseLine(s, r, earlier), utf8(u"前の行_\r\nE_M_2E: 緊急手術の全身状態の分類_c_14_ABCDEFGHIJKLMNOP_"
                                             u"ABCDEFGHIJKLMNOPQ_合併症の長いコード___0_1_0_1_0_1_0_1_0_1_0_1_" +
                                             escapedText + u"_0_1_＿＿＿＿_"));
+}
+
+// Three complications with none among them are written at once; any other
+// mix field by field.
+TEST(BuildCaseFields, WritesComplicationsInAnyMix) {
+    const SurveySettings s = defaults();
+    const std::int32_t y = rowOf(s, CodeTableId::complication, u"　y: 全例");
+    struct Case {
+        std::int32_t first, second, third;
+        std::string_view fields;
+    };
+    const Case cases[] = {
+        {-1, -1, -1, "__"}, {y, -1, -1, "5y__"}, {-1, y, -1, "_5y_"}, {-1, -1, y, "__5y"}, {y, y, y, "5y_5y_5y"},
+    };
+    for (const Case& c : cases) {
+        PatientRecord r = plainCase(s);
+        r.COMPLICATION1 = c.first;
+        r.COMPLICATION2 = c.second;
+        r.COMPLICATION3 = c.third;
+        EXPECT_EQ(caseLine(s, r), "E_M_2E_c_14_1_X_" + std::string(c.fields) + "_0_1_0_1_0_1_0_1_0_1_0_1__0_1__")
+            << c.fields;
+    }
+}
+
+// An amount and its unit are written as one block while both are small and
+// the pair fits a block, else field by field: the same fields either way.
+TEST(BuildCaseFields, WritesAmountsWithTheirUnits) {
+    const std::vector<std::u16string> fiveUnits = {u"1:a", u"2:b", u"3:c", u"4:d", u"5:e"};
+    struct Case {
+        std::vector<std::u16string> unitLabels;  // empty: the built-in ones
+        std::int32_t amount;
+        std::int32_t unit;
+        std::string_view fields;  // CRC and CRCUNIT
+    };
+    const Case cases[] = {
+        {{}, 0, 0, "0_1"},
+        {{}, 99, 1, "99_2"},
+        {{}, 100, 1, "100_2"},
+        {{}, -1, 1, "-1_2"},
+        {fiveUnits, 7, 3, "7_4"},
+        {fiveUnits, 7, 4, "7_5"},                               // beyond the units paired with amounts
+        {{u"ABCDEFGHIJK:x", u"2:y"}, 99, 0, "99_ABCDEFGHIJK"},  // the longest pair in a block
+        {{u"ABCDEFGHIJKL:x", u"2:y"}, 99, 0, "99_ABCDEFGHIJKL"},
+    };
+    for (const Case& c : cases) {
+        SurveySettings s = defaults();
+        if (!c.unitLabels.empty()) s.table(CodeTableId::bloodUnit).labels = c.unitLabels;
+        const std::string firstUnit = text::encodeCp932(LabelCode(s.table(CodeTableId::bloodUnit).labels[0]));
+        PatientRecord r = plainCase(s);
+        r.CRC = c.amount;
+        r.CRCUNIT = c.unit;
+        std::string others;
+        for (int k = 0; k < 4; ++k) others += "0_" + firstUnit + "_";
+        EXPECT_EQ(caseLine(s, r),
+                  "E_M_2E_c_14_1_X____" + std::string(c.fields) + "_" + others + "0_1__0_" + firstUnit + "__")
+            << c.fields;
+    }
+}
+
+// A code fills its block at 14 bytes, "_" and count behind it; from 15 bytes
+// on it is written from where it lies. Either way the fields after it follow
+// straight on.
+TEST(BuildCaseFields, WritesCodesAtTheEdgeOfABlock) {
+    SurveySettings s = defaults();
+    const PatientRecord r = plainCase(s);
+    for (const std::string_view code : {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOP"}) {
+        const std::u16string label = text::decodeCp932(code) + u": 体位";
+        s.table(CodeTableId::position).labels[static_cast<std::size_t>(r.POSITION)] = label;
+        s.table(CodeTableId::asaPs).labels[static_cast<std::size_t>(r.ASAPS)] = label;
+        EXPECT_EQ(caseLine(s, r),
+                  utf8(u"E_M_" + label + u"_c_14_") + std::string(code) + "_X____0_1_0_1_0_1_0_1_0_1_0_1__0_1__")
+            << code;
+    }
+}
+
+// The lines of the rows no incident took, each as BuildCaseFields writes its
+// fields and a line end; a row that cannot be written stops them.
+TEST(BuildUntakenCaseLines, WritesTheFreeRowsUpToTheFirstFault) {
+    const SurveySettings s = defaults();
+    const ReportCodes codes(s);
+    PatientTable cases;
+    for (std::int32_t k = 0; k < 5; ++k) {
+        PatientRecord r = plainCase(s);
+        r.patientNumber = k;
+        r.CRC = 100 * k;
+        r.OTHER = k == 2 ? reportForm(u"輸血") : std::string();
+        r.POSITION = k == 4 ? 6 : r.POSITION;  // beyond the table
+        cases.append(r);
+    }
+    const std::vector<std::int64_t> carryingRow = {1};
+    CaseLinks links = CaseLinks::byCarryingRow(cases.rowCount(), carryingRow);
+    links.take(1, 1);
+    const auto lineOf = [&](std::size_t row) {
+        LineBytes fields;
+        EXPECT_TRUE(BuildCaseFields(cases, row, codes, fields).ok());
+        return std::string(fields.view()) + "\r\n";
+    };
+
+    LineBytes lines("earlier\r\n");
+    EXPECT_EQ(BuildUntakenCaseLines(cases, 0, 4, links, codes, lines), std::nullopt);
+    EXPECT_EQ(lines.view(), "earlier\r\n" + lineOf(0) + lineOf(2) + lineOf(3));
+
+    LineBytes fromTheMiddle;
+    const std::optional<RowFault> fault = BuildUntakenCaseLines(cases, 2, 5, links, codes, fromTheMiddle);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->row, 4U);
+    EXPECT_EQ(fault->key, "POSITION");
+    EXPECT_TRUE(fromTheMiddle.view().starts_with(lineOf(2) + lineOf(3)));
 }
 
 // The row of `entries` whose code (or whole label) takes the most bytes.
