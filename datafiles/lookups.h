@@ -62,6 +62,12 @@ private:
     // The slot where a probe for a key of hash `hash` starts: the hash's top
     // bits, which depend on every bit of the key's ends.
     std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+    // The number of the key of size `n`, first and last eight bytes `head`
+    // and `tail` (as a slot holds them) and hash `hash` whose slot
+    // `sameMiddle` accepts, or -1.
+    template <typename SameMiddle>
+    int probe(std::size_t n, std::uint64_t head, std::uint64_t tail, std::uint64_t hash, SameMiddle sameMiddle) const;
+    int findLong(std::string_view key) const;
     void place(const Slot& slot);
     void grow();
 
