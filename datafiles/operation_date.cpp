@@ -52,7 +52,10 @@ bool isDateSeparator(char16_t c) {
 CalendarDate calendarDate(std::int32_t year, std::int32_t month, std::int32_t day) {
     if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) return {};
     // A day past the month's end counts on into the next month; December has
-    // 31 days, so the year never changes.
+    // 31 days, so the year never changes. Every month has 28 days, and most
+    // days need no calendar.
+    if (day <= 28) return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
+                                       static_cast<std::uint8_t>(day)};
     if (const std::int32_t length = daysInMonth(year, month); day > length) {
         day -= length;
         ++month;
