@@ -305,9 +305,10 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
     return dateOf(scratch);
 }
 
-// The same reading as readOperationDate's in one pass over the bytes: a "日" is passed over wherever it stands, the
-// first two separators end the year and the month, and the day ends where its number does.
+// Past the common shapes, the same reading as readOperationDate's in one pass over the bytes: a "日" is passed over
+// wherever it stands, the first two separators end the year and the month, and the day ends where its number does.
 std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view field) {
+    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
     const text::Cp932Numerals& numerals = text::Cp932Numerals::table();
     std::array<std::int32_t, 2> yearMonth{};
     std::size_t separators = 0;
@@ -330,10 +331,9 @@ std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view fie
 }
 
 std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
-    if (const DateParts usual = usualDateParts(field); usual.year >= 0)
-        return calendarDate(usual.year, usual.month, usual.day);
-    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
-    return readCp932OperationDateInGeneral(field);
+    const DateParts usual = usualDateParts(field);
+    if (usual.year < 0) return readCp932OperationDateInGeneral(field);
+    return calendarDate(usual.year, usual.month, usual.day);
 }
 
 }  // namespace pelka
