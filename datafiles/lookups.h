@@ -149,15 +149,15 @@ private:
         return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
     }
 
-    std::vector<Rows> distinct_;          // by the number of the mapping string in texts_
-    ByteKeyIndex texts_;                  // the distinct mapping strings, as their UTF-16 bytes
-    ByteKeyIndex cp932_;                  // those that CP932 carries, as their CP932 bytes
+    std::vector<Rows> distinct_;  // by the number of the mapping string in texts_
+    ByteKeyIndex texts_;          // the distinct mapping strings, as their UTF-16 bytes
+    ByteKeyIndex cp932_;          // those that CP932 carries, as their CP932 bytes
     // No rows for no key, then for each key of cp932_ its entry in
     // distinct_: a key's number from cp932_ (-1 for none) plus one is its
     // place, so that a lookup takes its rows without a test.
     std::vector<const Rows*> cp932Rows_ = std::vector<const Rows*>(1);
-    std::vector<int> indentedRunEnd_;     // for row r: the first row after r that is not indented
-    std::vector<int> doublyRunEnd_;       // for row r: the first row after r that is not doubly indented
+    std::vector<int> indentedRunEnd_;  // for row r: the first row after r that is not indented
+    std::vector<int> doublyRunEnd_;    // for row r: the first row after r that is not doubly indented
 };
 
 }  // namespace pelka

@@ -54,11 +54,11 @@ CalendarDate calendarDate(std::int32_t year, std::int32_t month, std::int32_t da
     // A day past the month's end counts on into the next month; December has
     // 31 days, so the year never changes. Every month has 28 days, and most
     // days need no calendar.
-    if (day <= 28) return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
-                                       static_cast<std::uint8_t>(day)};
-    if (const std::int32_t length = daysInMonth(year, month); day > length) {
-        day -= length;
-        ++month;
+    if (day > 28) {
+        if (const std::int32_t length = daysInMonth(year, month); day > length) {
+            day -= length;
+            ++month;
+        }
     }
     return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
                         static_cast<std::uint8_t>(day)};
