@@ -134,17 +134,32 @@ int ByteKeyIndex::add(std::string_view key) {
     return k;
 }
 
+template <typename SameMiddle>
+int ByteKeyIndex::probe(std::size_t n, std::uint64_t head, std::uint64_t tail, std::uint64_t hash,
+                        SameMiddle sameMiddle) const {
+    for (std::size_t s = slotOf(hash);; s = (s + 1) & mask_) {
+        const Slot& slot = slots_[s];
+        if (slot.head == head && slot.tail == tail && slot.size == n && sameMiddle(slot)) return slot.key;
+        if (slot.key < 0) return -1;
+    }
+}
+
+// Keys of up to 16 bytes, nearly all that are looked up, are whole in a
+// slot; longer ones go apart, so that the usual probe saves no registers for
+// comparing their middles.
 int ByteKeyIndex::find(std::string_view key) const {
+    const std::size_t n = key.size();
+    if (n > 16) return findLong(key);
+    const Ends ends = endsOf(key.data(), n);
+    return probe(n, ends.head, ends.tail, hashOf(n, ends), [](const Slot&) { return true; });
+}
+
+int ByteKeyIndex::findLong(std::string_view key) const {
     const char* p = key.data();
     const std::size_t n = key.size();
     const Ends ends = endsOf(p, n);
-    for (std::size_t s = slotOf(hashOf(n, ends));; s = (s + 1) & mask_) {
-        const Slot& slot = slots_[s];
-        if (slot.head == ends.head && slot.tail == ends.tail && slot.size == n &&
-            (n <= 16 || sameMiddle(bytesOfKey(slot.key), p, n)))
-            return slot.key;
-        if (slot.key < 0) return -1;
-    }
+    return probe(n, ends.head, ends.tail, hashOf(n, ends),
+                 [&](const Slot& slot) { return sameMiddle(bytesOfKey(slot.key), p, n); });
 }
 
 IndexedCodeTable::IndexedCodeTable(const CodeTable& table)

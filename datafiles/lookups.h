@@ -62,6 +62,12 @@ private:
     // The slot where a probe for a key of hash `hash` starts: the hash's top
     // bits, which depend on every bit of the key's ends.
     std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+    // The number of the key of size `n`, first and last eight bytes `head`
+    // and `tail` (as a slot holds them) and hash `hash` whose slot
+    // `sameMiddle` accepts, or -1.
+    template <typename SameMiddle>
+    int probe(std::size_t n, std::uint64_t head, std::uint64_t tail, std::uint64_t hash, SameMiddle sameMiddle) const;
+    int findLong(std::string_view key) const;
     void place(const Slot& slot);
     void grow();
 
@@ -112,7 +118,7 @@ public:
     // does; any other bytes may decode to a mapping string all the same.
     Match matchCp932(std::string_view bytes) const {
         Match found;
-        if (const int k = cp932_.find(bytes); k >= 0) found.rows_ = cp932Rows_[static_cast<std::size_t>(k)];
+        found.rows_ = cp932Rows_[static_cast<std::size_t>(std::ptrdiff_t{cp932_.find(bytes)} + 1)];
         return found;
     }
 
@@ -143,12 +149,15 @@ private:
         return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
     }
 
-    std::vector<Rows> distinct_;          // by the number of the mapping string in texts_
-    ByteKeyIndex texts_;                  // the distinct mapping strings, as their UTF-16 bytes
-    ByteKeyIndex cp932_;                  // those that CP932 carries, as their CP932 bytes
-    std::vector<const Rows*> cp932Rows_;  // for each key of cp932_, its entry in distinct_
-    std::vector<int> indentedRunEnd_;     // for row r: the first row after r that is not indented
-    std::vector<int> doublyRunEnd_;       // for row r: the first row after r that is not doubly indented
+    std::vector<Rows> distinct_;  // by the number of the mapping string in texts_
+    ByteKeyIndex texts_;          // the distinct mapping strings, as their UTF-16 bytes
+    ByteKeyIndex cp932_;          // those that CP932 carries, as their CP932 bytes
+    // No rows for no key, then for each key of cp932_ its entry in
+    // distinct_: a key's number from cp932_ (-1 for none) plus one is its
+    // place, so that a lookup takes its rows without a test.
+    std::vector<const Rows*> cp932Rows_ = std::vector<const Rows*>(1);
+    std::vector<int> indentedRunEnd_;  // for row r: the first row after r that is not indented
+    std::vector<int> doublyRunEnd_;    // for row r: the first row after r that is not doubly indented
 };
 
 }  // namespace pelka

@@ -52,10 +52,13 @@ bool isDateSeparator(char16_t c) {
 CalendarDate calendarDate(std::int32_t year, std::int32_t month, std::int32_t day) {
     if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) return {};
     // A day past the month's end counts on into the next month; December has
-    // 31 days, so the year never changes.
-    if (const std::int32_t length = daysInMonth(year, month); day > length) {
-        day -= length;
-        ++month;
+    // 31 days, so the year never changes. Every month has 28 days, and most
+    // days need no calendar.
+    if (day > 28) {
+        if (const std::int32_t length = daysInMonth(year, month); day > length) {
+            day -= length;
+            ++month;
+        }
     }
     return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
                         static_cast<std::uint8_t>(day)};
@@ -223,7 +226,9 @@ inline std::optional<CalendarDate> commonShapeDate(ByteCursor cursor) {
 }
 
 // The value of one or two digits at the cursor, moving past them; -1 when
-// none stands there or a third follows.
+// none stands there. A third digit is left to the caller: it is neither a
+// date separator nor what may follow a day, so it turns the field away all
+// the same.
 template <bool fullWidth>
 std::int32_t oneOrTwoDigits(ByteCursor& cursor) {
     const auto digitAt = [&] { return fullWidth ? cursor.fullWidthDigit() : cursor.asciiDigit(); };
@@ -234,46 +239,62 @@ std::int32_t oneOrTwoDigits(ByteCursor& cursor) {
     const unsigned second = digitAt();
     if (second > 9) return static_cast<std::int32_t>(first);
     cursor.at += kWidth;
-    if (digitAt() <= 9) return -1;
     return static_cast<std::int32_t>(first * 10 + second);
 }
 
-// commonShapeDate of the shape nearly every date has: a year of four digits,
-// a month and a day of one or two, read without the general runs' checks.
-// nullopt for any other shape, which commonShapeDate reads.
+// A year, month and day as written, before calendarDate; a negative year
+// when the field is not in the shape read.
+struct DateParts {
+    std::int32_t year = -1;
+    std::int32_t month = 0;
+    std::int32_t day = 0;
+};
+
+// The parts of a date in the shape nearly every date has: a year of four
+// digits, a month and a day of one or two, all of one width, read without
+// the general runs' checks; for them commonShapeDate reads the same. A
+// fifth digit of the year is no separator, so it turns the field away.
 template <bool fullWidth>
-inline std::optional<CalendarDate> usualDate(ByteCursor cursor) {
+DateParts usualDateParts(ByteCursor cursor) {
     const unsigned char* const start = cursor.at;
     const auto year = static_cast<std::int32_t>(fourDigits(cursor, std::bool_constant<fullWidth>{}));
-    if (cursor.at == start || (fullWidth ? cursor.fullWidthDigit() : cursor.asciiDigit()) <= 9 ||
-        !skipDateSeparator(cursor))
-        return std::nullopt;
+    if (cursor.at == start || !skipDateSeparator(cursor)) return {};
     const std::int32_t month = oneOrTwoDigits<fullWidth>(cursor);
-    if (month < 0 || !skipDateSeparator(cursor)) return std::nullopt;
+    if (month < 0 || !skipDateSeparator(cursor)) return {};
     const std::int32_t day = oneOrTwoDigits<fullWidth>(cursor);
-    if (day < 0 || !endsAfterTheDay(cursor)) return std::nullopt;
-    return calendarDate(year, month, day);
+    if (day < 0 || !endsAfterTheDay(cursor)) return {};
+    return {year, month, day};
 }
 
-// Apart from readCommonShapeCp932Date and inline, so that
-// readCp932OperationDate takes it in rather than calling it.
-inline std::optional<CalendarDate> commonShapeDate(std::string_view field) {
+// The cursor over the bytes of a field.
+ByteCursor cursorOver(std::string_view field) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(field.data());
-    const ByteCursor cursor{bytes, bytes + field.size()};
-    if (cursor.asciiDigit() <= 9) {
-        if (const std::optional<CalendarDate> date = usualDate<false>(cursor)) return date;
-        return commonShapeDate<false>(cursor);
-    }
-    if (cursor.fullWidthDigit() <= 9) {
-        if (const std::optional<CalendarDate> date = usualDate<true>(cursor)) return date;
-        return commonShapeDate<true>(cursor);
-    }
+    return {bytes, bytes + field.size()};
+}
+
+// commonShapeDate of a field with digits of either width.
+std::optional<CalendarDate> commonShapeDate(std::string_view field) {
+    const ByteCursor cursor = cursorOver(field);
+    if (cursor.asciiDigit() <= 9) return commonShapeDate<false>(cursor);
+    if (cursor.fullWidthDigit() <= 9) return commonShapeDate<true>(cursor);
     return std::nullopt;
+}
+
+// usualDateParts of a field with digits of either width.
+DateParts usualDateParts(std::string_view field) {
+    const ByteCursor cursor = cursorOver(field);
+    if (cursor.asciiDigit() <= 9) return usualDateParts<false>(cursor);
+    if (cursor.fullWidthDigit() <= 9) return usualDateParts<true>(cursor);
+    return {};
 }
 
 }  // namespace
 
-std::optional<CalendarDate> readCommonShapeCp932Date(std::string_view field) { return commonShapeDate(field); }
+std::optional<CalendarDate> readCommonShapeCp932Date(std::string_view field) {
+    if (const DateParts usual = usualDateParts(field); usual.year >= 0)
+        return calendarDate(usual.year, usual.month, usual.day);
+    return commonShapeDate(field);
+}
 
 CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratch) {
     // Without a "日" the separators stand where they stand after the
@@ -284,9 +305,10 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
     return dateOf(scratch);
 }
 
-// The same reading as readOperationDate's in one pass over the bytes: a "日" is passed over wherever it stands, the
-// first two separators end the year and the month, and the day ends where its number does.
+// Past the common shapes, the same reading as readOperationDate's in one pass over the bytes: a "日" is passed over
+// wherever it stands, the first two separators end the year and the month, and the day ends where its number does.
 std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view field) {
+    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
     const text::Cp932Numerals& numerals = text::Cp932Numerals::table();
     std::array<std::int32_t, 2> yearMonth{};
     std::size_t separators = 0;
@@ -309,8 +331,9 @@ std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view fie
 }
 
 std::optional<CalendarDate> readCp932OperationDate(std::string_view field) {
-    if (const std::optional<CalendarDate> date = commonShapeDate(field)) return date;
-    return readCp932OperationDateInGeneral(field);
+    const DateParts usual = usualDateParts(field);
+    if (usual.year < 0) return readCp932OperationDateInGeneral(field);
+    return calendarDate(usual.year, usual.month, usual.day);
 }
 
 }  // namespace pelka

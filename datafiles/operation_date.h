@@ -22,8 +22,9 @@ CalendarDate readOperationDate(std::u16string_view field, std::u16string& scratc
 // characters dates are written with (text::Cp932Numerals); nullopt when the
 // bytes must be decoded.
 std::optional<CalendarDate> readCp932OperationDate(std::string_view field);
-// readCp932OperationDate character by character, whatever the shape; out of
-// line, so that the common shapes' reading saves no registers for it.
+// readCp932OperationDate of any shape: the common shapes in one pass, any
+// other character by character; out of line, so that the reading of the
+// shape nearly every date has saves no registers for it.
 std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view field);
 
 // readCp932OperationDate of the shapes nearly every file writes, read in one

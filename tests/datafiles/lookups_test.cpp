@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/datafiles/scan_lookups.h"
+#include "text/cp932_bytes.h"
 
 namespace pelka {
 namespace {
@@ -190,6 +195,74 @@ TEST(ByteKeyIndex, AnEmptyIndexFindsNothing) {
     for (const std::string_view key :
          {std::string_view(), std::string_view("\0", 1), std::string_view("abcdefghijklmnopq")})
         EXPECT_EQ(index.find(key), -1);
+}
+
+// Keys of every size up to 24, the sizes where the slot's words and the
+// probe change (4, 8, 16) among them: each is found under its own number,
+// and no key one byte away, one byte shorter or one byte longer is found.
+// Looked up from another buffer that ends where the key does.
+TEST(ByteKeyIndex, TellsKeysOfEverySizeUpTo24Apart) {
+    std::mt19937 random(20261217);
+    ByteKeyIndex index;
+    std::map<std::string, int> added;
+    for (std::size_t size = 0; size <= 24; ++size) {
+        std::string key(size, '\0');
+        for (char& byte : key) byte = static_cast<char>(random());
+        added.emplace(key, index.add(key));
+    }
+    const auto numberOf = [&](const std::string& key) {
+        const auto known = added.find(key);
+        return known != added.end() ? known->second : -1;
+    };
+    for (const auto& [key, number] : added) {
+        SCOPED_TRACE(key.size());
+        const std::unique_ptr<char[]> copy(new char[key.size() + 1]);
+        std::copy(key.begin(), key.end(), copy.get() + 1);
+        EXPECT_EQ(index.find(std::string_view(copy.get() + 1, key.size())), number);
+        std::vector<std::string> others = {key + key.substr(0, 1), key + 'x'};
+        if (!key.empty()) others.push_back(key.substr(0, key.size() - 1));
+        for (std::size_t at = 0; at < key.size(); ++at) {
+            for (const int bit : {0x01, 0x80}) {
+                std::string near = key;
+                near[at] = static_cast<char>(near[at] ^ bit);
+                others.push_back(near);
+            }
+        }
+        for (const std::string& other : others) EXPECT_EQ(index.find(other), numberOf(other));
+    }
+}
+
+// Mapping strings looked up by their CP932 bytes find the rows their text
+// finds: short and long ones, repeated ones and the empty one. A text
+// that CP932 does not carry is found by its text alone, bytes of no mapping
+// string find nothing, and neither does a table made empty.
+TEST(IndexedCodeTable, MatchesTheCp932BytesOfEachMappingStringAsItsText) {
+    const std::vector<std::u16string> mappings = {
+        u"G: 86歳～", u"1", u"3E", u"1:g(ml)",   u"b: 胸腔・縦隔",       u"E: 脊髄くも膜下硬膜外併用麻酔(CSEA)",
+        u"1",         u"",  u"é",  u"x: その他", u"B: 全身麻酔（TIVA）", u"G: 86歳～",
+    };
+    std::vector<std::u16string> labels;
+    for (std::size_t r = 0; r < mappings.size(); ++r) labels.push_back(r % 3 == 2 ? u"　子" : u"親");
+    const CodeTable table = makeTable(labels, mappings);
+    const IndexedCodeTable index(table);
+    for (const std::u16string& mapping : mappings) {
+        const std::optional<std::string> bytes = text::canonicalCp932Of(mapping);
+        const IndexedCodeTable::Match byText = index.match(mapping);
+        ASSERT_TRUE(byText);
+        if (!bytes) {
+            EXPECT_EQ(mapping, u"é");
+            continue;
+        }
+        const IndexedCodeTable::Match byBytes = index.matchCp932(*bytes);
+        ASSERT_TRUE(byBytes) << bytes->size() << " bytes";
+        EXPECT_EQ(index.findRow(byBytes), index.findRow(byText));
+        EXPECT_EQ(index.topLevelLookup(byBytes), index.topLevelLookup(byText));
+        EXPECT_EQ(index.subLevelLookup(byBytes, 0), index.subLevelLookup(byText, 0));
+    }
+    for (const std::string_view none : {"2", "G: 86", "\x82\xa0", "E: nothing like a mapping string"})
+        EXPECT_FALSE(index.matchCp932(none)) << none;
+    const IndexedCodeTable empty;
+    for (const std::string_view bytes : {"", "1", "G: 86\x8d\xce\x81\x60"}) EXPECT_FALSE(empty.matchCp932(bytes));
 }
 
 }  // namespace

@@ -128,6 +128,73 @@ TEST(Cp932OperationDate, ReadsTheCommonShapesInOnePass) {
     }
 }
 
+// The shape nearly every date has, around its edges: parts of one and two
+// digits of either width, a third digit of a month or a day (which the
+// separator or the day's end turns away, for the general reading), a fifth
+// of a year, and the days around the 28th, past which the month's length
+// counts.
+TEST(Cp932OperationDate, ReadsTheUsualShapeToItsEdges) {
+    struct Case {
+        std::string bytes;
+        std::optional<CalendarDate> date;  // nullopt: left to decoding
+    };
+    const std::string fullWidthSlash = "\x81\x5e";
+    const auto fullWidth = [&](std::string_view ascii) {
+        std::string bytes;
+        for (const char c : ascii)
+            bytes += c == '/' ? fullWidthSlash : std::string{'\x82', static_cast<char>(c - '0' + 0x4f)};
+        return bytes;
+    };
+    const Case cases[] = {
+        {"2024/1/2", CalendarDate{2024, 1, 2}},
+        {"2024/10/2", CalendarDate{2024, 10, 2}},
+        {"2024/1/20", CalendarDate{2024, 1, 20}},
+        {"2024/10/20 0:00", CalendarDate{2024, 10, 20}},
+        {"2024/100/2", CalendarDate{}},  // a month of three digits
+        {"2024/1/200", CalendarDate{}},  // a day of three
+        {"2024/010/020", CalendarDate{2024, 10, 20}},
+        {"20240/1/2", CalendarDate{}},  // a year of five
+        {"2024/1/", CalendarDate{}},
+        {"2024/1", CalendarDate{}},
+        {"2024/", CalendarDate{}},
+        {"2024", CalendarDate{}},
+        {"2024/1/2\x82", std::nullopt},  // a lone lead byte after the day
+        {"2024/1\x82/2", std::nullopt},  // a lead byte taking the separator as its trail
+        {"2024/2/28", CalendarDate{2024, 2, 28}},
+        {"2023/2/29", CalendarDate{2023, 3, 1}},
+        {"2024/2/29", CalendarDate{2024, 2, 29}},
+        {"2024/2/30", CalendarDate{2024, 3, 1}},
+        {"2024/4/30", CalendarDate{2024, 4, 30}},
+        {"2024/4/31", CalendarDate{2024, 5, 1}},
+        {"2024/12/31", CalendarDate{2024, 12, 31}},
+        {"2024/1/0", CalendarDate{}},
+        {"2024/0/1", CalendarDate{}},
+        {"1970/1/1", CalendarDate{1970, 1, 1}},
+        {"2024\x94\x4e\x31\x32\x8c\x8e\x33\x31\x93\xfa", CalendarDate{2024, 12, 31}},  // "2024年12月31日"
+        {"2024\x94\x4e\x31\x32\x8c\x8e\x33\x31\x32\x93\xfa", CalendarDate{}},          // "2024年12月312日"
+        {fullWidth("2024/1/2"), CalendarDate{2024, 1, 2}},
+        {fullWidth("2024/12/31"), CalendarDate{2024, 12, 31}},
+        {fullWidth("2023/2/29"), CalendarDate{2023, 3, 1}},
+        {fullWidth("2024/123/1"), CalendarDate{}},
+        {fullWidth("2024/1/123"), CalendarDate{}},
+        {fullWidth("20240/1/2"), CalendarDate{}},
+        {fullWidth("2024/1/2") + " 9:30", CalendarDate{2024, 1, 2}},
+        {fullWidth("2024/1/2") + "\x82\xa0", std::nullopt},  // "あ" after the day
+        {fullWidth("2024/1/") + "2", CalendarDate{2024, 1, 2}},
+    };
+    std::u16string text;
+    std::u16string scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(readCp932OperationDate(c.bytes), c.date);
+        bool read = false;
+        EXPECT_TRUE(agreesWithDecoding(c.bytes, text, scratch, read));
+        // The field cut short at each byte is read as decoding reads it too.
+        for (std::size_t size = 0; size < c.bytes.size(); ++size)
+            EXPECT_TRUE(agreesWithDecoding(c.bytes.substr(0, size), text, scratch, read)) << size;
+    }
+}
+
 // Every byte and every byte pair alone, put in at each character boundary
 // of the ways dates are written and put in place of each character:
 // whatever the neighbours make of it (a lead byte taking the next byte as
