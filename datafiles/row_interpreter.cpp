@@ -325,10 +325,14 @@ struct RowInterpreter::Impl {
     // ASCII or full-width, are read as they stand in the bytes; only other
     // characters send a field through decoding.
     static std::int32_t numberOf(TextField text) { return text::readInteger(text); }
+    // The one ASCII digit that most number fields hold is read here, as a
+    // plain integer: through the optional of readCp932Integer every number
+    // step went by way of the stack.
     std::int32_t numberOf(ByteField bytes) {
-        if (const std::optional<std::int32_t> number = text::readCp932Integer(bytes)) return *number;
-        return text::readInteger(textOf(bytes));
+        if (bytes.size() == 1 && static_cast<unsigned>(bytes[0] - '0') <= 9) return bytes[0] - '0';
+        return numberOfAny(bytes);
     }
+    std::int32_t numberOfAny(ByteField bytes);
     CalendarDate dateOf(TextField text) { return readOperationDate(text, dateScratch); }
     CalendarDate dateOf(ByteField bytes) {
         if (const std::optional<CalendarDate> date = readCp932OperationDate(bytes)) return *date;
@@ -651,6 +655,11 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
         case FieldRule::cause2:
         case FieldRule::cause3: break;
     }
+}
+
+std::int32_t RowInterpreter::Impl::numberOfAny(ByteField bytes) {
+    if (const std::optional<std::int32_t> number = text::readCp932IntegerInGeneral(bytes)) return *number;
+    return text::readInteger(textOf(bytes));
 }
 
 IndexedCodeTable::Match RowInterpreter::Impl::matchAsText(const IndexedCodeTable& t, ByteField bytes) {
