@@ -459,8 +459,7 @@ struct RowInterpreter::Impl {
     void tellUnresolved(const IncidentLine<Field>& line);
 
     template <bool Observed, typename Field>
-    void applyPatientItem(const CaseStep& step, Field value, const std::optional<CalendarDate>& dateOfYear,
-                          PatientLine<Field>& line);
+    void applyPatientItem(const CaseStep& step, Field value, CalendarDate dateOfYear, PatientLine<Field>& line);
     template <bool Observed, typename Field>
     void surgicalSite2(Field value, PatientLine<Field>& line);
     template <bool Observed, typename Field>
@@ -582,8 +581,9 @@ template <bool Observed, typename FieldList>
 LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* patients, IncidentTable* incidents,
                                                std::optional<std::int32_t> onlyYear, bool firstLine, bool lineEmpty) {
     using Field = FieldOf<FieldList>;
-    // The date that decided the year is the line's date: it is not read twice.
-    std::optional<CalendarDate> dateOfYear;
+    // The date that decided the year is the line's date: it is not read
+    // twice. No date (the default) when no year was asked for.
+    CalendarDate dateOfYear;
     if (onlyYear) {
         const CalendarDate date = dateField ? dateOf(fieldOrEmpty(fields, *dateField)) : CalendarDate{};
         if (!date.isDate() || date.year != *onlyYear) return leftOut(fields, lineEmpty, firstLine, date);
@@ -611,8 +611,8 @@ LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* p
 }
 
 template <bool Observed, typename Field>
-void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
-                                            const std::optional<CalendarDate>& dateOfYear, PatientLine<Field>& line) {
+void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value, CalendarDate dateOfYear,
+                                            PatientLine<Field>& line) {
     const PatientItem& item = *step.item;
     // Most coded items are plain codes: they are asked for first, before
     // the switch's tests.
@@ -624,8 +624,8 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value,
     }
     switch (step.rule) {
         case FieldRule::date: {
-            if (step.decidesYear && dateOfYear) {
-                line.rows.operationDate.setWithinRoom(line.row, *dateOfYear);
+            if (step.decidesYear && dateOfYear.isDate()) {
+                line.rows.operationDate.setWithinRoom(line.row, dateOfYear);
                 break;
             }
             const CalendarDate date = dateOf(value);
