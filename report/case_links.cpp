@@ -41,7 +41,7 @@ std::optional<std::size_t> CaseLinks::caseOf(std::size_t incident, std::int32_t 
 }
 
 void CaseLinks::take(std::size_t row, std::int32_t patientNumber) {
-    taken_[row] = true;
+    taken_[row] = 1;
     if (byNumber_) ++queues_.find(patientNumber)->second.next;
 }
 

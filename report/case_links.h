@@ -30,7 +30,7 @@ public:
     std::optional<std::size_t> caseOf(std::size_t incident, std::int32_t patientNumber) const;
     // Marks `row`, found by caseOf for this incident, as written.
     void take(std::size_t row, std::int32_t patientNumber);
-    bool isTaken(std::size_t row) const { return taken_[row]; }
+    bool isTaken(std::size_t row) const { return taken_[row] != 0; }
     // Separate incident file: whether any case row holds `patientNumber`,
     // taken or not.
     bool hasCaseNumbered(std::int32_t patientNumber) const { return queues_.contains(patientNumber); }
@@ -41,9 +41,11 @@ private:
         std::size_t end = 0;
     };
 
-    explicit CaseLinks(std::size_t caseCount) : taken_(caseCount, false) {}
+    explicit CaseLinks(std::size_t caseCount) : taken_(caseCount, 0) {}
 
-    std::vector<bool> taken_;
+    // A byte a row, not std::vector<bool>: the writer asks about every row,
+    // and a byte is one load where a bit is a shift and a mask on top.
+    std::vector<std::uint8_t> taken_;
     bool byNumber_ = false;
     std::vector<std::int64_t> carryingRow_;
     std::unordered_map<std::int32_t, Queue> queues_;
