@@ -630,8 +630,9 @@ std::uintptr_t* appendDelimiterRun(std::size_t run, std::uintptr_t end, std::uin
 // The delimiters among the last 64 units of a line, bit 0 standing for the
 // unit at `base`: those of the run of delimiters that closes the line, as
 // most case lines end in some twenty fields left empty, are written as a
-// run, with no bit visited; the others one by one.
-std::uintptr_t* appendLastStep(std::uint64_t found, std::uintptr_t base, std::uintptr_t* out) {
+// run, with no bit visited; the others one by one. Asked inline, as a call
+// of its own costs every line more than its body does.
+inline std::uintptr_t* appendLastStep(std::uint64_t found, std::uintptr_t base, std::uintptr_t* out) {
     const auto run = static_cast<std::size_t>(std::countl_one(found));
     out = appendDelimiters(run == kStepUnits ? 0 : found & (~std::uint64_t{0} >> run), base, out);
     return appendDelimiterRun(run, base + kStepUnits, out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -504,6 +505,50 @@ TEST(SplitFields, OneUnitSplitsOfBytesAndTextAreThoseOfAPlainScan) {
         splitFieldsInto(line, u"\t", text, most);
         return std::span<const std::u16string_view>(text);
     });
+}
+
+// Runs of delimiters across the steps of the byte split: at the line's
+// start and end, over the edge of the first step cut short and of whole
+// steps, filling a step and more. Each line is split into a room made for
+// it alone, so that what a closing run writes past its last address must
+// fit the room as first made, and under limits that fall within the run.
+TEST(SplitFields, RunsOfDelimitersSplitAsAPlainScanIntoAFreshRoom) {
+    struct Case {
+        std::size_t length;
+        std::size_t runStart;
+        std::size_t run;
+    };
+    const std::vector<Case> cases = {
+        {8, 0, 8},    {17, 3, 14},   {63, 0, 63},    {64, 0, 64},    {64, 1, 63},   {65, 0, 1},
+        {65, 1, 64},  {100, 30, 40}, {100, 36, 64},  {128, 64, 64},  {129, 0, 129}, {129, 1, 64},
+        {200, 8, 60}, {200, 0, 72},  {220, 199, 21}, {220, 150, 70}, {300, 44, 20}, {300, 100, 200},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> units(c.length, 'x');
+        std::fill_n(units.begin() + static_cast<std::ptrdiff_t>(c.runStart), c.run, ',');
+        const std::string_view line(units.data(), units.size());
+        std::vector<std::string_view> full;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != ',') continue;
+            full.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+        full.push_back(line.substr(start));
+        for (const std::size_t most : {std::size_t{1}, c.runStart + 1, c.runStart + c.run / 2 + 1,
+                                       c.runStart + c.run + 1, static_cast<std::size_t>(-1)}) {
+            Cp932Fields fields;
+            splitCp932FieldsInto(line, ',', fields, most);
+            ASSERT_EQ(fields.size(), std::min(most, full.size()))
+                << "length " << c.length << ", run " << c.run << " from " << c.runStart << ", most " << most;
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                const std::string_view got = fields.view()[k];
+                ASSERT_TRUE(got.data() == full[k].data() && got.size() == full[k].size())
+                    << "field " << k << ", length " << c.length << ", run " << c.run << " from " << c.runStart
+                    << ", most " << most;
+            }
+        }
+    }
 }
 
 // Lines long enough for the block scan, with delimiters at every position
