@@ -476,15 +476,17 @@ std::uint64_t delimitersInChunk(const char16_t* p, char16_t delimiter) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits, hits))) & 0xFFu;
 }
 
-// Which of the 64 units at p are `delimiter`, one bit each, lowest first.
-std::uint64_t delimitersInStep(const char* p, char delimiter) {
-    const __m128i wanted = _mm_set1_epi8(delimiter);
+// Which of the 64 bytes at p are the byte that fills `wanted`, one bit
+// each, lowest first.
+std::uint64_t bytesInStep(const char* p, __m128i wanted) {
     const auto hits = [&](std::size_t at) {
         const auto found = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), wanted);
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found)));
     };
     return hits(0) | hits(16) << 16 | hits(32) << 32 | hits(48) << 48;
 }
+// Which of the 64 units at p are `delimiter`, one bit each, lowest first.
+std::uint64_t delimitersInStep(const char* p, char delimiter) { return bytesInStep(p, _mm_set1_epi8(delimiter)); }
 std::uint64_t delimitersInStep(const char16_t* p, char16_t delimiter) {
     const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
     const auto hits = [&](std::size_t at) {
@@ -601,32 +603,39 @@ std::uintptr_t* appendDelimiters(std::uint64_t found, std::uintptr_t base, std::
 }
 
 // Appends the addresses of `run` delimiters side by side, the last just
-// before `end`. They are written four at a time, so up to three more
-// addresses are written past them: the room keeps kRunSpill for those.
-constexpr std::size_t kRunSpill = 3;
+// before `end`. They are written eight at a time, two to a store, so up to
+// seven more addresses are written past them: the room keeps kRunSpill for
+// those.
+constexpr std::size_t kRunSpill = 7;
 std::uintptr_t* appendDelimiterRun(std::size_t run, std::uintptr_t end, std::uintptr_t* out) {
     const std::uintptr_t first = end - run;
-    __m128i low = _mm_set_epi64x(static_cast<long long>(first + 1), static_cast<long long>(first));
-    __m128i high = _mm_add_epi64(low, _mm_set1_epi64x(2));
-    const __m128i four = _mm_set1_epi64x(4);
-    for (std::size_t k = 0; k < run; k += 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), high);
-        low = _mm_add_epi64(low, four);
-        high = _mm_add_epi64(high, four);
+    __m128i a = _mm_set_epi64x(static_cast<long long>(first + 1), static_cast<long long>(first));
+    __m128i b = _mm_add_epi64(a, _mm_set1_epi64x(2));
+    __m128i c = _mm_add_epi64(a, _mm_set1_epi64x(4));
+    __m128i d = _mm_add_epi64(a, _mm_set1_epi64x(6));
+    const __m128i eight = _mm_set1_epi64x(8);
+    for (std::uintptr_t* at = out; at < out + run; at += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 6), d);
+        a = _mm_add_epi64(a, eight);
+        b = _mm_add_epi64(b, eight);
+        c = _mm_add_epi64(c, eight);
+        d = _mm_add_epi64(d, eight);
     }
     return out + run;
 }
 
-// The delimiters among the last `rest` units of a line, which end it (at
-// most a step): those of the run of delimiters that closes the line, as
+// The delimiters among the last 64 units of a line, bit 0 standing for the
+// unit at `base`: those of the run of delimiters that closes the line, as
 // most case lines end in some twenty fields left empty, are written as a
-// run, with no bit visited; the others one by one.
-std::uintptr_t* appendLastDelimiters(std::uint64_t found, std::uintptr_t base, std::size_t rest, std::uintptr_t* out) {
-    const auto run = static_cast<std::size_t>(std::countl_one(found << (kStepUnits - rest)));
-    const std::uint64_t beforeRun = run == rest ? 0 : found & (~std::uint64_t{0} >> (kStepUnits - (rest - run)));
-    out = appendDelimiters(beforeRun, base, out);
-    return appendDelimiterRun(run, base + rest, out);
+// run, with no bit visited; the others one by one. Asked inline, as a call
+// of its own costs every line more than its body does.
+inline std::uintptr_t* appendLastStep(std::uint64_t found, std::uintptr_t base, std::uintptr_t* out) {
+    const auto run = static_cast<std::size_t>(std::countl_one(found));
+    out = appendDelimiters(run == kStepUnits ? 0 : found & (~std::uint64_t{0} >> run), base, out);
+    return appendDelimiterRun(run, base + kStepUnits, out);
 }
 
 #else
@@ -672,25 +681,30 @@ std::size_t cp932FieldEnds(std::string_view line, char delimiter, std::vector<st
     std::size_t p = 0;  // the first unit not yet scanned
 #if PELKA_SSE2
     // The last 64 units of the line are read apart for the run that closes
-    // it, whatever step it starts in; the steps before them stop short of
-    // them, the last of those cut to the units not yet read.
+    // it, whatever step it starts in; the steps before them are whole but
+    // the first, cut to the units the others leave over.
     if (size >= kStepUnits) {
+        const __m128i wanted = _mm_set1_epi8(delimiter);
         const std::size_t lastStep = size - kStepUnits;
-        for (; lastStep - p >= kStepUnits; p += kStepUnits) {
+        if (const std::size_t lead = size % kStepUnits; lead != 0) {
             if (out >= guard && !goesOn()) return fieldCount();
-            out = appendDelimiters(delimitersInStep(data + p, delimiter), origin + p, out);
+            out = appendDelimiters(bytesInStep(data, wanted) & ~(~std::uint64_t{0} << lead), origin, out);
+            p = lead;
         }
-        if (p < lastStep) {
+        for (; p != lastStep; p += kStepUnits) {
             if (out >= guard && !goesOn()) return fieldCount();
-            const std::uint64_t before = ~(~std::uint64_t{0} << (lastStep - p));
-            out = appendDelimiters(delimitersInStep(data + p, delimiter) & before, origin + p, out);
-            p = lastStep;
+            out = appendDelimiters(bytesInStep(data + p, wanted), origin + p, out);
         }
-    }
-    if (p < size && size >= kChunkUnits<char>) {
         if (out >= guard && !goesOn()) return fieldCount();
-        out = appendLastDelimiters(delimitersInTail(line, p, delimiter), origin + p, size - p, out);
-        p = size;
+        out = appendLastStep(bytesInStep(data + p, wanted), origin + p, out);
+        return fieldCount();
+    }
+    if (size >= kChunkUnits<char>) {
+        if (out >= guard && !goesOn()) return fieldCount();
+        // The line as the end of a step that starts before it.
+        const std::size_t before = kStepUnits - size;
+        out = appendLastStep(delimitersInTail(line, 0, delimiter) << before, origin - before, out);
+        return fieldCount();
     }
 #endif
     // Lines shorter than a chunk, and every line where SSE2 is not built.

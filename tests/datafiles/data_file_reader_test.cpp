@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -504,6 +505,55 @@ TEST(SplitFields, OneUnitSplitsOfBytesAndTextAreThoseOfAPlainScan) {
         splitFieldsInto(line, u"\t", text, most);
         return std::span<const std::u16string_view>(text);
     });
+}
+
+// Runs of delimiters across the steps of the byte split: at the line's
+// start and end, over the edge of the first step cut short and of whole
+// steps, filling a step and more, and a run that closes the line after
+// another. Each line is split into a room made for it alone, so that what a
+// closing run writes past its last address must fit the room as first
+// made (the last case leaves the least room there), and under limits that
+// fall within the runs.
+TEST(SplitFields, RunsOfDelimitersSplitAsAPlainScanIntoAFreshRoom) {
+    struct Case {
+        std::size_t length;
+        std::size_t runStart;
+        std::size_t run;
+        std::size_t closingRun;
+    };
+    const std::vector<Case> cases = {
+        {8, 0, 8, 0},      {17, 3, 14, 0},   {63, 0, 63, 0},    {64, 0, 64, 0},    {64, 1, 63, 0},   {65, 0, 1, 0},
+        {65, 1, 64, 0},    {100, 30, 40, 0}, {100, 36, 64, 0},  {128, 64, 64, 0},  {129, 0, 129, 0}, {129, 1, 64, 0},
+        {200, 8, 60, 0},   {200, 0, 72, 0},  {220, 199, 21, 0}, {220, 150, 70, 0}, {300, 44, 20, 0}, {300, 100, 200, 0},
+        {220, 20, 30, 21}, {40, 0, 3, 9},    {128, 6, 64, 57},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> units(c.length, 'x');
+        std::fill_n(units.begin() + static_cast<std::ptrdiff_t>(c.runStart), c.run, ',');
+        std::fill_n(units.end() - static_cast<std::ptrdiff_t>(c.closingRun), c.closingRun, ',');
+        const std::string_view line(units.data(), units.size());
+        std::vector<std::string_view> full;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != ',') continue;
+            full.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+        full.push_back(line.substr(start));
+        for (const std::size_t most : {std::size_t{1}, c.runStart + 1, c.runStart + c.run / 2 + 1,
+                                       full.size() - c.closingRun / 2, static_cast<std::size_t>(-1)}) {
+            Cp932Fields fields;
+            splitCp932FieldsInto(line, ',', fields, most);
+            ASSERT_EQ(fields.size(), std::min(most, full.size()))
+                << "length " << c.length << ", run " << c.run << " from " << c.runStart << ", most " << most;
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                const std::string_view got = fields.view()[k];
+                ASSERT_TRUE(got.data() == full[k].data() && got.size() == full[k].size())
+                    << "field " << k << ", length " << c.length << ", run " << c.run << " from " << c.runStart
+                    << ", most " << most;
+            }
+        }
+    }
 }
 
 // Lines long enough for the block scan, with delimiters at every position
