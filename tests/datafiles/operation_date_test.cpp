@@ -24,12 +24,27 @@ bool agreesWithDecoding(const std::string& bytes, std::u16string& text, std::u16
     return *date == readOperationDate(text, scratch);
 }
 
+struct DateCase {
+    std::string bytes;
+    std::optional<CalendarDate> date;  // nullopt: left to decoding
+};
+
+// The date read from the case's bytes, and the same as decoding reads;
+// with `cutShort`, also the field cut short at each byte.
+void expectDate(const DateCase& c, bool cutShort) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    std::u16string text;
+    std::u16string scratch;
+    bool read = false;
+    EXPECT_EQ(readCp932OperationDate(c.bytes), c.date);
+    EXPECT_TRUE(agreesWithDecoding(c.bytes, text, scratch, read));
+    if (!cutShort) return;
+    for (std::size_t size = 0; size < c.bytes.size(); ++size)
+        EXPECT_TRUE(agreesWithDecoding(c.bytes.substr(0, size), text, scratch, read)) << size;
+}
+
 TEST(Cp932OperationDate, IsTheDateOfTheDecodedBytesOrNothing) {
-    struct Case {
-        std::string bytes;
-        std::optional<CalendarDate> date;  // nullopt: left to decoding
-    };
-    const Case cases[] = {
+    const DateCase cases[] = {
         {"2011/4/1", CalendarDate{2011, 4, 1}},
         {"2011/4/1 10:30", CalendarDate{2011, 4, 1}},
         {"\x82\x51\x82\x4f\x82\x50\x82\x50\x81\x5e\x82\x53\x81\x5e\x82\x50",
@@ -75,14 +90,7 @@ TEST(Cp932OperationDate, IsTheDateOfTheDecodedBytesOrNothing) {
         {"2011/13/1", CalendarDate{}},
         {"2011/4/32", CalendarDate{}},
     };
-    std::u16string text;
-    std::u16string scratch;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(readCp932OperationDate(c.bytes), c.date);
-        bool read = false;
-        EXPECT_TRUE(agreesWithDecoding(c.bytes, text, scratch, read));
-    }
+    for (const DateCase& c : cases) expectDate(c, false);
 }
 
 // The shapes read in one pass are those nearly every file writes; the
@@ -134,10 +142,6 @@ TEST(Cp932OperationDate, ReadsTheCommonShapesInOnePass) {
 // of a year, and the days around the 28th, past which the month's length
 // counts.
 TEST(Cp932OperationDate, ReadsTheUsualShapeToItsEdges) {
-    struct Case {
-        std::string bytes;
-        std::optional<CalendarDate> date;  // nullopt: left to decoding
-    };
     const std::string fullWidthSlash = "\x81\x5e";
     const auto fullWidth = [&](std::string_view ascii) {
         std::string bytes;
@@ -145,7 +149,7 @@ TEST(Cp932OperationDate, ReadsTheUsualShapeToItsEdges) {
             bytes += c == '/' ? fullWidthSlash : std::string{'\x82', static_cast<char>(c - '0' + 0x4f)};
         return bytes;
     };
-    const Case cases[] = {
+    const DateCase cases[] = {
         {"2024/1/2", CalendarDate{2024, 1, 2}},
         {"2024/10/2", CalendarDate{2024, 10, 2}},
         {"2024/1/20", CalendarDate{2024, 1, 20}},
@@ -182,17 +186,7 @@ TEST(Cp932OperationDate, ReadsTheUsualShapeToItsEdges) {
         {fullWidth("2024/1/2") + "\x82\xa0", std::nullopt},  // "あ" after the day
         {fullWidth("2024/1/") + "2", CalendarDate{2024, 1, 2}},
     };
-    std::u16string text;
-    std::u16string scratch;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(readCp932OperationDate(c.bytes), c.date);
-        bool read = false;
-        EXPECT_TRUE(agreesWithDecoding(c.bytes, text, scratch, read));
-        // The field cut short at each byte is read as decoding reads it too.
-        for (std::size_t size = 0; size < c.bytes.size(); ++size)
-            EXPECT_TRUE(agreesWithDecoding(c.bytes.substr(0, size), text, scratch, read)) << size;
-    }
+    for (const DateCase& c : cases) expectDate(c, true);
 }
 
 // Every byte and every byte pair alone, put in at each character boundary
