@@ -128,8 +128,10 @@ void CaseLines::append(CaseLines&& later) {
     appendListed(incompleteIncidents, later.incompleteIncidents, incidentRows);
     if (!incidentFault) incidentFault = later.incidentFault;
     if (!otherFault) otherFault = later.otherFault;
-    incidentLines.append(later.incidentLines.view());
-    // The most of the report: kept where it was written, not copied.
+    // The report's lines stay where they were written: copied behind
+    // these, they would only fill fresh memory once more.
+    laterIncidentLines.push_back(std::move(later.incidentLines));
+    for (LineBytes& lines : later.laterIncidentLines) laterIncidentLines.push_back(std::move(lines));
     laterOtherLines.push_back(std::move(later.otherLines));
     for (LineBytes& lines : later.laterOtherLines) laterOtherLines.push_back(std::move(lines));
     incidentsWritten += later.incidentsWritten;

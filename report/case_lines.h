@@ -74,6 +74,7 @@ public:
     std::u16string errorLines;                      // "number:marks" of each faulty case row, lines ending in CR LF
     std::vector<ListedRow> faultyRows;              // in row order
     LineBytes incidentLines;                        // each complete incident on its case's line, in incident order
+    std::vector<LineBytes> laterIncidentLines;      // and after them, those of later pieces in buffers of their own
     std::u16string incompleteLines;  // "number" and marks of each incomplete incident, lines ending in CR LF
     std::vector<ListedRow> incompleteIncidents;  // in row order
     std::optional<LineFault> incidentFault;      // the first incident line that cannot be written

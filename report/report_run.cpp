@@ -418,6 +418,7 @@ ReportBytes reportBytes(std::u16string_view summary, CaseLines& lines) {
     head.append(kCaseKeyLine);
     ReportBytes report(head);
     report.add(std::move(lines.incidentLines));
+    for (LineBytes& later : lines.laterIncidentLines) report.add(std::move(later));
     report.add(std::move(lines.otherLines));
     for (LineBytes& later : lines.laterOtherLines) report.add(std::move(later));
     return report;

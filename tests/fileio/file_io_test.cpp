@@ -74,6 +74,20 @@ TEST_F(FileIoTest, ContentInPartsIsWrittenAsOne) {
     EXPECT_EQ(asked, (std::vector<std::size_t>{0, 6, 6 + (1u << 20)}));
     EXPECT_EQ(readBytes(target), whole);
     EXPECT_EQ(entries(), 1u);
+
+    // Parts of many blocks, whose ends fall between the points where the
+    // file is sent on to disk as it is written.
+    std::string large;
+    std::vector<std::string> pieces;
+    for (const std::size_t size :
+         {std::size_t{5} << 20 | 3, std::size_t{1}, (std::size_t{4} << 20) - 1, std::size_t{9} << 20 | 5}) {
+        pieces.emplace_back(size, static_cast<char>('c' + pieces.size()));
+        large += pieces.back();
+    }
+    const std::vector<std::string_view> largeParts(pieces.begin(), pieces.end());
+    ASSERT_TRUE(writeFileAtomically(target, ByteParts(largeParts)).ok());
+    EXPECT_EQ(readBytes(target), large);
+    EXPECT_EQ(entries(), 1u);
 }
 
 // A fault lasts as long as its guard, and an inner one gives way to the outer again.
