@@ -13,9 +13,12 @@
 # machine still moves the figures: the load average is shown.
 #
 #   bench/compare.sh [RUNS]
+# The command line is the release build guided by its training runs
+# (scripts/build-trained.sh), as the Debian package is built.
 # Environment: PELKA_BENCH_BUILD  build folder (default: build-bench beside bench/)
 #              PELKA_BENCH_DATA   where the case files are kept between runs
 #                                 (default: $TMPDIR/pelka_bench_data)
+#              PELKA_BENCH_PLAIN  1: the release build without the training
 set -euo pipefail
 
 runs=${1:-3}
@@ -28,13 +31,17 @@ for tool in iconv /usr/bin/time cmake taskset; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 2; }
 done
 
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DPELKA_BUILD_UI=OFF -DPELKA_BUILD_TESTS=OFF >/dev/null
+options=(-DPELKA_BUILD_UI=OFF -DPELKA_BUILD_TESTS=OFF -DPELKA_BUILD_BENCH=ON)
+if [ "${PELKA_BENCH_PLAIN:-0}" = 1 ]; then
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${options[@]}" -DPELKA_PROFILE= >/dev/null
+  cmake --build "$build" --target pelka_book_cli make_cases >/dev/null
+  built="release build without training"
+else
+  bash "$root/scripts/build-trained.sh" "$build" "${options[@]}" -- pelka_book_cli make_cases >/dev/null
+  built="release build trained on its own runs"
 fi
-cmake --build "$build" -j2 --target pelka_book_cli make_cases >/dev/null
 cli=$build/app/pelka_book_cli
 
 # The case files depend only on the generator, so they are made once.
@@ -110,6 +117,7 @@ size_small=$(stat -c %s "$small")
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
 echo "$(nproc) cores (one run on core $first_core, two on $two_cores); load average before $load_before, after $load_after"
+echo "pelka_book_cli: $built"
 awk -v runs="$runs" -v tc="$t_cat" -v ti="$t_iconv" -v tb="$t_big" -v ts="$t_small" -v t2="$t_two" \
     -v rb="$rss_big" -v rs="$rss_small" -v r2="$rss_two" -v sb="$size_big" -v ss="$size_small" 'BEGIN {
   mb = 1000000

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the programs for release and writes dist/pelka-book_<version>_amd64.deb
+# Builds the programs for release (trained: scripts/build-trained.sh) and
+# writes dist/pelka-book_<version>_amd64.deb
 # (the window, the command line, the desktop entry, the metainfo and the icon;
 # the dependencies are found by dpkg-shlibdeps). Then checks the package: its
 # command line, unpacked into a temporary folder, must write the same report
@@ -19,9 +20,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DPELKA_BUILD_TESTS=OFF -DPELKA_BUILD_BENCH=OFF
-cmake --build build-deb
+# A release build guided by the command line's training runs.
+bash scripts/build-trained.sh build-deb -DCMAKE_INSTALL_PREFIX=/usr -DPELKA_BUILD_TESTS=OFF -DPELKA_BUILD_BENCH=OFF
 (cd build-deb && cpack -G DEB)
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build-deb/CPackConfig.cmake)
 deb=pelka-book_${version}_amd64.deb
