@@ -26,28 +26,84 @@ host_build=build-wine-host
 [ -f build-test/CMakeCache.txt ] && host_build=build-test
 
 # build_host TARGET...: builds targets for the build machine: the CP932 table
-# maker that the Windows build runs, and the command line whose reports the
-# Windows one must equal.
+# maker that the Windows build runs, the command line whose reports the
+# Windows one must equal, and the maker of the training cases.
 build_host() {
   if [ "$host_build" = build-wine-host ]; then
     bash scripts/install-deps.sh
-    cmake -S . -B build-wine-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKA_BUILD_UI=OFF \
-      -DPELKA_BUILD_BENCH=OFF >/dev/null
+    cmake -S . -B build-wine-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKA_BUILD_UI=OFF >/dev/null
   fi
   cmake --build "$host_build" --target "$@"
 }
 
-# build_windows TARGET...: builds targets for Windows (Release, with the
-# window and its tests) in build-win, against the static Qt for Windows.
-build_windows() {
+# What every Windows build needs: the cross compiler, the static Qt for
+# Windows and the build machine's targets TARGET....
+prepare_windows_build() {
   install_packages g++-mingw-w64-x86-64-posix googletest librsvg2-bin icoutils
   bash scripts/windows/build-qt.sh
-  build_host make_cp932_tables
-  cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  build_host make_cp932_tables "$@"
+}
+
+# configure_windows FOLDER [CMAKE_ARGUMENT...]: a Release build for Windows in
+# FOLDER, against the static Qt for Windows.
+configure_windows() {
+  local folder=$1
+  shift
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DPELKA_CP932_TABLE_MAKER="$PWD/$host_build/text/make_cp932_tables" \
-    -DPELKA_BUILD_BENCH=OFF -DCMAKE_INSTALL_BINDIR=. >/dev/null
+    -DPELKA_BUILD_BENCH=OFF -DCMAKE_INSTALL_BINDIR=. "$@" >/dev/null
+}
+
+# build_windows TARGET...: builds targets for Windows (Release, with the
+# window and its tests) in build-win.
+build_windows() {
+  prepare_windows_build
+  configure_windows build-win
   cmake --build build-win --target "$@"
+}
+
+# The build the Windows packages are made from: trained, without the tests.
+release_build=build-win-release
+
+# build_windows_trained TARGET...: builds targets for Windows in
+# $release_build, guided by a profile of the command line's training runs
+# under Wine, as scripts/build-trained.sh does on Linux: the command line is
+# built with counters, runs the training of scripts/training.sh in a
+# throwaway Wine prefix, and the targets are built again from the profile.
+# Fails unless the trained command line writes the same report of the
+# training cases as the counting one.
+build_windows_trained() {
+  prepare_windows_build make_cases
+  configure_windows "$release_build" -DPELKA_BUILD_TESTS=OFF -DPELKA_PROFILE=generate
+  cmake --build "$release_build" --target pelka_book_cli
+  source scripts/training.sh
+  training_work=$(mktemp -d)
+  trap 'rm -rf "$training_work"' EXIT
+  "$host_build/bench/make_cases" "$training_cases" "$training_work/train" "$training_year" >/dev/null
+  rm -f "$training_work/train.utf16.csv"
+  rm -rf "$release_build/profile"
+  new_wine_prefix "$training_work/wine"
+  train_on run_windows_cli windows_path "$training_work/train.sjis.csv" "$training_work"
+  if [ ! -s "$training_work/counted.txt" ] || [ -z "$(ls -A "$release_build/profile" 2>/dev/null)" ]; then
+    echo "The Windows training runs made no report or no profile." >&2
+    return 1
+  fi
+  configure_windows "$release_build" -DPELKA_BUILD_TESTS=OFF -DPELKA_PROFILE=use
+  cmake --build "$release_build" --target "$@"
+  if ! trained_writes_the_same run_windows_cli windows_path "$training_work/train.sjis.csv" "$training_work"; then
+    echo "The trained Windows command line writes another report." >&2
+    return 1
+  fi
+  rm -rf "$training_work"
+  trap - EXIT
+}
+
+# The command line of $release_build under Wine, with the settings folder of
+# the training, saying nothing.
+run_windows_cli() {
+  run_in_wine "$training_work/appdata" "$training_work/temp" "$release_build/app/pelka_book_cli.exe" "$@" \
+    >/dev/null 2>&1
 }
 
 # The sample of examples/ with the hospital values of scripts/run.sh.

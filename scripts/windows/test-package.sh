@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 source scripts/windows/cross-build.sh
 
 bash scripts/windows/package.sh
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build-win/CPackConfig.cmake)
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$release_build/CPackConfig.cmake")
 name=pelka_book-$version-win64
 build_host pelka_book_cli
 
