@@ -46,16 +46,13 @@ cmake --build "$build" --target pelka_book_cli make_cases
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/make_cases" "$training_cases" "$work/train" "$training_year" >/dev/null
-rm -f "$work/train.utf16.csv"
-# Only the command line's runs make the profile, not the generator's.
-rm -rf "$build/profile"
+make_training_cases "$build/bench/make_cases" "$work" "$build/profile"
 mkdir "$work/settings"
 cli=$build/app/pelka_book_cli
 run_cli() { XDG_DATA_HOME="$work/settings" "$cli" "$@" >/dev/null 2>&1; }
 as_it_is() { printf '%s' "$1"; }
 train_on run_cli as_it_is "$work/train.sjis.csv" "$work"
-[ -s "$work/counted.txt" ] && [ -n "$(ls -A "$build/profile" 2>/dev/null)" ] \
+training_made_a_profile "$work" "$build/profile" \
   || { echo "build-trained.sh: the training runs made no report or no profile" >&2; exit 1; }
 
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${cmake_args[@]}" -DPELKA_PROFILE=use >/dev/null

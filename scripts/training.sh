@@ -11,6 +11,21 @@ training_year=2025
 training_hospital=(--hospital-type 1 --location 4 --beds 612 --operations 5840 --stopped-cases 3
   --specialists 9 --full-time 14 --part-time 4 --rotators 6)
 
+# make_training_cases MAKER FOLDER PROFILE_DIR: the training cases in
+# FOLDER/train.sjis.csv, made by bench/make_cases at MAKER; then the profile
+# is emptied, so that only the command line's runs make it, not the maker's.
+make_training_cases() {
+  "$1" "$training_cases" "$2/train" "$training_year" >/dev/null
+  rm -f "$2/train.utf16.csv"
+  rm -rf "$3"
+}
+
+# training_made_a_profile OUT_FOLDER PROFILE_DIR: whether the training runs
+# wrote the report of the training cases and a profile.
+training_made_a_profile() {
+  [ -s "$1/counted.txt" ] && [ -n "$(ls -A "$2" 2>/dev/null)" ]
+}
+
 # report_of_cases RUN PATH CASES_FILE REPORT: the report of the training
 # cases, read as a single file.
 report_of_cases() {

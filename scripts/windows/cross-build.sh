@@ -80,12 +80,10 @@ build_windows_trained() {
   source scripts/training.sh
   training_work=$(mktemp -d)
   trap 'rm -rf "$training_work"' EXIT
-  "$host_build/bench/make_cases" "$training_cases" "$training_work/train" "$training_year" >/dev/null
-  rm -f "$training_work/train.utf16.csv"
-  rm -rf "$release_build/profile"
+  make_training_cases "$host_build/bench/make_cases" "$training_work" "$release_build/profile"
   new_wine_prefix "$training_work/wine"
   train_on run_windows_cli windows_path "$training_work/train.sjis.csv" "$training_work"
-  if [ ! -s "$training_work/counted.txt" ] || [ -z "$(ls -A "$release_build/profile" 2>/dev/null)" ]; then
+  if ! training_made_a_profile "$training_work" "$release_build/profile"; then
     echo "The Windows training runs made no report or no profile." >&2
     return 1
   fi
