@@ -73,8 +73,8 @@ LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::
 
 // The size of the blocks in which files are read and decoded. A block is
 // read again from the processor's cache while its lines are interpreted:
-// with 256 KB a block, a million CP932 cases took some 5% less time on one
-// core and on two than with 1 MB, UTF-16 files the same; 512 KB gained
+// with 256 KB a block, a million CP932 cases took some 3–5% less time on
+// one core and on two than with 1 MB, UTF-16 files the same; 512 KB gained
 // nothing.
 inline constexpr std::size_t kDataFileBlockBytes = std::size_t{1} << 18;
 

@@ -17,6 +17,12 @@ void appendListed(std::vector<ListedRow>& to, const std::vector<ListedRow>& from
     }
 }
 
+// The buffer `first` and those of `rest` behind the buffers of `to`, as they are.
+void keepBehind(std::vector<LineBytes>& to, LineBytes& first, std::vector<LineBytes>& rest) {
+    to.push_back(std::move(first));
+    for (LineBytes& lines : rest) to.push_back(std::move(lines));
+}
+
 void addTallies(CaseTallies& to, const CaseTallies& from) {
     const auto add = [](auto& counters, const auto& more) {
         for (std::size_t k = 0; k < counters.size(); ++k) counters[k] += more[k];
@@ -130,10 +136,8 @@ void CaseLines::append(CaseLines&& later) {
     if (!otherFault) otherFault = later.otherFault;
     // The report's lines stay where they were written: copied behind
     // these, they would only fill fresh memory once more.
-    laterIncidentLines.push_back(std::move(later.incidentLines));
-    for (LineBytes& lines : later.laterIncidentLines) laterIncidentLines.push_back(std::move(lines));
-    laterOtherLines.push_back(std::move(later.otherLines));
-    for (LineBytes& lines : later.laterOtherLines) laterOtherLines.push_back(std::move(lines));
+    keepBehind(laterIncidentLines, later.incidentLines, later.laterIncidentLines);
+    keepBehind(laterOtherLines, later.otherLines, later.laterOtherLines);
     incidentsWritten += later.incidentsWritten;
     rows += later.rows;
     incidentRows += later.incidentRows;
