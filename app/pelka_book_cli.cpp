@@ -294,10 +294,14 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
                                           : loadStandardSettings(settings);
     if (result.ok()) return true;
     // Without --settings a missing standard file means the built-in defaults,
-    // as at the window's start; a file named on purpose must be there.
-    if (result.status == SettingsFileStatus::cannotOpen && !options.settingsFile) return true;
-    const char* what = result.status == SettingsFileStatus::cannotOpen ? "設定ファイルを開くことができませんでした"
-                                                                       : "設定ファイルを読み込むことができませんでした";
+    // as at the window's start; a file named on purpose must be there. A
+    // standard file that is there but cannot be read (held by another
+    // program, not readable) is never taken for a missing one.
+    if (result.status == SettingsFileStatus::missing && !options.settingsFile) return true;
+    const bool notOpened =
+        result.status == SettingsFileStatus::missing || result.status == SettingsFileStatus::cannotOpen;
+    const char* what =
+        notOpened ? "設定ファイルを開くことができませんでした" : "設定ファイルを読み込むことができませんでした";
     std::fprintf(stderr, "%s: %s%s%s\n", what, fileio::argumentText(result.path).c_str(),
                  result.message.empty() ? "" : ": ", result.message.c_str());
     return false;

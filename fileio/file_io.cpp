@@ -31,17 +31,18 @@ ReadResult readWholeFile(const std::filesystem::path& path, std::uint64_t mostBy
     ReadResult result;
     const InputFile file(path);
     if (!file.isOpen()) {
-        result.status = ReadStatus::cannotOpen;
+        result.status = file.failure() == InputFile::Failure::noSuchFile ? ReadStatus::missing : ReadStatus::cannotOpen;
         result.message = path.empty() ? file.error() : "開けません（" + file.error() + "）";
         return result;
     }
-    const auto fail = [&](std::string error) {
-        result.status = ReadStatus::readError;
+    const auto fail = [&](std::string error, ReadStatus status = ReadStatus::readError) {
+        result.status = status;
         result.message = std::move(error);
         result.bytes = std::string();
         return std::move(result);
     };
-    if (file.size() > mostBytes) return fail("読み込めません（" + std::string(kFileTooLargeText) + "）");
+    if (file.size() > mostBytes)
+        return fail("読み込めません（" + std::string(kFileTooLargeText) + "）", ReadStatus::tooLarge);
     result.bytes.resize(static_cast<std::size_t>(file.size()));
     const InputFile::Filled read = file.readFully(0, result.bytes.data(), result.bytes.size());
     if (read.error != 0) return fail("読み込みに失敗しました（" + systemErrorText(read.error) + "）");

@@ -59,15 +59,22 @@ private:
     WriteFaultHook previous_;
 };
 
-enum class ReadStatus { ok, cannotOpen, readError };
+enum class ReadStatus {
+    ok,
+    missing,     // no file of that name (nor the folder it would be in)
+    cannotOpen,  // something is there that cannot be opened for reading
+    tooLarge,    // larger than the reader takes
+    readError,   // opened, but the read failed or the file changed meanwhile
+};
 
 struct ReadResult : Outcome<ReadStatus> {
     std::string bytes;  // the whole file when ok; empty otherwise
 };
 
-// Reads a whole regular file, as fileio::InputFile opens it. A folder, a
-// FIFO, a missing or unreadable path is cannotOpen; a file larger than
-// `mostBytes`, a failure after a successful open and a file that changed
+// Reads a whole regular file, as fileio::InputFile opens it. A path that
+// names nothing is missing; a folder, a FIFO, a file held by another program
+// or one the user may not read is cannotOpen; a file larger than `mostBytes`
+// is tooLarge; a failure after a successful open and a file that changed
 // while it was read are readError.
 ReadResult readWholeFile(const std::filesystem::path& path,
                          std::uint64_t mostBytes = std::numeric_limits<std::uint64_t>::max());

@@ -27,6 +27,13 @@ public:
     // Why the open failed (UTF-8 Japanese); empty when open.
     const std::string& error() const { return error_; }
 
+    // What kind of failure it was: no file of that name at all (nor the
+    // folder it would be in, or a plain file in that folder's place), or any
+    // other reason a file there cannot be read (held by another program, no
+    // permission, a folder, a device...).
+    enum class Failure { none, noSuchFile, other };
+    Failure failure() const { return failure_; }
+
     std::uint64_t size() const { return size_; }
 
     // Bytes read from `offset` into `block` (0 at the end of the file), or -1
@@ -48,7 +55,7 @@ public:
 
 private:
     void open(const std::filesystem::path& path);
-    void fail(std::string error);
+    void fail(std::string error, Failure failure = Failure::other);
 
     // A file descriptor, or a Windows handle; both systems mark "none" as -1.
     static constexpr std::intptr_t kNoHandle = -1;
@@ -57,6 +64,7 @@ private:
     std::int64_t modifiedSeconds_ = 0;
     std::int64_t modifiedNanoseconds_ = 0;
     std::string error_;
+    Failure failure_ = Failure::none;
 };
 
 // The text shown when a file changed while it was read.

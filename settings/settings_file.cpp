@@ -476,39 +476,65 @@ SettingsSalvage salvageSettings(std::string_view bytes) {
     return salvage;
 }
 
+// Only a name that leads to nothing gives the defaults: a file that is there
+// but held by another program, or not readable by this user, holds settings
+// that a later save would otherwise replace with the defaults. A read that
+// failed or met a change midway is such a file too; one larger than any
+// settings file is damaged.
 SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem::path& path) {
     using Status = SettingsFileStatus;
     fileio::ReadResult file = fileio::readWholeFile(path, kMostFileBytes);
+    const SettingsFileSeen seen = SettingsFileSeen::of(file);
+    const auto result = [&](Status status, std::string message) {
+        SettingsFileResult r = makeResult(status, path, std::move(message));
+        r.seen = seen;
+        return r;
+    };
     switch (file.status) {
-        case fileio::ReadStatus::cannotOpen:
+        case fileio::ReadStatus::missing:
             settings.resetToDefaults();
-            return makeResult(Status::cannotOpen, path, std::move(file.message));
-        case fileio::ReadStatus::readError: return makeResult(Status::readError, path, std::move(file.message));
+            return result(Status::missing, std::move(file.message));
+        case fileio::ReadStatus::cannotOpen:
+        case fileio::ReadStatus::readError: return result(Status::cannotOpen, std::move(file.message));
+        case fileio::ReadStatus::tooLarge: return result(Status::readError, std::move(file.message));
         case fileio::ReadStatus::ok: break;
     }
     if (fileio::Outcome<Status> parsed = parseSettings(file.bytes, settings); !parsed.ok()) {
-        SettingsFileResult result = makeResult(Status::readError, path, std::move(parsed.message));
-        result.salvage = salvageSettings(file.bytes);
-        return result;
+        SettingsFileResult damaged = result(Status::readError, std::move(parsed.message));
+        damaged.salvage = salvageSettings(file.bytes);
+        return damaged;
     }
-    return makeResult(Status::ok, path, {});
+    return result(Status::ok, {});
 }
 
+// Without a data folder there can be no standard file: as missing.
 SettingsFileResult loadStandardSettings(SurveySettings& settings) {
     const std::filesystem::path path = standardSettingsPath();
     if (path.empty()) {
         settings.resetToDefaults();
-        return makeResult(SettingsFileStatus::cannotOpen, path, noDataFolderText());
+        return makeResult(SettingsFileStatus::missing, path, noDataFolderText());
     }
     return loadSettings(settings, path);
+}
+
+SettingsFileCheck checkSettingsFile(const std::filesystem::path& path, const SettingsFileSeen& seen) {
+    fileio::ReadResult file = fileio::readWholeFile(path, kMostFileBytes);
+    std::string reason = std::move(file.message);
+    SettingsFileCheck check;
+    check.change = settingsFileChange(seen, SettingsFileSeen::of(std::move(file)));
+    if (check.change == SettingsFileChange::cannotCheck) check.message = std::move(reason);
+    return check;
 }
 
 SettingsFileResult saveSettings(const SurveySettings& settings, const std::filesystem::path& path) {
     using Status = SettingsFileStatus;
     if (path.empty()) return makeResult(Status::writeError, path, "ファイル名がありません");
-    fileio::WriteResult written = fileio::writeFileAtomically(path, serializeSettings(settings));
+    std::string bytes = serializeSettings(settings);
+    fileio::WriteResult written = fileio::writeFileAtomically(path, bytes);
     if (!written.ok()) return makeResult(Status::writeError, path, std::move(written.message));
-    return makeResult(Status::ok, path, {});
+    SettingsFileResult result = makeResult(Status::ok, path, {});
+    result.seen = SettingsFileSeen::holding(std::move(bytes));
+    return result;
 }
 
 SettingsFileResult saveStandardSettings(const SurveySettings& settings) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fileio/outcome.h"
+#include "settings/settings_file_change.h"
 #include "settings/survey_settings.h"
 
 namespace pelka {
@@ -22,7 +23,9 @@ struct SettingsSalvage {
 
 enum class SettingsFileStatus {
     ok,
-    cannotOpen,  // load: the file could not be opened; the defaults were applied
+    missing,     // load: there is no file of that name; the defaults were applied
+    cannotOpen,  // load: a file is there but cannot be read now (held by another
+                 // program, no permission, a folder...); the settings are unchanged
     readError,   // load, parse: damaged or truncated file; the settings are unchanged
     writeError,  // save: nothing was replaced; the old file is intact
 };
@@ -31,16 +34,18 @@ enum class SettingsFileStatus {
 struct SettingsFileResult : fileio::Outcome<SettingsFileStatus> {
     std::filesystem::path path;
     std::optional<SettingsSalvage> salvage;  // readError of a file that was read but is damaged
+    SettingsFileSeen seen;                   // what the file held as this load or save left it
 };
 
 // "<local application data>/pelka_book/pelka_book.dat": $XDG_DATA_HOME, else
 // ~/.local/share (%LOCALAPPDATA% on Windows). Empty when none can be found.
 std::filesystem::path standardSettingsPath();
 
-// Reads a settings file. A file that cannot be opened resets the settings to
-// the defaults (status cannotOpen); a damaged file leaves `settings` exactly
-// as it was (status readError, with what could be read in `salvage`). Only a
-// complete read replaces them.
+// Reads a settings file. Only a missing file resets the settings to the
+// defaults (status missing); a file that is there but cannot be read (status
+// cannotOpen) or is damaged (status readError, with what could be read in
+// `salvage`) leaves `settings` exactly as it was. Only a complete read
+// replaces them.
 SettingsFileResult loadSettings(SurveySettings& settings, const std::filesystem::path& path);
 SettingsFileResult loadStandardSettings(SurveySettings& settings);
 
@@ -48,6 +53,14 @@ SettingsFileResult loadStandardSettings(SurveySettings& settings);
 SettingsFileResult saveSettings(const SurveySettings& settings, const std::filesystem::path& path);
 // Same to the standard path, creating its "pelka_book" folder when missing.
 SettingsFileResult saveStandardSettings(const SurveySettings& settings);
+
+// What a save to `path` would replace now, against what a load or save saw
+// there before; the message gives the reason when the file cannot be read.
+struct SettingsFileCheck {
+    SettingsFileChange change = SettingsFileChange::unchanged;
+    std::string message;
+};
+SettingsFileCheck checkSettingsFile(const std::filesystem::path& path, const SettingsFileSeen& seen);
 
 // The byte form, for tests, fuzzing and the savers above.
 std::string serializeSettings(const SurveySettings& settings);

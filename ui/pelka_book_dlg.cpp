@@ -21,6 +21,7 @@
 #include <array>
 #include <utility>
 
+#include "fileio/file_identity.h"
 #include "fileio/file_io.h"
 #include "fileio/local_calendar.h"
 #include "report/report_layout.h"
@@ -46,6 +47,20 @@ const QString kEditorPlace = QStringLiteral("settingsEditor");
 const QString kYearNotInteger = QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。");
 const QString kUnsavedQuestion =
     QStringLiteral("入力した内容または設定が保存されていません。\n保存してから終了しますか？");
+const QString kReadAgainAdvice = QStringLiteral(
+    "ほかのプログラムがこのファイルを使っている場合は、閉じてから「再試行」を押してください。\n"
+    "「標準の設定で起動」を押すと、このファイルを読み込まずに標準の設定で起動します。"
+    "このファイルは、確認なしに上書きしません。");
+// %1 the path of the standard file; %2 why it cannot be read now.
+const QString kChangedElsewhere = QStringLiteral(
+    "この画面を開いた後に、ほかの pelka_book などが設定ファイルを書き換えています。\n%1\n\n"
+    "上書きすると、書き換えられた内容は失われます。");
+const QString kNeverRead = QStringLiteral(
+    "起動時に設定ファイルを読み込めなかったため、標準の設定を使っています。\n%1\n\n"
+    "上書きすると、このファイルにある設定は失われます。");
+const QString kCannotCheck = QStringLiteral(
+    "設定ファイルを読み込めないため、ほかの pelka_book などが書き換えていないか確かめられません。\n%1\n%2\n\n"
+    "上書きすると、書き換えられた内容が失われるかもしれません。");
 
 const std::array kHospitalTypes = {
     QStringLiteral("未選択"),
@@ -131,6 +146,7 @@ QString droppedFile(const QMimeData& data) {
 QString settingsFailureText(const SettingsFileResult& result) {
     QString text;
     switch (result.status) {
+        case SettingsFileStatus::missing:
         case SettingsFileStatus::cannotOpen: text = QStringLiteral("設定ファイルを開けませんでした。"); break;
         case SettingsFileStatus::readError: text = QStringLiteral("設定ファイルを読み込めませんでした。"); break;
         case SettingsFileStatus::writeError: text = QStringLiteral("設定ファイルを書き込めませんでした。"); break;
@@ -206,7 +222,6 @@ Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(
     refreshFields();
     addAboutEntry();
     loadStandardFile();
-    lastSaved_ = settings_;
     updateIncidentPathEnabled();
     // After the load: the settings file holds no year, every start proposes last year.
     surveyYear_ = fileio::previousCalendarYear();
@@ -220,13 +235,31 @@ Cpelka_bookDlg::~Cpelka_bookDlg() = default;
 // over the window it concerns.
 void Cpelka_bookDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!startNotice_.isEmpty()) QTimer::singleShot(0, this, &Cpelka_bookDlg::showStartNotice);
+    if (!startNotice_.isEmpty() || unreadStandardFile_) QTimer::singleShot(0, this, &Cpelka_bookDlg::showStartNotice);
 }
 
+// A standard file that could not be read is read again as often as the
+// user asks; what that read finds is then taken as at start.
 void Cpelka_bookDlg::showStartNotice() {
+    while (unreadStandardFile_) {
+        const SettingsFileResult failed = *std::exchange(unreadStandardFile_, std::nullopt);
+        if (!askToReadAgain(failed)) {
+            notify(QStringLiteral("設定ファイルを読み込めなかったため、標準の設定で起動しました: ") +
+                   pathText(failed.path));
+            break;
+        }
+        takeStandardFileRead(loadStandardSettings(settings_));
+        updateIncidentPathEnabled();
+        refreshFields();
+    }
     if (startNotice_.isEmpty()) return;
     const QString text = std::exchange(startNotice_, QString());
     tell(kAppTitle, text, MessageIcon::error);
+}
+
+bool Cpelka_bookDlg::askToReadAgain(const SettingsFileResult& failed) {
+    const QString text = settingsFailureText(failed) + QStringLiteral("\n\n") + kReadAgainAdvice;
+    return dialogs_.ask(this, kAppTitle, text, QStringLiteral("再試行(&R)"), QStringLiteral("標準の設定で起動"));
 }
 
 void Cpelka_bookDlg::done(int result) {
@@ -446,10 +479,24 @@ void Cpelka_bookDlg::refreshFields() {
     showText(*partTimeAnaesthetists_, hospital.partTimeAnaesthetists);
 }
 
-void Cpelka_bookDlg::loadStandardFile() {
-    const SettingsFileResult read = loadStandardSettings(settings_);
-    // A missing file has already brought the defaults, silently.
-    if (read.status == SettingsFileStatus::readError) keepDamagedStandardFile(read);
+void Cpelka_bookDlg::loadStandardFile() { takeStandardFileRead(loadStandardSettings(settings_)); }
+
+// A missing file has already brought the defaults, silently. A file that is
+// there but cannot be read is left as it is: the window opens with the
+// defaults and, once it is up, offers to read it again.
+void Cpelka_bookDlg::takeStandardFileRead(const SettingsFileResult& read) {
+    standardFileSeen_ = read.seen;
+    switch (read.status) {
+        case SettingsFileStatus::ok:
+        case SettingsFileStatus::missing:
+        case SettingsFileStatus::writeError: break;
+        case SettingsFileStatus::readError: keepDamagedStandardFile(read); break;
+        case SettingsFileStatus::cannotOpen:
+            settings_.resetToDefaults();
+            unreadStandardFile_ = read;
+            break;
+    }
+    lastSaved_ = settings_;
 }
 
 // The damaged file is moved aside before the window can save over it, and
@@ -467,6 +514,7 @@ void Cpelka_bookDlg::keepDamagedStandardFile(const SettingsFileResult& read) {
         text += QStringLiteral("標準の設定で起動します。");
     }
     text += u'\n';
+    if (backup.ok()) standardFileSeen_ = SettingsFileSeen{};  // moved aside: nothing there now
     if (backup.ok())
         text += QStringLiteral("\n読み込めなかったファイルは次の名前で残しました。\n") + pathText(backup.backup);
     else
@@ -547,13 +595,13 @@ void Cpelka_bookDlg::importSettingsFrom(const QString& path) {
         tellSettingsFailure(read);
         return;
     }
-    // Taken only once it is the standard file too: a failed save leaves the
-    // window as it was before the import.
-    const SettingsFileResult saved = saveStandardSettings(loaded);
-    if (!saved.ok()) {
-        tellSettingsFailure(saved);
+    // Taken only once it is the standard file too: a failed or declined save
+    // leaves the window as it was before the import.
+    if (const QString question = overwriteQuestion();
+        !question.isEmpty() &&
+        !dialogs_.ask(this, kAppTitle, question, QStringLiteral("読み込んで上書き(&O)"), QStringLiteral("キャンセル")))
         return;
-    }
+    if (!saveStandardFile(loaded)) return;
     settings_ = std::move(loaded);
     lastSaved_ = settings_;
     updateIncidentPathEnabled();
@@ -598,10 +646,19 @@ void Cpelka_bookDlg::openReportFolder() {
 }
 
 // Typed text is committed before the save, so nothing typed since the last
-// command is lost; a year that is no integer or a failed save keeps the window open.
+// command is lost; a year that is no integer or a failed save keeps the
+// window open. A standard file that is not what this window last saw there
+// is replaced only when the user says so.
 void Cpelka_bookDlg::exitSaving() {
     if (!commitFields()) return;
-    if (!saveStandardFile()) return;
+    if (const QString question = overwriteQuestion(); !question.isEmpty()) {
+        switch (dialogs_.askBeforeOverwriting(this, kAppTitle, question)) {
+            case CloseAnswer::saveAndClose: break;
+            case CloseAnswer::closeWithoutSaving: QDialog::reject(); return;
+            case CloseAnswer::stay: return;
+        }
+    }
+    if (!saveStandardFile(settings_)) return;
     lastSaved_ = settings_;
     accept();
 }
@@ -655,16 +712,41 @@ void Cpelka_bookDlg::showAbout() {
     about.exec();
 }
 
+// An export onto the standard file itself is this window's own save there.
 bool Cpelka_bookDlg::saveSettingsTo(const std::filesystem::path& path) {
     const SettingsFileResult saved = saveSettings(settings_, path);
-    if (!saved.ok()) tellSettingsFailure(saved);
-    return saved.ok();
+    if (!saved.ok()) {
+        tellSettingsFailure(saved);
+        return false;
+    }
+    if (fileio::namesSameFile(path, standardSettingsPath())) standardFileSeen_ = saved.seen;
+    return true;
 }
 
-bool Cpelka_bookDlg::saveStandardFile() {
-    const SettingsFileResult saved = saveStandardSettings(settings_);
-    if (!saved.ok()) tellSettingsFailure(saved);
-    return saved.ok();
+// Empty when a save replaces only what this window read or wrote there
+// itself (or nothing): two windows never lose each other's changes unasked.
+QString Cpelka_bookDlg::overwriteQuestion() const {
+    const std::filesystem::path path = standardSettingsPath();
+    if (path.empty()) return {};  // the save fails and says why
+    const SettingsFileCheck check = checkSettingsFile(path, standardFileSeen_);
+    switch (check.change) {
+        case SettingsFileChange::unchanged: return {};
+        case SettingsFileChange::changed: return kChangedElsewhere.arg(pathText(path));
+        case SettingsFileChange::neverRead: return kNeverRead.arg(pathText(path));
+        case SettingsFileChange::cannotCheck:
+            return kCannotCheck.arg(pathText(path), QString::fromStdString(check.message));
+    }
+    return {};
+}
+
+bool Cpelka_bookDlg::saveStandardFile(const SurveySettings& settings) {
+    const SettingsFileResult saved = saveStandardSettings(settings);
+    if (!saved.ok()) {
+        tellSettingsFailure(saved);
+        return false;
+    }
+    standardFileSeen_ = saved.seen;
+    return true;
 }
 
 void Cpelka_bookDlg::tell(const QString& caption, const QString& text, MessageIcon icon) {

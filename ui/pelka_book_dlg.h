@@ -68,7 +68,9 @@ private:
     void takeHospitalFields(HospitalInfo& hospital) const;
 
     void loadStandardFile();
+    void takeStandardFileRead(const SettingsFileResult& read);
     void keepDamagedStandardFile(const SettingsFileResult& read);
+    bool askToReadAgain(const SettingsFileResult& failed);
     void updateIncidentPathEnabled();
     void showStartNotice();
 
@@ -89,7 +91,8 @@ private:
     void showAbout();
 
     bool saveSettingsTo(const std::filesystem::path& path);
-    bool saveStandardFile();
+    QString overwriteQuestion() const;
+    bool saveStandardFile(const SurveySettings& settings);
     void tell(const QString& caption, const QString& text, MessageIcon icon);
     void tellSettingsFailure(const SettingsFileResult& result);
     void notify(const QString& text, bool reportSaved = false);
@@ -98,8 +101,14 @@ private:
     WindowPreferences preferences_;
     SurveySettings settings_;
     SurveySettings lastSaved_;  // as the standard file holds them, or as they were at start
+    // What the standard file held when this window last read or wrote it: a
+    // save asks before it replaces anything else.
+    SettingsFileSeen standardFileSeen_;
     std::int32_t surveyYear_ = 0;
-    QString startNotice_;     // shown once the window is up, over it
+    QString startNotice_;  // shown once the window is up, over it
+    // A standard file that was there at start but could not be read: once
+    // the window is up the user may have it read again.
+    std::optional<SettingsFileResult> unreadStandardFile_;
     QString lastReportPath_;  // of the report saved last in this session
 
     QComboBox* hospitalType_ = nullptr;

@@ -84,6 +84,20 @@ CloseAnswer QtUserDialogs::askBeforeClosing(QWidget* parent, const QString& capt
     return CloseAnswer::stay;
 }
 
+// Replacing what another window saved is never the default.
+CloseAnswer QtUserDialogs::askBeforeOverwriting(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* overwrite = box.addButton(QStringLiteral("上書きして終了(&O)"), QMessageBox::DestructiveRole);
+    QPushButton* discard = box.addButton(QStringLiteral("保存せずに終了(&N)"), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == overwrite) return CloseAnswer::saveAndClose;
+    if (box.clickedButton() == discard) return CloseAnswer::closeWithoutSaving;
+    return CloseAnswer::stay;
+}
+
 void QtUserDialogs::openFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 std::optional<UserDialogs::SettingsRequest> QtUserDialogs::showProblems(QWidget* parent, const RowProblems& problems) {

@@ -15,6 +15,7 @@ public:
     void showReport(QWidget* parent, const QString& text, const QString& account) override;
     std::optional<SettingsRequest> showProblems(QWidget* parent, const RowProblems& problems) override;
     CloseAnswer askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) override;
+    CloseAnswer askBeforeOverwriting(QWidget* parent, const QString& caption, const QString& text) override;
     void openFolder(const QString& folder) override;
 };
 

@@ -54,10 +54,28 @@ BackupResult movedTo(const std::filesystem::path& backup) {
     return result;
 }
 
+// The file a name leads to once its symbolic links are followed, as a save
+// follows them; the name itself when it is no link.
+std::filesystem::path linkedFile(std::filesystem::path name, std::error_code& error) {
+    constexpr int kMostLinkHops = 40;
+    for (int hop = 0; hop <= kMostLinkHops; ++hop) {
+        if (!std::filesystem::is_symlink(name, error) || error) return name;
+        const std::filesystem::path link = std::filesystem::read_symlink(name, error);
+        if (error) return name;
+        name = link.is_absolute() || !name.has_parent_path() ? link : name.parent_path() / link;
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return name;
+}
+
 }  // namespace
 
-BackupResult backUpDamagedFile(const std::filesystem::path& file, std::string_view stamp) {
+// A link stays where it is, so that the next save writes through it as every
+// save does; the damaged file it leads to is what is moved aside.
+BackupResult backUpDamagedFile(const std::filesystem::path& name, std::string_view stamp) {
     std::error_code error;
+    const std::filesystem::path file = linkedFile(name, error);
+    if (error) return failed(error);
     if (!std::filesystem::is_regular_file(file, error))
         return failed(error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
     // The same damaged bytes already kept: one backup is enough.

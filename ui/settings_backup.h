@@ -23,7 +23,8 @@ struct BackupResult : fileio::Outcome<BackupStatus> {
 // so that a huge damaged file costs no room and is kept only once. An older
 // backup is never replaced: a taken name gets "-2", "-3"... appended. When an
 // older backup holds the very same bytes, `file` is removed and that backup
-// is the one named.
+// is the one named. A symbolic link stays: the file it leads to is moved
+// aside beside that file.
 BackupResult backUpDamagedFile(const std::filesystem::path& file, std::string_view stamp);
 
 }  // namespace pelka

@@ -52,6 +52,10 @@ public:
     virtual std::optional<SettingsRequest> showProblems(QWidget* parent, const RowProblems& problems) = 0;
     // Whether to save the typed work before the window closes; Escape is stay.
     virtual CloseAnswer askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // Whether to leave by replacing a settings file that is not what the
+    // window last saw there (saveAndClose), to leave without saving, or to
+    // stay; Escape is stay, and so is Enter alone.
+    virtual CloseAnswer askBeforeOverwriting(QWidget* parent, const QString& caption, const QString& text) = 0;
     // Shows a folder in the desktop's file manager.
     virtual void openFolder(const QString& folder) = 0;
 };

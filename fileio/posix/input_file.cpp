@@ -23,7 +23,12 @@ void InputFile::open(const std::filesystem::path& path) {
     // O_NONBLOCK only for the open itself: a FIFO without a writer would
     // otherwise wait forever before the check below could refuse it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return fail(systemErrorText(errno));
+    // ENOTDIR: a part of the path that should be a folder is a plain file.
+    if (fd < 0) {
+        const int error = errno;
+        const bool missing = error == ENOENT || error == ENOTDIR;
+        return fail(systemErrorText(error), missing ? Failure::noSuchFile : Failure::other);
+    }
     handle_ = fd;
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(systemErrorText(errno));
@@ -43,10 +48,11 @@ InputFile::~InputFile() {
     if (isOpen()) ::close(descriptorOf(handle_));
 }
 
-void InputFile::fail(std::string error) {
+void InputFile::fail(std::string error, Failure failure) {
     if (isOpen()) ::close(descriptorOf(handle_));
     handle_ = kNoHandle;
     error_ = std::move(error);
+    failure_ = failure;
 }
 
 long long InputFile::readAt(std::uint64_t offset, char* block, std::size_t size) const {

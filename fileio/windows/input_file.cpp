@@ -43,7 +43,11 @@ void InputFile::open(const std::filesystem::path& path) {
     // without waiting, so a pipe or a device is refused below, not waited on.
     const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return fail(lastErrorText());
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return fail(systemErrorText(static_cast<int>(error)), missing ? Failure::noSuchFile : Failure::other);
+    }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     if (::GetFileType(file) != FILE_TYPE_DISK) return fail(std::string(kNotRegular));
     BY_HANDLE_FILE_INFORMATION info;
@@ -60,10 +64,11 @@ InputFile::~InputFile() {
     if (isOpen()) ::CloseHandle(handleOf(handle_));
 }
 
-void InputFile::fail(std::string error) {
+void InputFile::fail(std::string error, Failure failure) {
     if (isOpen()) ::CloseHandle(handleOf(handle_));
     handle_ = kNoHandle;
     error_ = std::move(error);
+    failure_ = failure;
 }
 
 // Positioned reads on one handle may come from several threads at once: each

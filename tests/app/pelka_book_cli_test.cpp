@@ -21,6 +21,7 @@
 #include "fileio/program_arguments.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
+#include "tests/support/file_held_elsewhere.h"
 #include "tests/support/sha256.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/windows_process.h"
@@ -326,6 +327,31 @@ TEST_F(CliTest, AnUnreadableSettingsFileIsAnError) {
     EXPECT_EQ(run({"--out", out().string()}).exitCode, 2);
 }
 
+// A standard settings file that another program holds at that moment is
+// there, so the run must not go on with the built-in settings: exit 2 with
+// the path and the reason, and no report. Without one, the built-in settings.
+TEST_F(CliTest, AStandardSettingsFileHeldByAnotherProgramIsAnError) {
+    const std::vector<std::string> args = {"--year", "2025",        "--patient-file", example("cases_2025.csv"),
+                                           "--out",  out().string()};
+    EXPECT_EQ(run(withHospital(args)).exitCode, 0) << "no standard file: the built-in settings";
+    fs::remove(out());
+
+    fs::create_directories(standardSettingsFile().parent_path());
+    ASSERT_TRUE(saveSettings(sampleSettings(5, example("cases_2025.csv")), standardSettingsFile()).ok());
+    test_support::FileHeldElsewhere held(standardSettingsFile(), folder.path() / "held");
+    ASSERT_TRUE(held.ok());
+    const CliResult refused = run(args);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find(fileio::argumentText(standardSettingsFile())), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("使用中"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(out()));
+
+    held.release();
+    const CliResult afterwards = run(args);
+    EXPECT_EQ(afterwards.exitCode, 0) << afterwards.err;
+    EXPECT_TRUE(lines(readBytes(out()), "\r\n").at(1).starts_with("5_a_"));
+}
+
 TEST_F(CliTest, TheSurveyYearDefaultsToLastYear) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -535,7 +561,9 @@ TEST_F(CliTest, AFifoAsSettingsFileDoesNotHang) {
     const CliResult standard =
         run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", out().string()}),
             "timeout 20 ");
-    EXPECT_EQ(standard.exitCode, 0) << standard.err;  // as without a standard file: the built-in settings
+    EXPECT_EQ(standard.exitCode, 2) << "something is there that is no settings file: not the built-in settings";
+    EXPECT_NE(standard.err.find("通常のファイルではありません"), std::string::npos) << standard.err;
+    EXPECT_FALSE(fs::exists(out()));
 #endif
 }
 

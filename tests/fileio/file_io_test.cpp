@@ -132,18 +132,26 @@ TEST_F(FileIoTest, ReadWholeFileTellsOpenFailuresApart) {
     EXPECT_EQ(ok.status, ReadStatus::ok);
     EXPECT_EQ(ok.bytes, "a,b\r\n");
     // Each failure says why in words the user can act on.
+    // Only a name that leads to nothing is missing: whatever is there and
+    // cannot be read must never pass for an absent file.
     const struct {
         fs::path path;
+        ReadStatus status;
         const char* reason;
     } failures[] = {
-        {folder_ / "none.csv", "開けません（ファイルまたはフォルダーが見つかりません）"},
-        {folder_, "開けません（ファイルではなくフォルダーです）"},
-        {fs::path(), "ファイル名が指定されていません"},
+        {folder_ / "none.csv", ReadStatus::missing, "開けません（ファイルまたはフォルダーが見つかりません）"},
+        {folder_ / "no folder" / "none.csv", ReadStatus::missing,
+         "開けません（ファイルまたはフォルダーが見つかりません）"},
+        {folder_ / "data.csv" / "none.csv", ReadStatus::missing, nullptr},
+        {folder_, ReadStatus::cannotOpen, "開けません（ファイルではなくフォルダーです）"},
+        {fs::path(), ReadStatus::cannotOpen, "ファイル名が指定されていません"},
     };
     for (const auto& f : failures) {
         const ReadResult failed = readWholeFile(f.path);
-        EXPECT_EQ(failed.status, ReadStatus::cannotOpen) << f.path;
-        EXPECT_EQ(failed.message, f.reason) << f.path;
+        EXPECT_EQ(failed.status, f.status) << f.path;
+        if (f.reason != nullptr) {
+            EXPECT_EQ(failed.message, f.reason) << f.path;
+        }
     }
 }
 

@@ -40,9 +40,10 @@ TEST_F(InputFiles, OnlyRegularFilesOpenAndNothingWaits) {
         fs::path path;
         bool opens;
         const char* reasonPart;
+        InputFile::Failure failure = InputFile::Failure::other;
     };
     const Case cases[] = {
-        {at("cases.csv"), true, ""},
+        {at("cases.csv"), true, "", InputFile::Failure::none},
         {special, false, "通常のファイルではありません"},
 #ifdef _WIN32
         {at("NUL"), false, "通常のファイルではありません"},
@@ -50,7 +51,7 @@ TEST_F(InputFiles, OnlyRegularFilesOpenAndNothingWaits) {
         {at("link to pipe"), false, "通常のファイルではありません"},
 #endif
         {at("folder"), false, "フォルダーです"},
-        {at("missing.csv"), false, "見つかりません"},
+        {at("missing.csv"), false, "見つかりません", InputFile::Failure::noSuchFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
@@ -59,8 +60,11 @@ TEST_F(InputFiles, OnlyRegularFilesOpenAndNothingWaits) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
         EXPECT_EQ(file.isOpen(), c.opens);
         EXPECT_NE(file.error().find(c.reasonPart), std::string::npos) << file.error();
+        EXPECT_EQ(file.failure(), c.failure);
         const ReadResult whole = readWholeFile(c.path);
-        EXPECT_EQ(whole.status, c.opens ? ReadStatus::ok : ReadStatus::cannotOpen);
+        const ReadStatus failed =
+            c.failure == InputFile::Failure::noSuchFile ? ReadStatus::missing : ReadStatus::cannotOpen;
+        EXPECT_EQ(whole.status, c.opens ? ReadStatus::ok : failed);
     }
 }
 
@@ -83,6 +87,8 @@ TEST_F(InputFiles, ReadersShareAndAWritersLockKeepsThemOut) {
         EXPECT_EQ(file.isOpen(), c.opens);
         if (!c.opens) {
             EXPECT_NE(file.error().find("使用中"), std::string::npos) << file.error();
+            EXPECT_EQ(file.failure(), InputFile::Failure::other) << "a held file is there, not missing";
+            EXPECT_EQ(readWholeFile(at("cases.csv")).status, ReadStatus::cannotOpen);
         }
     }
 }
@@ -137,13 +143,13 @@ TEST_F(InputFiles, AWholeFileReadStopsAtItsLimitBeforeReading) {
     writeBytes(at("settings.dat"), std::string(11, 's'));
     EXPECT_EQ(readWholeFile(at("settings.dat"), 11).status, ReadStatus::ok);
     const ReadResult tooLarge = readWholeFile(at("settings.dat"), 10);
-    EXPECT_EQ(tooLarge.status, ReadStatus::readError);
+    EXPECT_EQ(tooLarge.status, ReadStatus::tooLarge);
     EXPECT_NE(tooLarge.message.find("大きすぎます"), std::string::npos) << tooLarge.message;
     EXPECT_TRUE(tooLarge.bytes.empty());
 
     // A sparse file of 100 GB is refused by its size alone, without memory.
     ASSERT_TRUE(test_support::makeSparseFile(at("sparse.dat"), std::uint64_t{100} << 30));
-    EXPECT_EQ(readWholeFile(at("sparse.dat"), std::uint64_t{16} << 20).status, ReadStatus::readError);
+    EXPECT_EQ(readWholeFile(at("sparse.dat"), std::uint64_t{16} << 20).status, ReadStatus::tooLarge);
 }
 
 }  // namespace

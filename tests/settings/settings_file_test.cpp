@@ -17,6 +17,10 @@
 
 #include "allocation_probe.h"
 #include "fileio/file_io.h"
+#include "tests/support/file_held_elsewhere.h"
+#ifndef _WIN32
+#include "tests/support/ordinary_user.h"
+#endif
 #include "tests/support/platform_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -553,19 +557,70 @@ TEST(SettingsRead, BrokenInvariantsAreKeptAsTheyStand) {
     EXPECT_EQ(back.table(CodeTableId::cause).rowCount(), 3u);
 }
 
-TEST_F(SettingsFileTest, AFileThatCannotBeOpenedGivesTheDefaults) {
-    SurveySettings expected = untouchable();
-    expected.resetToDefaults();
+// Only a name that leads to nothing gives the defaults. Anything that is
+// there but cannot be read leaves the settings as they were, so that a
+// later save cannot put the defaults over the user's file.
+TEST_F(SettingsFileTest, OnlyAMissingFileGivesTheDefaults) {
+    SurveySettings defaults = untouchable();
+    defaults.resetToDefaults();
+    for (const fs::path& path : {file("missing.dat"), file("no folder") / "pelka_book.dat"}) {
+        SurveySettings s = untouchable();
+        const SettingsFileResult r = loadSettings(s, path);
+        EXPECT_EQ(r.status, Status::missing) << path;
+        EXPECT_EQ(s, defaults) << path;
+        EXPECT_EQ(s.hospital.beds, u"before the load");
+        EXPECT_EQ(r.seen.state, SettingsFileSeen::State::absent);
+    }
     // Read at start, a FIFO or a device must not hang the window.
     const fs::path special = test_support::nonRegularFileIn(folder_.path());
     ASSERT_FALSE(special.empty());
-    for (const fs::path& path : {file("missing.dat"), folder_.path(), special}) {
+    for (const fs::path& path : {folder_.path(), special}) {
         SurveySettings s = untouchable();
         const SettingsFileResult r = loadSettings(s, path);
         EXPECT_EQ(r.status, Status::cannotOpen) << path;
-        EXPECT_EQ(s, expected) << path;
-        EXPECT_EQ(s.hospital.beds, u"before the load");
+        EXPECT_FALSE(r.message.empty()) << path;
+        EXPECT_EQ(s, untouchable()) << path;
+        EXPECT_EQ(r.seen.state, SettingsFileSeen::State::unreadable);
     }
+}
+
+// Another program holding the file for a moment (an exclusive lock on
+// POSIX; on Windows open without sharing, as a sync client holds it).
+TEST_F(SettingsFileTest, AFileHeldByAnotherProgramIsNotTakenForAMissingOne) {
+    ASSERT_TRUE(saveSettings(sampleSettings(), file("pelka_book.dat")).ok());
+    test_support::FileHeldElsewhere held(file("pelka_book.dat"), file("held"));
+    ASSERT_TRUE(held.ok());
+    SurveySettings s = untouchable();
+    const SettingsFileResult r = loadSettings(s, file("pelka_book.dat"));
+    EXPECT_EQ(r.status, Status::cannotOpen);
+    EXPECT_NE(r.message.find("使用中"), std::string::npos) << r.message;
+    EXPECT_EQ(r.path, file("pelka_book.dat"));
+    EXPECT_EQ(s, untouchable());
+
+    held.release();
+    ASSERT_EQ(loadSettings(s, file("pelka_book.dat")).status, Status::ok);
+    EXPECT_EQ(s, sampleSettings());
+}
+
+TEST_F(SettingsFileTest, AFileTheUserMayNotReadIsNotTakenForAMissingOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: permission bits and acting as another user";
+#else
+    ASSERT_TRUE(saveSettings(sampleSettings(), file("pelka_book.dat")).ok());
+    fs::permissions(file("pelka_book.dat"), fs::perms::none);
+    fs::permissions(folder_.path(), test_support::kReadOnlyForAll);  // reached, but not read
+    SurveySettings s = untouchable();
+    SettingsFileResult r;
+    {
+        const test_support::OrdinaryUser user;
+        if (!user.ok()) GTEST_SKIP() << "root could not act as an ordinary user";
+        r = loadSettings(s, file("pelka_book.dat"));
+    }
+    fs::permissions(folder_.path(), fs::perms::owner_all);
+    EXPECT_EQ(r.status, Status::cannotOpen);
+    EXPECT_NE(r.message.find("権限"), std::string::npos) << r.message;
+    EXPECT_EQ(s, untouchable());
+#endif
 }
 
 // A real settings file holds some 15 KB; a huge one, even sparse, is
@@ -657,7 +712,7 @@ TEST_F(StandardPathTest, WithNoFolderAtAllSaveFailsAndLoadGivesTheDefaults) {
     EXPECT_EQ(saveStandardSettings(sampleSettings()).status, Status::writeError);
 
     SurveySettings s = untouchable();
-    EXPECT_EQ(loadStandardSettings(s).status, Status::cannotOpen);
+    EXPECT_EQ(loadStandardSettings(s).status, Status::missing);
     SurveySettings expected = untouchable();
     expected.resetToDefaults();
     EXPECT_EQ(s, expected);

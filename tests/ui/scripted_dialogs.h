@@ -16,7 +16,17 @@ namespace pelka::test {
 
 class ScriptedDialogs final : public UserDialogs {
 public:
-    enum class Kind { message, openFile, saveFile, report, question, problems, closeQuestion, openFolder };
+    enum class Kind {
+        message,
+        openFile,
+        saveFile,
+        report,
+        question,
+        problems,
+        closeQuestion,
+        overwriteQuestion,
+        openFolder
+    };
     struct Call {
         Kind kind;
         QString caption;  // message boxes and questions
@@ -38,8 +48,12 @@ public:
     // When set, stands in for the report viewer (a test may show the real one).
     std::function<void(QWidget*, const QString&)> reportViewer;
 
-    // Answers of askBeforeClosing(), taken in order.
+    // Answers of askBeforeClosing() and of askBeforeOverwriting(), taken in order.
     QList<CloseAnswer> closeAnswers;
+    QList<CloseAnswer> overwriteAnswers;
+    // When set, runs as a question is asked, before it is answered: what the
+    // user does meanwhile (closing another program, say).
+    std::function<void(const QString& text)> whileAsked;
 
     QList<Call> calls;
 
@@ -58,6 +72,7 @@ public:
     bool ask(QWidget*, const QString& caption, const QString& text, const QString& goOnLabel,
              const QString& backLabel) override {
         calls.append({Kind::question, caption, text, {}, {}, waitCursorUp(), {}, goOnLabel + u'|' + backLabel, {}});
+        if (whileAsked) whileAsked(text);
         if (questionAnswers.isEmpty()) {
             QTest::qFail("a question came that the script did not expect", __FILE__, __LINE__);
             return false;
@@ -81,6 +96,14 @@ public:
             return CloseAnswer::stay;
         }
         return closeAnswers.takeFirst();
+    }
+    CloseAnswer askBeforeOverwriting(QWidget*, const QString& caption, const QString& text) override {
+        calls.append({Kind::overwriteQuestion, caption, text, {}, {}, waitCursorUp(), {}, {}, {}});
+        if (overwriteAnswers.isEmpty()) {
+            QTest::qFail("an overwrite question opened that the script did not expect", __FILE__, __LINE__);
+            return CloseAnswer::stay;
+        }
+        return overwriteAnswers.takeFirst();
     }
     void openFolder(const QString& folder) override {
         calls.append({Kind::openFolder, {}, folder, {}, {}, false, {}, {}, {}});

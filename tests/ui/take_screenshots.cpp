@@ -43,6 +43,9 @@ public:
     CloseAnswer askBeforeClosing(QWidget*, const QString&, const QString&) override {
         return CloseAnswer::closeWithoutSaving;
     }
+    CloseAnswer askBeforeOverwriting(QWidget*, const QString&, const QString&) override {
+        return CloseAnswer::closeWithoutSaving;
+    }
     void openFolder(const QString&) override {}
 };
 

@@ -17,6 +17,7 @@
 
 #include "fileio/file_io.h"
 #include "settings/settings_file.h"
+#include "tests/support/file_held_elsewhere.h"
 #include "tests/ui/file_bytes.h"
 #include "tests/ui/modal_steps.h"
 #include "tests/ui/scripted_dialogs.h"
@@ -85,6 +86,13 @@ private slots:
     void damagedStandardFileOpensWithWhatCouldBeRead_data();
     void damagedStandardFileOpensWithWhatCouldBeRead();
     void eachDamagedStandardFileIsMovedAsideOnce();
+    void damagedStandardFileBehindALinkIsMovedAsideAndTheLinkStays();
+    void standardFileHeldAtStartIsReadAgainWhenAsked();
+    void startWithBuiltInSettingsNeverSavesOverTheUnreadFile_data();
+    void startWithBuiltInSettingsNeverSavesOverTheUnreadFile();
+    void twoWindowsNeverLoseEachOthersChanges_data();
+    void twoWindowsNeverLoseEachOthersChanges();
+    void importAsksBeforeReplacingAChangedStandardFile();
     void yearIsReadLikeScanfD_data();
     void yearIsReadLikeScanfD();
     void yearFailureCommitsOnlyTheFieldsBeforeIt();
@@ -243,6 +251,215 @@ void MainWindowTest::eachDamagedStandardFileIsMovedAsideOnce() {
         }
         QCOMPARE(backups(), start.keptAfterwards);
     }
+}
+
+// A link in the standard file's place stays a link: the damaged file it
+// leads to is moved aside beside itself, and the next save writes through the
+// link as every save does.
+void MainWindowTest::damagedStandardFileBehindALinkIsMovedAsideAndTheLinkStays() {
+    FreshDataHome home;
+    const QString real = home.path() + QStringLiteral("/elsewhere/real.dat");
+    const QByteArray damaged("\xFF\xFE\xFF\x10pelka", 9);
+    writeBytes(real, damaged);
+    QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/pelka_book")));
+    std::error_code linkError;
+    std::filesystem::create_symlink("../elsewhere/real.dat", fsPath(home.standardFile()), linkError);
+    if (linkError) QSKIP("this system makes no symbolic links here");
+
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QTRY_COMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls[0].icon, MessageIcon::error);
+    QVERIFY(std::filesystem::is_symlink(fsPath(home.standardFile())));
+    QVERIFY(!QFile::exists(real));
+    const QStringList kept =
+        QDir(home.path() + QStringLiteral("/elsewhere")).entryList({QStringLiteral("real.dat.damaged-*")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readBytes(home.path() + QStringLiteral("/elsewhere/") + kept[0]), damaged);
+    QVERIFY(dialogs.calls[0].text.contains(QStringLiteral("real.dat.damaged-")));
+
+    setText(window, "beds", QStringLiteral("321"));
+    click(window, "exit");
+    QVERIFY(!window.isVisible());
+    QVERIFY(std::filesystem::is_symlink(fsPath(home.standardFile())));
+    QCOMPARE(readBack(real).hospital.beds, u"321");
+}
+
+namespace {
+
+SurveySettings storedWithBeds(const char16_t* beds) {
+    SurveySettings stored = defaults();
+    stored.hospital.beds = beds;
+    stored.patientFilePath = u"/data/cases.csv";
+    return stored;
+}
+
+// The marker the holding program makes, outside the settings folder.
+std::filesystem::path heldMarker(const FreshDataHome& home) { return fsPath(home.path() + QStringLiteral("/held")); }
+
+}  // namespace
+
+// Another program holds the standard file at start: the window says so with
+// the path and the reason, and reads it again each time the user asks.
+void MainWindowTest::standardFileHeldAtStartIsReadAgainWhenAsked() {
+    FreshDataHome home;
+    const SurveySettings stored = storedWithBeds(u"450");
+    QVERIFY(saveStandardSettings(stored).ok());
+    test_support::FileHeldElsewhere held(fsPath(home.standardFile()), heldMarker(home));
+    QVERIFY(held.ok());
+
+    ScriptedDialogs dialogs;
+    dialogs.questionAnswers = {true, true};  // read again, twice
+    int asked = 0;
+    dialogs.whileAsked = [&](const QString&) {
+        if (++asked == 2) held.release();  // the other program lets go meanwhile
+    };
+    Cpelka_bookDlg window(dialogs);
+    QCOMPARE(window.settings(), defaults());
+    window.show();
+    QTRY_COMPARE(dialogs.callsOf(Kind::question).size(), 2);
+    for (const ScriptedDialogs::Call& question : dialogs.callsOf(Kind::question)) {
+        QVERIFY(question.overShownWindow || window.isVisible());
+        QVERIFY2(question.text.contains(home.standardFile()), qPrintable(question.text));
+        QVERIFY2(question.text.contains(QStringLiteral("使用中")), qPrintable(question.text));
+        QCOMPARE(question.account, QStringLiteral("再試行(&R)|標準の設定で起動"));
+    }
+    QTRY_COMPARE(window.settings(), stored);
+    QCOMPARE(fieldText(window, "beds"), QStringLiteral("450"));
+    QCOMPARE(dialogs.callsOf(Kind::message).size(), 0);
+
+    setText(window, "beds", QStringLiteral("451"));
+    click(window, "exit");
+    QVERIFY(!window.isVisible());
+    QCOMPARE(readBack(home.standardFile()).hospital.beds, u"451");
+}
+
+void MainWindowTest::startWithBuiltInSettingsNeverSavesOverTheUnreadFile_data() {
+    QTest::addColumn<CloseAnswer>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("savedBeds");
+    QTest::newRow("stay") << CloseAnswer::stay << false << QStringLiteral("450");
+    QTest::newRow("close without saving") << CloseAnswer::closeWithoutSaving << true << QStringLiteral("450");
+    QTest::newRow("overwrite") << CloseAnswer::saveAndClose << true << QStringLiteral("999");
+}
+
+// Started with the built-in settings over a file it could not read, the
+// window replaces that file only when the user says so, even once the file
+// can be read again.
+void MainWindowTest::startWithBuiltInSettingsNeverSavesOverTheUnreadFile() {
+    QFETCH(CloseAnswer, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, savedBeds);
+    FreshDataHome home;
+    QVERIFY(saveStandardSettings(storedWithBeds(u"450")).ok());
+    const QByteArray before = readBytes(home.standardFile());
+    test_support::FileHeldElsewhere held(fsPath(home.standardFile()), heldMarker(home));
+    QVERIFY(held.ok());
+
+    ScriptedDialogs dialogs;
+    dialogs.questionAnswers = {false};  // start with the built-in settings
+    dialogs.overwriteAnswers = {answer};
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QTRY_COMPARE(dialogs.callsOf(Kind::question).size(), 1);
+    held.release();
+    QCOMPARE(window.settings(), defaults());
+    QVERIFY(notice(window).contains(home.standardFile()));
+    QCOMPARE(readBytes(home.standardFile()), before);
+
+    setText(window, "beds", QStringLiteral("999"));
+    click(window, "exit");
+    const QList<ScriptedDialogs::Call> asked = dialogs.callsOf(Kind::overwriteQuestion);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].text.contains(QStringLiteral("起動時に設定ファイルを読み込めなかった")),
+             qPrintable(asked[0].text));
+    QVERIFY(asked[0].text.contains(home.standardFile()));
+    QCOMPARE(window.isVisible(), !closed);
+    QCOMPARE(QString::fromStdU16String(readBack(home.standardFile()).hospital.beds), savedBeds);
+    if (answer != CloseAnswer::saveAndClose) QCOMPARE(readBytes(home.standardFile()), before);
+}
+
+void MainWindowTest::twoWindowsNeverLoseEachOthersChanges_data() {
+    QTest::addColumn<CloseAnswer>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("savedBeds");
+    QTest::newRow("stay") << CloseAnswer::stay << false << QStringLiteral("200");
+    QTest::newRow("close without saving") << CloseAnswer::closeWithoutSaving << true << QStringLiteral("200");
+    QTest::newRow("overwrite") << CloseAnswer::saveAndClose << true << QStringLiteral("300");
+}
+
+// Two windows on one settings file: the second 「終了」 finds the first one's
+// saved change and asks before it puts its own copy over it.
+void MainWindowTest::twoWindowsNeverLoseEachOthersChanges() {
+    QFETCH(CloseAnswer, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, savedBeds);
+    FreshDataHome home;
+    QVERIFY(saveStandardSettings(storedWithBeds(u"100")).ok());
+
+    ScriptedDialogs firstDialogs, secondDialogs;
+    secondDialogs.overwriteAnswers = {answer};
+    Cpelka_bookDlg first(firstDialogs);
+    Cpelka_bookDlg second(secondDialogs);
+    first.show();
+    second.show();
+
+    setText(first, "beds", QStringLiteral("200"));
+    click(first, "exit");
+    QVERIFY(!first.isVisible());
+    QVERIFY(firstDialogs.calls.isEmpty());
+
+    setText(second, "beds", QStringLiteral("300"));
+    click(second, "exit");
+    const QList<ScriptedDialogs::Call> asked = secondDialogs.callsOf(Kind::overwriteQuestion);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].text.contains(QStringLiteral("書き換えています")), qPrintable(asked[0].text));
+    QVERIFY(asked[0].text.contains(home.standardFile()));
+    QCOMPARE(second.isVisible(), !closed);
+    QCOMPARE(QString::fromStdU16String(readBack(home.standardFile()).hospital.beds), savedBeds);
+
+    // Once this window has written the file, its next save asks no more.
+    if (answer == CloseAnswer::saveAndClose) {
+        ScriptedDialogs thirdDialogs;
+        Cpelka_bookDlg third(thirdDialogs);
+        third.show();
+        click(third, "exit");
+        QVERIFY(thirdDialogs.calls.isEmpty());
+    }
+}
+
+// An import makes the chosen file the standard one: over a standard file
+// that another window changed meanwhile, only when the user says so.
+void MainWindowTest::importAsksBeforeReplacingAChangedStandardFile() {
+    FreshDataHome home;
+    QVERIFY(saveStandardSettings(storedWithBeds(u"100")).ok());
+    const QString chosen = home.path() + QStringLiteral("/other.dat");
+    QVERIFY(saveSettings(storedWithBeds(u"700"), fsPath(chosen)).ok());
+
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QVERIFY(saveStandardSettings(storedWithBeds(u"200")).ok());  // another window's 「終了」
+    const SurveySettings before = window.settings();
+
+    dialogs.fileAnswers = {chosen, chosen};
+    dialogs.questionAnswers = {false, true};
+    click(window, "importSettings");
+    QList<ScriptedDialogs::Call> asked = dialogs.callsOf(Kind::question);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].account, QStringLiteral("読み込んで上書き(&O)|キャンセル"));
+    QVERIFY(asked[0].text.contains(home.standardFile()));
+    QCOMPARE(window.settings(), before);
+    QCOMPARE(readBack(home.standardFile()).hospital.beds, u"200");
+
+    click(window, "importSettings");
+    QCOMPARE(dialogs.callsOf(Kind::question).size(), 2);
+    QCOMPARE(window.settings().hospital.beds, u"700");
+    QCOMPARE(readBack(home.standardFile()).hospital.beds, u"700");
+    click(window, "exit");
+    QVERIFY(!window.isVisible());
+    QCOMPARE(dialogs.callsOf(Kind::overwriteQuestion).size(), 0);
 }
 
 void MainWindowTest::yearIsReadLikeScanfD_data() {
