@@ -39,9 +39,11 @@ struct ColumnPreview {
 // incident file when there is a separate one.
 const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKind kind);
 
-// The first two lines of that file, split as the interpreters split them.
+// The first two lines of that file, read in the form its first bytes decide
+// and split as the interpreters split them.
 struct PreviewLines {
     LineReadStatus status = LineReadStatus::cannotOpen;
+    std::string message;  // why the file was not read (UTF-8), when the reader or its form says
     std::vector<std::vector<std::u16string>> lines;
 };
 PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind);

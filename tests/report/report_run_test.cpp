@@ -679,6 +679,7 @@ TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) 
     EXPECT_EQ(ui.account,
               "読み込みの記録\r\n"
               "患者リストファイル：9行を読み込みました\r\n"
+              "  読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n"
               "  除外：項目名の行 1行\r\n"
               "  除外：空の行 2行\r\n"
               "  除外：他の年の症例 2行（2010年 1行、2012年 1行）\r\n"
@@ -687,6 +688,7 @@ TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) 
               "    7行目　患者番号 5\r\n"
               "2011年の症例：2件\r\n"
               "偶発症：6件を読み込み、2件を報告に記入しました\r\n"
+              "  偶発症ファイルの読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n"
               "  除外：症例が他の年か手術日を読めない偶発症 2件\r\n"
               "    偶発症ファイル 3行目　患者番号 2\r\n"
               "    偶発症ファイル 4行目　患者番号 3\r\n"
@@ -706,6 +708,7 @@ TEST_F(ReportRunTest, SingleFileIncidentsOfLeftOutLinesAreCountedByTheirLine) {
     EXPECT_EQ(ui.account,
               "読み込みの記録\r\n"
               "患者リストファイル：3行を読み込みました\r\n"
+              "  読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n"
               "  除外：他の年の症例 1行（2010年 1行）\r\n"
               "2011年の症例：2件\r\n"
               "偶発症：2件を読み込み、1件を報告に記入しました\r\n"
@@ -719,8 +722,8 @@ TEST_F(ReportRunTest, SingleFileIncidentsOfLeftOutLinesAreCountedByTheirLine) {
 TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
     const std::vector<std::u16string> lines = {u"患者番号,手術日", singleFileLine(tagged(u"1", u"c1")),
                                                singleFileLine(tagged(u"2", u"c2"))};
-    std::u16string tabbed = join(lines, u"\r\n") + u"\r\n";
-    std::replace(tabbed.begin(), tabbed.end(), u',', u'\t');
+    std::u16string semicolons = join(lines, u"\r\n") + u"\r\n";
+    std::replace(semicolons.begin(), semicolons.end(), u',', u';');
     const struct {
         const char* name;
         std::string bytes;
@@ -728,13 +731,12 @@ TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
         std::int32_t year;
         std::string cause;
     } cases[] = {
-        {"UTF-16 read as SJIS", utf16File(lines), DataEncoding::cp932, 2011,
+        {"UTF-16 without its mark read as SJIS", utf16File(lines).substr(2), DataEncoding::cp932, 2011,
          "ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。"},
         {"SJIS read as UTF-16", cp932File(lines), DataEncoding::utf16le, 2011,
          "ファイルはShift-JISのようですが、設定の文字コードは「Unicode」です。"},
-        {"LF only", text::encodeCp932(join(lines, u"\n") + u"\n"), DataEncoding::cp932, 2011, "行末がLFだけです。"},
-        {"TAB-separated", text::encodeCp932(tabbed), DataEncoding::cp932, 2011,
-         "1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
+        {"semicolon-separated", text::encodeCp932(semicolons), DataEncoding::cp932, 2011,
+         "1行目が設定の区切り文字「,」で分かれず、最初の行にセミコロン（;）が"},
         {"another year", cp932File(lines), DataEncoding::cp932, 2012, "手術日がすべて他の年です（2011年 2行）。"},
     };
     for (const auto& c : cases) {
