@@ -124,7 +124,7 @@ void CSettingDlg::buildControls() {
     encoding_ = new QComboBox(this);
     encoding_->setObjectName(QStringLiteral("dataEncoding"));
     // In the order of DataEncoding's values: an item's index is its value.
-    encoding_->addItems({QStringLiteral("SJIS"), QStringLiteral("Unicode")});
+    encoding_->addItems({QStringLiteral("SJIS"), QStringLiteral("Unicode"), QStringLiteral("UTF-8")});
     formatVersion_ = new QLineEdit(this);
     formatVersion_->setObjectName(QStringLiteral("formatVersion"));
     formatVersion_->setReadOnly(true);
