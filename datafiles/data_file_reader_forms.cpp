@@ -74,8 +74,7 @@ void forEachLineOfBytes(std::string_view bytes, const FileForm& form,
                         const std::function<void(std::u16string_view)>& onLine, std::size_t blockBytes) {
     if (readAsDataEncoding(form)) return forEachLineOfBytes(bytes, dataEncodingOf(form), onLine, blockBytes);
     bytes.remove_prefix(std::min(form.markBytes, bytes.size()));
-    const std::u16string text =
-        form.encoding == FileEncoding::utf8 ? text::fromUtf8(bytes) : text::decodeCp932(bytes);
+    const std::u16string text = form.encoding == FileEncoding::utf8 ? text::fromUtf8(bytes) : text::decodeCp932(bytes);
     cutLines(std::u16string_view(text), form.lineEnds, onLine);
 }
 

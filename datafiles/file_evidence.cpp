@@ -40,9 +40,7 @@ bool holdsQuotedField(std::u16string_view text, std::u16string_view delimiter) {
 
 }  // namespace
 
-bool DecidedForm::markOverridesSetting() const {
-    return form.markBytes > 0 && form.encoding != encodingOf(setting);
-}
+bool DecidedForm::markOverridesSetting() const { return form.markBytes > 0 && form.encoding != encodingOf(setting); }
 
 std::u16string headText(std::string_view head, const FileForm& form) {
     head.remove_prefix(std::min(form.markBytes, head.size()));
@@ -101,7 +99,7 @@ DecidedForm decideFileForm(std::string_view head, DataEncoding dataEncoding, std
 }
 
 DecidedForm decideFileFormOf(const std::filesystem::path& path, DataEncoding dataEncoding,
-                           std::u16string_view delimiter) {
+                             std::u16string_view delimiter) {
     return decideFileForm(fileio::readFileHead(path, kFileFormHeadBytes), dataEncoding, delimiter);
 }
 

@@ -60,7 +60,7 @@ DecidedForm decideFileForm(std::string_view head, DataEncoding dataEncoding, std
 // The same from the first kFileFormHeadBytes of the file at `path`. A file
 // that cannot be read decides as an empty one: its reader then says why.
 DecidedForm decideFileFormOf(const std::filesystem::path& path, DataEncoding dataEncoding,
-                           std::u16string_view delimiter);
+                             std::u16string_view delimiter);
 
 // The text of `head` as `form` reads it, its mark left out; a character cut
 // by the head's end may be lost or replaced.

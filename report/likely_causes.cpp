@@ -29,9 +29,10 @@ bool looksLikeUtf8(std::string_view head) {
             ++i;
             continue;
         }
-        const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                   : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                                  : 0;
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
         if (length == 0) return false;
         for (std::size_t k = 1; k < length; ++k) {
             if (i + k == head.size()) return beyondAscii;  // cut by the head's end
@@ -106,8 +107,8 @@ std::vector<std::u16string> firstLines(std::u16string_view text) {
 // so that its separators can be counted.
 std::u16string lookedAtText(std::string_view head, Looks looks, const FileForm& form) {
     FileForm as;
-    as.encoding = looks == Looks::utf16 ? FileEncoding::utf16le
-                  : looks == Looks::utf8 ? FileEncoding::utf8
+    as.encoding = looks == Looks::utf16   ? FileEncoding::utf16le
+                  : looks == Looks::utf8  ? FileEncoding::utf8
                   : looks == Looks::cp932 ? FileEncoding::cp932
                                           : form.encoding;
     if (as.encoding == form.encoding) as.markBytes = form.markBytes;

@@ -249,8 +249,8 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
                             ReadData& data) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
     data.caseHead = fileio::readFileHead(path, kFileFormHeadBytes);
-    const DecidedForm& decided = data.account.caseFileForm.emplace(
-        decideFileForm(data.caseHead, settings.dataEncoding, settings.delimiter));
+    const DecidedForm& decided =
+        data.account.caseFileForm.emplace(decideFileForm(data.caseHead, settings.dataEncoding, settings.delimiter));
     if (decided.refused()) return {LineReadStatus::readError, decided.refusal};
     const FileForm& form = decided.form;
     std::error_code error;

@@ -623,9 +623,8 @@ TEST_F(CliTest, AYearWithoutCasesWritesNothingUnlessAllowedAndNamesTheCause) {
 TEST_F(CliTest, EachFileIsReadInTheFormItsOwnBytesShow) {
     const std::string cases = readBytes(kExamples / "cases_2025.csv");
     const std::string incidents = readBytes(kExamples / "incidents_2025.csv");
-    const CliResult plain = run(withHospital(
-        {"--year", "2025", "--patient-file", example("cases_2025.csv"), "--incident-file",
-         example("incidents_2025.csv"), "--out", "-"}));
+    const CliResult plain = run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"),
+                                              "--incident-file", example("incidents_2025.csv"), "--out", "-"}));
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
 
     const auto unicodeText = [](const std::string& cp932) {  // UTF-16 LE with its mark, TAB-separated
@@ -666,8 +665,7 @@ TEST_F(CliTest, EachFileIsReadInTheFormItsOwnBytesShow) {
                                                  "--incident-file", incidentsFile.string(), "--out", "-"}));
         EXPECT_EQ(read.exitCode, 0) << read.err;
         EXPECT_EQ(read.out, plain.out);
-        EXPECT_NE(read.err.find("  読み方：" + f.caseForm + "  除外：項目名の行 1行\n"), std::string::npos)
-            << read.err;
+        EXPECT_NE(read.err.find("  読み方：" + f.caseForm + "  除外：項目名の行 1行\n"), std::string::npos) << read.err;
         EXPECT_NE(read.err.find("偶発症：4件を読み込み、4件を報告に記入しました\n  偶発症ファイルの読み方：" +
                                 f.incidentForm),
                   std::string::npos)

@@ -114,8 +114,9 @@ TEST(ValueCensus, EachFileIsReadInTheFormItsOwnBytesShow) {
     std::u16string cases(kCases);
     for (std::size_t at; (at = cases.find(u"\r\n")) != std::u16string::npos;) cases.erase(at, 1);
     files.folder.write("cases.csv", "\xEF\xBB\xBF" + text::toUtf8(cases));
-    files.folder.write("incidents.csv",
-                       "\xFF\xFE" + fixtures::utf16le(u"1\t危機的\t無し\t麻酔管理\t人\r\n3\t危機的\t死亡\t手術\t出血\r\n"));
+    files.folder.write(
+        "incidents.csv",
+        "\xFF\xFE" + fixtures::utf16le(u"1\t危機的\t無し\t麻酔管理\t人\r\n3\t危機的\t死亡\t手術\t出血\r\n"));
     const CensusResult result = takeValueCensus(files.settings, 2025);
     ASSERT_EQ(result.status, CensusStatus::ok);
     EXPECT_EQ(censusLines(result.census, files.settings), censusLines(expected.census, plain.settings));

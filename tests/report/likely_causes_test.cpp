@@ -63,11 +63,7 @@ TEST(LikelyCauses, AreReadFromTheFilesOwnBytes) {
          {"ファイルはUTF-8のようですが"}},
         // Lines ending in LF only, and TABs without the delimiter, are read so.
         {"Shift-JIS ending its lines in LF only", lfOnly, DataEncoding::cp932, u",", {}},
-        {"TABs",
-         text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"),
-         DataEncoding::cp932,
-         u",",
-         {}},
+        {"TABs", text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"), DataEncoding::cp932, u",", {}},
         {"one TAB", text::encodeCp932(u"患者番号\t手術日\r\n"), DataEncoding::cp932, u",", {}},
         {"TABs that are the delimiter",
          text::encodeCp932(u"患者番号\t手術日\t年齢\r\n"),
@@ -85,10 +81,16 @@ TEST(LikelyCauses, AreReadFromTheFilesOwnBytes) {
          u"\t",
          {"1行目が設定の区切り文字「タブ」で分かれず"}},
         // A quoted value closes at a quote before the delimiter or a line end.
-        {"quotes in every field", text::encodeCp932(u"\"患者番号\",\"手術日\"\r\n\"1\",\"2025/4/1\"\r\n"),
-         DataEncoding::cp932, u",", {}},
+        {"quotes in every field",
+         text::encodeCp932(u"\"患者番号\",\"手術日\"\r\n\"1\",\"2025/4/1\"\r\n"),
+         DataEncoding::cp932,
+         u",",
+         {}},
         {"a doubled quote, a comma and a line break inside quotes",
-         text::encodeCp932(u"1,\"ルート \"\"A\"\" 確保, 追加\r\n翌日\",x\r\n2,y\r\n"), DataEncoding::cp932, u",", {}},
+         text::encodeCp932(u"1,\"ルート \"\"A\"\" 確保, 追加\r\n翌日\",x\r\n2,y\r\n"),
+         DataEncoding::cp932,
+         u",",
+         {}},
         {"a quote inside a field", text::encodeCp932(u"1,a\"b,c\r\n2,d\r\n"), DataEncoding::cp932, u",", {}},
         {"a quoted value that never closes",
          text::encodeCp932(u"患者番号,備考\r\n1,\"RCC 4単位\r\n2,x\r\n"),
@@ -122,9 +124,10 @@ TEST(LikelyCauses, AreReadFromTheFilesOwnBytes) {
               std::vector<std::u16string>{u"1行目に、引用符（\"）で始まって閉じていない値があります。"
                                           u"そこから後ろはすべてその値として読まれます。"
                                           u"ファイルのその引用符を確かめてください。"});
-    EXPECT_EQ(likelyCauses(text::encodeCp932(u"患者番号;手術日;年齢\r\n"), DataEncoding::cp932, u",", {}),
-              std::vector<std::u16string>{u"1行目が設定の区切り文字「,」で分かれず、最初の行にセミコロン（;）が2個あります。"
-                                          u"設定の「CSVファイルの区切り文字」を確かめてください。"});
+    EXPECT_EQ(
+        likelyCauses(text::encodeCp932(u"患者番号;手術日;年齢\r\n"), DataEncoding::cp932, u",", {}),
+        std::vector<std::u16string>{u"1行目が設定の区切り文字「,」で分かれず、最初の行にセミコロン（;）が2個あります。"
+                                    u"設定の「CSVファイルの区切り文字」を確かめてください。"});
 }
 
 TEST(LikelyCauses, NameTheOtherYearsFoundOrTheDateColumn) {

@@ -334,8 +334,9 @@ TEST_F(ReportRunTest, EveryFormOfTheCaseFileGivesTheSameReport) {
 // encoding value the program does not know reads no lines, and says so.
 TEST_F(ReportRunTest, AFileInAFormTheProgramCannotReadSaysWhy) {
     const std::string bigEndian = "\xFE\xFF\x00\x31\x00\x2C";
-    const std::string reason = "（UTF-16 BE（ビッグエンディアン）のファイルは読めません。"
-                               "Shift-JIS、UTF-8 または UTF-16 LE で保存し直してください）";
+    const std::string reason =
+        "（UTF-16 BE（ビッグエンディアン）のファイルは読めません。"
+        "Shift-JIS、UTF-8 または UTF-16 LE で保存し直してください）";
     writeBytes(casesPath(), bigEndian);
     EXPECT_EQ(run(), ReportOutcome::stopped);
     ASSERT_EQ(ui.seen.size(), 2u);
@@ -356,9 +357,9 @@ TEST_F(ReportRunTest, AFileInAFormTheProgramCannotReadSaysWhy) {
     ui.seen.clear();
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_TRUE(caseLines().empty());
-    EXPECT_TRUE(ui.account.starts_with(
-        "読み込みの記録\r\n患者リストファイル：0行を読み込みました\r\n"
-        "  読み方：設定の文字コード（値 3）では読めないため、行を読みませんでした\r\n"))
+    EXPECT_TRUE(
+        ui.account.starts_with("読み込みの記録\r\n患者リストファイル：0行を読み込みました\r\n"
+                               "  読み方：設定の文字コード（値 3）では読めないため、行を読みませんでした\r\n"))
         << ui.account;
 }
 
