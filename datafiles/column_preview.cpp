@@ -145,6 +145,7 @@ PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind
 ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind, const PreviewLines& read) {
     ColumnPreview preview;
     preview.status = read.status;
+    preview.message = read.message;
     if (read.status != LineReadStatus::ok) return preview;
     preview.lineCount = read.lines.size();
     if (!read.lines.empty()) preview.header = read.lines.front();

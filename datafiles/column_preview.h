@@ -30,6 +30,7 @@ struct PreviewEntry {
 
 struct ColumnPreview {
     LineReadStatus status = LineReadStatus::cannotOpen;
+    std::string message;                 // why the file was not read (UTF-8), when known
     std::size_t lineCount = 0;           // lines read, at most two
     std::vector<std::u16string> header;  // the fields of the first line
     std::vector<PreviewEntry> entries;   // one per entry of the map, in order

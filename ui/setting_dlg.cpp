@@ -532,6 +532,9 @@ void CSettingDlg::fillColumns() {
     if (path.empty())
         overviewNote_->setText(
             QStringLiteral("%1が選ばれていません。メイン画面で選ぶと、ここに各列の中身が出ます。").arg(file));
+    else if (preview.status != LineReadStatus::ok && !preview.message.empty())
+        overviewNote_->setText(QStringLiteral("%1を開くことができませんでした: %2（%3）")
+                                   .arg(file, toQString(path), QString::fromStdString(preview.message)));
     else if (preview.status != LineReadStatus::ok)
         overviewNote_->setText(QStringLiteral("%1を開くことができませんでした: %2").arg(file, toQString(path)));
     else

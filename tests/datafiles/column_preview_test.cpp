@@ -123,6 +123,7 @@ TEST(ColumnPreview, AFileIsReadInTheFormItsOwnBytesShow) {
     const PreviewLines refused = readPreviewLines(s, ColumnMapKind::patient);
     EXPECT_EQ(refused.status, LineReadStatus::readError);
     EXPECT_EQ(refused.message, kBigEndianRefused);
+    EXPECT_EQ(previewColumns(s, ColumnMapKind::patient).message, kBigEndianRefused);
 }
 
 // The ids 0 … count-1 without those in `taken`, ascending.
