@@ -104,13 +104,12 @@ std::vector<std::u16string> firstLines(std::u16string_view text) {
 }
 
 // The text of the head in the encoding it looks like, whatever it is read in,
-// so that its separators can be counted.
+// so that its separators can be counted; ASCII reads alike in CP932 and UTF-8.
 std::u16string lookedAtText(std::string_view head, Looks looks, const FileForm& form) {
     FileForm as;
-    as.encoding = looks == Looks::utf16   ? FileEncoding::utf16le
-                  : looks == Looks::utf8  ? FileEncoding::utf8
-                  : looks == Looks::cp932 ? FileEncoding::cp932
-                                          : form.encoding;
+    as.encoding = looks == Looks::utf16  ? FileEncoding::utf16le
+                  : looks == Looks::utf8 ? FileEncoding::utf8
+                                         : FileEncoding::cp932;
     if (as.encoding == form.encoding) as.markBytes = form.markBytes;
     if (as.encoding == FileEncoding::utf16le && head.starts_with("\xFF\xFE")) as.markBytes = 2;
     return headText(head, as);
