@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "datafiles/file_evidence.h"
 #include "fileio/file_io.h"
 #include "settings/catalogue.h"
 
@@ -117,18 +118,23 @@ const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKin
 
 PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind) {
     PreviewLines read;
-    const std::u16string_view delimiter =
-        settings.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(settings.delimiter);
+    const std::filesystem::path path = fileio::toPath(previewedFile(settings, kind));
+    const DecidedForm decided = decideFileFormOf(path, settings.dataEncoding, settings.delimiter);
+    if (decided.refused()) {
+        read.status = LineReadStatus::readError;
+        read.message = decided.refusal;
+        return read;
+    }
+    const std::u16string_view delimiter = decided.form.delimiter;
     try {
-        read.status = forEachLine(fileio::toPath(previewedFile(settings, kind)), settings.dataEncoding,
-                                  [&](std::u16string_view line) {
-                                      std::vector<std::u16string> fields;
-                                      for (const std::u16string_view f : splitFields(line, delimiter))
-                                          fields.emplace_back(f);
-                                      read.lines.push_back(std::move(fields));
-                                      if (read.lines.size() == kPreviewLines) throw EnoughLines{};
-                                  })
-                          .status;
+        const LineReadResult result = forEachLine(path, decided.form, [&](std::u16string_view line) {
+            std::vector<std::u16string> fields;
+            for (const std::u16string_view f : splitFields(line, delimiter)) fields.emplace_back(f);
+            read.lines.push_back(std::move(fields));
+            if (read.lines.size() == kPreviewLines) throw EnoughLines{};
+        });
+        read.status = result.status;
+        read.message = result.message;
     } catch (const EnoughLines&) {
         read.status = LineReadStatus::ok;
     }
@@ -139,6 +145,7 @@ PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind
 ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind, const PreviewLines& read) {
     ColumnPreview preview;
     preview.status = read.status;
+    preview.message = read.message;
     if (read.status != LineReadStatus::ok) return preview;
     preview.lineCount = read.lines.size();
     if (!read.lines.empty()) preview.header = read.lines.front();

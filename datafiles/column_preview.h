@@ -30,6 +30,7 @@ struct PreviewEntry {
 
 struct ColumnPreview {
     LineReadStatus status = LineReadStatus::cannotOpen;
+    std::string message;                 // why the file was not read (UTF-8), when known
     std::size_t lineCount = 0;           // lines read, at most two
     std::vector<std::u16string> header;  // the fields of the first line
     std::vector<PreviewEntry> entries;   // one per entry of the map, in order
@@ -39,9 +40,11 @@ struct ColumnPreview {
 // incident file when there is a separate one.
 const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKind kind);
 
-// The first two lines of that file, split as the interpreters split them.
+// The first two lines of that file, read in the form its first bytes decide
+// and split as the interpreters split them.
 struct PreviewLines {
     LineReadStatus status = LineReadStatus::cannotOpen;
+    std::string message;  // why the file was not read (UTF-8), when the reader or its form says
     std::vector<std::vector<std::u16string>> lines;
 };
 PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind);

@@ -30,6 +30,7 @@ Encoding encodingOf(DataEncoding dataEncoding) {
     switch (dataEncoding) {
         case DataEncoding::cp932: return Encoding::cp932;
         case DataEncoding::utf16le: return Encoding::utf16le;
+        case DataEncoding::utf8: break;  // read through a FileForm
     }
     return Encoding::none;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/file_form.h"
 #include "fileio/outcome.h"
 #include "settings/data_encoding.h"
 
@@ -71,6 +72,21 @@ LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::
                                         const OnPieceBytesLines& onLines,
                                         std::size_t minPieceBytes = kDataFilePieceBytes);
 
+// The same reads in the form decided for one file (datafiles/file_evidence.h):
+// its encoding, the mark skipped, its line ends. CP932 and UTF-8 lines end
+// at CR LF, or with LineEnds::lf at LF with a CR before it dropped (a lone
+// CR stays text either way); the text after the last line end is always a
+// last line. UTF-16 lines end as with DataEncoding::utf16le. The delimiter
+// of the form is for the caller's split. FileEncoding::none yields no lines.
+LineReadResult forEachLine(const std::filesystem::path& path, const FileForm& form,
+                           const std::function<void(std::u16string_view)>& onLine);
+LineReadResult forEachLineInPieces(const std::filesystem::path& path, const FileForm& form, std::size_t pieces,
+                                   const OnPieceLine& onLine, std::size_t minPieceBytes = kDataFilePieceBytes);
+// A FileEncoding::cp932 form only.
+LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, const FileForm& form, std::size_t pieces,
+                                        const OnPieceBytesLines& onLines,
+                                        std::size_t minPieceBytes = kDataFilePieceBytes);
+
 // The size of the blocks in which files are read and decoded. A block is
 // read again from the processor's cache while its lines are interpreted:
 // with 256 KB a block, a million CP932 cases took some 3–5% less time on
@@ -81,6 +97,9 @@ inline constexpr std::size_t kDataFileBlockBytes = std::size_t{1} << 18;
 // The same line splitting over bytes already in memory, fed to it in blocks
 // of `blockBytes` (at least 1); the lines never depend on where blocks end.
 void forEachLineOfBytes(std::string_view bytes, DataEncoding dataEncoding,
+                        const std::function<void(std::u16string_view)>& onLine,
+                        std::size_t blockBytes = kDataFileBlockBytes);
+void forEachLineOfBytes(std::string_view bytes, const FileForm& form,
                         const std::function<void(std::u16string_view)>& onLine,
                         std::size_t blockBytes = kDataFileBlockBytes);
 // The same CP932 lines as their bytes.

@@ -143,10 +143,10 @@ constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 }  // namespace
 
 struct RowInterpreter::Impl {
-    explicit Impl(const SurveySettings& s)
+    Impl(const SurveySettings& s, std::u16string_view lineDelimiter)
         : settings(s),
           singleFile(s.useIncidentFile == 0),
-          delimiter(s.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(s.delimiter)),
+          delimiter(lineDelimiter.empty() ? std::u16string_view(u",") : lineDelimiter),
           delimiterByte(cp932DelimiterByte(delimiter)) {
         for (std::size_t t = 0; t < tables.size(); ++t) tables[t] = IndexedCodeTable(s.tables[t]);
         findFixedFields();
@@ -787,7 +787,9 @@ void RowInterpreter::Impl::cause3(Field value, IncidentLine<Field>& line) {
     storeIncidentCode(item, record, value, row);
 }
 
-RowInterpreter::RowInterpreter(const SurveySettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
+RowInterpreter::RowInterpreter(const SurveySettings& settings) : RowInterpreter(settings, settings.delimiter) {}
+RowInterpreter::RowInterpreter(const SurveySettings& settings, std::u16string_view delimiter)
+    : impl_(std::make_unique<Impl>(settings, delimiter)) {}
 
 RowInterpreter::~RowInterpreter() = default;
 

@@ -66,6 +66,9 @@ struct LineVerdict {
 class RowInterpreter {
 public:
     explicit RowInterpreter(const SurveySettings& settings);
+    // For a file read at `delimiter` in place of the settings' own (empty:
+    // ","); the text must outlive the interpreter, as the settings must.
+    RowInterpreter(const SurveySettings& settings, std::u16string_view delimiter);
     ~RowInterpreter();
     RowInterpreter(const RowInterpreter&) = delete;
     RowInterpreter& operator=(const RowInterpreter&) = delete;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "datafiles/data_file_reader.h"
+#include "datafiles/file_evidence.h"
 #include "datafiles/lookups.h"
 #include "datafiles/parallel_pieces.h"
 #include "fileio/file_io.h"
@@ -186,27 +187,31 @@ ValueCensus CensusTaker::census(const SurveySettings& settings) const {
 
 // The case file in pieces side by side, each with an interpreter and counts
 // of its own, joined afterwards: as fast as the report run reads it.
-std::optional<CensusTaker> censusOfCases(const SurveySettings& settings, std::int32_t year) {
+// Each file is read in the form its own first bytes decide.
+std::optional<CensusTaker> censusOfCases(const SurveySettings& settings, const DecidedForm& decided,
+                                         std::int32_t year) {
     const std::size_t count = casePieceCount();
     std::vector<std::unique_ptr<RowInterpreter>> interpreters;
     std::vector<CensusTaker> takers;
     for (std::size_t k = 0; k < count; ++k) {
-        interpreters.push_back(std::make_unique<RowInterpreter>(settings));
+        interpreters.push_back(std::make_unique<RowInterpreter>(settings, decided.form.delimiter));
         takers.emplace_back(nullptr, settings.useIncidentFile != 0);
     }
     const LineReadResult read = forEachLineInPieces(
-        fileio::toPath(settings.patientFilePath), settings.dataEncoding, count,
+        fileio::toPath(settings.patientFilePath), decided.form, count,
         [&](std::size_t k, std::u16string_view line) { interpreters[k]->observePatientRowOf(year, line, takers[k]); });
     if (!read.ok()) return std::nullopt;
     for (std::size_t k = 1; k < count; ++k) takers[0].merge(std::move(takers[k]));
     return std::move(takers[0]);
 }
 
-CensusResult unreadable(CensusStatus status) {
+// A file refused for its form says why.
+CensusResult unreadable(CensusStatus status, const DecidedForm& decided) {
     CensusResult result;
     result.status = status;
     result.message =
         text::toUtf8(status == CensusStatus::patientFileUnreadable ? kPatientFileUnreadable : kIncidentFileUnreadable);
+    if (decided.refused()) result.message += "（" + decided.refusal + "）";
     return result;
 }
 
@@ -225,15 +230,21 @@ void appendEscaped(std::string& out, std::u16string_view text) {
 }  // namespace
 
 CensusResult takeValueCensus(const SurveySettings& settings, std::int32_t year) {
-    std::optional<CensusTaker> cases = censusOfCases(settings, year);
-    if (!cases) return unreadable(CensusStatus::patientFileUnreadable);
+    const DecidedForm caseForm =
+        decideFileFormOf(fileio::toPath(settings.patientFilePath), settings.dataEncoding, settings.delimiter);
+    std::optional<CensusTaker> cases;
+    if (!caseForm.refused()) cases = censusOfCases(settings, caseForm, year);
+    if (!cases) return unreadable(CensusStatus::patientFileUnreadable, caseForm);
     if (settings.useIncidentFile != 0) {
+        const std::filesystem::path path = fileio::toPath(settings.incidentFilePath);
+        const DecidedForm incidentForm = decideFileFormOf(path, settings.dataEncoding, settings.delimiter);
+        if (incidentForm.refused()) return unreadable(CensusStatus::incidentFileUnreadable, incidentForm);
         CensusTaker incidents(&cases->caseNumbers());
-        RowInterpreter interpreter(settings);
-        const LineReadResult read =
-            forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
-                        [&](std::u16string_view line) { interpreter.observeIncidentLine(line, incidents); });
-        if (!read.ok()) return unreadable(CensusStatus::incidentFileUnreadable);
+        RowInterpreter interpreter(settings, incidentForm.form.delimiter);
+        const LineReadResult read = forEachLine(path, incidentForm.form, [&](std::u16string_view line) {
+            interpreter.observeIncidentLine(line, incidents);
+        });
+        if (!read.ok()) return unreadable(CensusStatus::incidentFileUnreadable, incidentForm);
         cases->merge(std::move(incidents));
     }
     CensusResult result;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datafiles/data_file_reader.h"
+#include "datafiles/file_evidence.h"
 #include "datafiles/parallel_pieces.h"
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
@@ -80,6 +81,7 @@ struct ReadData {
     RunAccount account;
     std::vector<std::int32_t> leftOutNumbers;  // of left-out case lines, sorted; separate incident file only
     std::vector<bool> notIncident;             // incident file lines that hold no incident (empty, item names)
+    std::string caseHead;                      // the case file's first bytes, which decided its form
 };
 
 // Room for as many case rows as `bytes` of the file may hold, judged from
@@ -90,9 +92,10 @@ struct ReadData {
 // a file from asking for room for millions of rows that never come.
 class CaseRowReservation {
 public:
-    CaseRowReservation(std::uintmax_t bytes, DataEncoding dataEncoding)
-        : bytesPerUnit_(
-              dataEncoding == DataEncoding::utf16le ? 2 : 1),  // CP932 takes one or two bytes a unit: the most rows
+    CaseRowReservation(std::uintmax_t bytes, FileEncoding encoding)
+        : bytesPerUnit_(encoding == FileEncoding::utf16le
+                            ? 2
+                            : 1),  // CP932 and UTF-8 take one or more bytes a unit: 1 gives the most rows
           bytes_(bytes) {}
 
     void sample(std::size_t lineUnits, PatientTable& cases) {
@@ -123,9 +126,9 @@ private:
 // with a separate incident file the rows wait in the tables for the
 // incidents.
 struct CasePiece {
-    CasePiece(const SurveySettings& settings, std::uintmax_t bytes, const ReportCodes* codes)
-        : interpreter(settings),
-          reservation(bytes, settings.dataEncoding),
+    CasePiece(const SurveySettings& settings, const FileForm& form, std::uintmax_t bytes, const ReportCodes* codes)
+        : interpreter(settings, form.delimiter),
+          reservation(bytes, form.encoding),
           codes(codes),
           written(codes != nullptr ? static_cast<std::size_t>(bytes / 2) : 0),
           leftOut(settings.useIncidentFile != 0) {
@@ -245,6 +248,11 @@ void appendFound(FoundValues& to, FoundValues& from, std::size_t caseRows, std::
 LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, const ReportCodes* codes,
                             ReadData& data) {
     const std::filesystem::path path = fileio::toPath(settings.patientFilePath);
+    data.caseHead = fileio::readFileHead(path, kFileFormHeadBytes);
+    const DecidedForm& decided =
+        data.account.caseFileForm.emplace(decideFileForm(data.caseHead, settings.dataEncoding, settings.delimiter));
+    if (decided.refused()) return {LineReadStatus::readError, decided.refusal};
+    const FileForm& form = decided.form;
     std::error_code error;
     const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
     const std::size_t count = casePieceCount();
@@ -252,7 +260,7 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
     for (std::size_t k = 0; k < count; ++k) {
         // The first piece takes in the others' rows at the end: room for all.
         const std::uintmax_t bytes = error ? 0 : k == 0 ? fileBytes : fileBytes / count;
-        pieces.push_back(std::make_unique<CasePiece>(settings, bytes, codes));
+        pieces.push_back(std::make_unique<CasePiece>(settings, form, bytes, codes));
     }
     const auto onLine = [&](std::size_t k, std::u16string_view line) {
         CasePiece& piece = *pieces[k];
@@ -264,9 +272,9 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
     const auto onCp932Lines = [&](std::size_t k, std::span<const std::string_view> lines) {
         pieces[k]->readCp932Run(year, lines, k == 0);
     };
-    const LineReadResult read = settings.dataEncoding == DataEncoding::cp932
-                                    ? forEachCp932LineInPieces(path, count, onCp932Lines)
-                                    : forEachLineInPieces(path, settings.dataEncoding, count, onLine);
+    const LineReadResult read = form.encoding == FileEncoding::cp932
+                                    ? forEachCp932LineInPieces(path, form, count, onCp932Lines)
+                                    : forEachLineInPieces(path, form, count, onLine);
     if (!read.ok()) return read;
 
     std::uint64_t linesBefore = 0;
@@ -292,10 +300,10 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
         }
     }
     data.account.linesRead = linesBefore;
-    // A Shift-JIS file ending in CR LF, as nearly all do, gives an empty
-    // last line that no one would count as a line of the file.
+    // A Shift-JIS or UTF-8 file ending in a line end, as nearly all do,
+    // gives an empty last line that no one would count as a line of the file.
     const auto last = std::find_if(pieces.rbegin(), pieces.rend(), [](const auto& p) { return p->lines > 0; });
-    if (settings.dataEncoding == DataEncoding::cp932 && last != pieces.rend() && (*last)->lastLineEmpty) {
+    if (form.encoding != FileEncoding::utf16le && last != pieces.rend() && (*last)->lastLineEmpty) {
         --data.account.linesRead;
         --data.account.emptyLines;
     }
@@ -331,12 +339,12 @@ Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const
 
 // An empty line, or a first line whose number column holds no digit (the
 // item names), is no incident.
-bool holdsNoIncident(std::u16string_view line, std::uint64_t lineNumber, const SurveySettings& settings) {
+bool holdsNoIncident(std::u16string_view line, std::uint64_t lineNumber, const SurveySettings& settings,
+                     std::u16string_view delimiter) {
     if (line.empty()) return true;
     if (lineNumber != 1) return false;
     const std::optional<std::size_t> field = incidentNumberField(settings);
     if (!field) return false;
-    const std::u16string_view delimiter = settings.delimiter.empty() ? std::u16string_view(u",") : settings.delimiter;
     const std::u16string_view number = fieldOrEmpty(splitFields(line, delimiter), *field);
     return std::none_of(number.begin(), number.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
@@ -344,15 +352,20 @@ bool holdsNoIncident(std::u16string_view line, std::uint64_t lineNumber, const S
 // Every line of the incident file is an incident record, as the column map
 // reads it; its line number is its row plus one.
 LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) {
-    RowInterpreter interpreter(settings);
+    const std::filesystem::path path = fileio::toPath(settings.incidentFilePath);
+    const DecidedForm& decided =
+        data.account.incidentFileForm.emplace(decideFileFormOf(path, settings.dataEncoding, settings.delimiter));
+    if (decided.refused()) return {LineReadStatus::readError, decided.refusal};
+    const std::u16string_view delimiter = decided.form.delimiter;
+    RowInterpreter interpreter(settings, delimiter);
     interpreter.collectFoundValues(&data.found);
     std::uint64_t lines = 0;
-    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
+    return forEachLine(path, decided.form, [&](std::u16string_view line) {
         ++lines;
         const std::size_t foundBefore = data.found.size();
         interpreter.interpretIncidentLine(line, data.incidents);
         for (std::size_t k = foundBefore; k < data.found.size(); ++k) data.found[k].line = lines;
-        const bool none = holdsNoIncident(line, lines, settings);
+        const bool none = holdsNoIncident(line, lines, settings, delimiter);
         data.notIncident.push_back(none);
         if (!none) ++data.account.incidentsRead;
     });
@@ -454,9 +467,9 @@ ReportOutcome saveReport(const ReportBytes& bytes, const SurveySettings& setting
 }
 
 // No case of the year: the user decides, told what the file suggests.
-bool emptyReportWanted(const SurveySettings& settings, const RunAccount& account, ReportRunUi& ui) {
-    const std::string head = fileio::readFileHead(fileio::toPath(settings.patientFilePath), kLikelyCauseHeadBytes);
-    const std::vector<std::u16string> causes = likelyCauses(head, settings.dataEncoding, settings.delimiter, account);
+bool emptyReportWanted(const ReadData& data, ReportRunUi& ui) {
+    const RunAccount& account = data.account;
+    const std::vector<std::u16string> causes = likelyCauses(data.caseHead, *account.caseFileForm, account);
     return ui.AskToGoOn(RunQuestion::emptyYear, emptyYearText(account, causes));
 }
 
@@ -493,7 +506,7 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
         if (const LineReadResult read = readIncidentFile(settings, data); !read.ok())
             return tell(ui, unreadableFile(kIncidentFileUnreadable, settings.incidentFilePath, read));
     }
-    if (data.account.casesOfYear == 0 && !emptyReportWanted(settings, data.account, ui)) return ReportOutcome::declined;
+    if (data.account.casesOfYear == 0 && !emptyReportWanted(data, ui)) return ReportOutcome::declined;
     if (separateFile) writeLinkedLines(codes, data);
     CaseLines& lines = data.lines;
 

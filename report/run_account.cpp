@@ -61,7 +61,71 @@ void appendMoved(std::vector<AccountEntry>& to, std::vector<AccountEntry>&& from
         to.insert(to.end(), from.begin(), from.end());
 }
 
+std::u16string_view encodingName(FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::cp932: return u"Shift-JIS";
+        case FileEncoding::utf16le: return u"UTF-16";
+        case FileEncoding::utf8: return u"UTF-8";
+        case FileEncoding::none: break;
+    }
+    return u"";
+}
+
+// The choice of 「データファイルの文字コード」 as the settings window names it.
+std::u16string settingName(DataEncoding setting) {
+    switch (setting) {
+        case DataEncoding::cp932: return u"「SJIS」";
+        case DataEncoding::utf16le: return u"「Unicode」";
+        case DataEncoding::utf8: return u"「UTF-8」";
+    }
+    std::u16string name = u"（値 ";
+    appendDecimal(name, static_cast<std::int32_t>(setting));
+    name.append(u"）");
+    return name;
+}
+
 }  // namespace
+
+std::u16string delimiterName(std::u16string_view delimiter) {
+    if (delimiter.empty()) delimiter = u",";
+    std::u16string name = u"「";
+    name.append(delimiter == u"\t" ? std::u16string_view(u"タブ") : delimiter);
+    name.append(u"」");
+    return name;
+}
+
+std::u16string formText(const DecidedForm& decided, std::u16string_view lead) {
+    const FileForm& form = decided.form;
+    std::u16string out(lead);
+    if (form.encoding == FileEncoding::none) {
+        out.append(u"設定の文字コード");
+        out.append(settingName(decided.setting));
+        out.append(u"では読めないため、行を読みませんでした\r\n");
+        return out;
+    }
+    out.append(encodingName(form.encoding));
+    if (form.markBytes > 0) out.append(u"（BOM付き）");
+    out.append(u"、区切り文字");
+    out.append(delimiterName(form.delimiter));
+    out.append(form.lineEnds == LineEnds::lf ? u"、行末 LF" : u"、行末 CR LF");
+    if (decided.seen.quotedFields) out.append(u"、引用符（\"）で囲まれた値あり");
+    out.append(u"\r\n");
+    if (decided.markOverridesSetting()) {
+        out.append(u"    ファイルの先頭にBOMがあるため、設定の文字コード");
+        out.append(settingName(decided.setting));
+        out.append(u"ではなく");
+        out.append(encodingName(form.encoding));
+        out.append(u"で読みました\r\n");
+    }
+    if (decided.seen.tabsForDelimiter) {
+        out.append(u"    1行目に");
+        out.append(delimiterName(decided.settingDelimiter));
+        out.append(u"がなくタブがあるため、設定の区切り文字");
+        out.append(delimiterName(decided.settingDelimiter));
+        out.append(u"ではなくタブで区切りました\r\n");
+    }
+    return out;
+}
 
 void LeftOutLines::addLeftOut(const LineVerdict& verdict, std::uint64_t line) {
     using Kind = LineVerdict::Kind;
@@ -108,6 +172,7 @@ std::u16string accountText(const RunAccount& account) {
     std::u16string out = u"読み込みの記録\r\n";
     out.append(u"患者リストファイル：");
     appendCount(out, account.linesRead, u"行を読み込みました\r\n");
+    if (account.caseFileForm) out.append(formText(*account.caseFileForm, u"  読み方："));
     if (account.itemNameLines > 0) appendLeftOut(out, u"項目名の行", account.itemNameLines, u"行");
     if (account.emptyLines > 0) appendLeftOut(out, u"空の行", account.emptyLines, u"行");
     if (account.otherYearLines > 0) {
@@ -124,6 +189,8 @@ std::u16string accountText(const RunAccount& account) {
     out.append(u"偶発症：");
     appendCount(out, account.incidentsRead, u"件を読み込み、");
     appendCount(out, account.incidentsWritten, u"件を報告に記入しました\r\n");
+    if (account.separateIncidentFile && account.incidentFileForm)
+        out.append(formText(*account.incidentFileForm, u"  偶発症ファイルの読み方："));
     const std::u16string_view fileName = incidentFileName(account);
     appendListed(out, u"症例が他の年か手術日を読めない偶発症", account.incidentsOfOtherYears, u"件", fileName);
     appendListed(out, u"その患者番号の症例がない偶発症", account.incidentsWithoutCase, u"件", fileName);

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "datafiles/file_evidence.h"
 #include "datafiles/row_interpreter.h"
 
 namespace pelka {
@@ -20,6 +23,13 @@ struct AccountEntry {
 struct RunAccount {
     std::int32_t year = 0;
     bool separateIncidentFile = false;
+
+    // How each file was read, as its own first bytes decided; an account
+    // not made by a run may leave them out. Quoted fields are those the
+    // head showed (FileEvidence::quotedFields): where the reader comes to
+    // tell of quotes met anywhere in the file, this is where it belongs.
+    std::optional<DecidedForm> caseFileForm;
+    std::optional<DecidedForm> incidentFileForm;  // a separate incident file
 
     // The case file.
     std::uint64_t linesRead = 0;
@@ -84,6 +94,14 @@ std::u16string accountText(const RunAccount& account);
 // What in the account needs the user's decision, and the question, lines
 // ending in CR LF; empty when nothing does.
 std::u16string warningText(const RunAccount& account);
+
+// A delimiter as the account and the likely causes name it: 「,」, 「タブ」.
+std::u16string delimiterName(std::u16string_view delimiter);
+
+// How one file was read, as the account tells it after `lead`: one line with
+// its encoding, delimiter, line ends and quoted values, then a line for each
+// choice that the file made over the settings; lines end in CR LF.
+std::u16string formText(const DecidedForm& decided, std::u16string_view lead);
 
 // "2024年 12行、2026年 3行": the other years found, for messages.
 std::u16string otherYearsText(const RunAccount& account);

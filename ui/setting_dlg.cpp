@@ -124,7 +124,7 @@ void CSettingDlg::buildControls() {
     encoding_ = new QComboBox(this);
     encoding_->setObjectName(QStringLiteral("dataEncoding"));
     // In the order of DataEncoding's values: an item's index is its value.
-    encoding_->addItems({QStringLiteral("SJIS"), QStringLiteral("Unicode")});
+    encoding_->addItems({QStringLiteral("SJIS"), QStringLiteral("Unicode"), QStringLiteral("UTF-8")});
     formatVersion_ = new QLineEdit(this);
     formatVersion_->setObjectName(QStringLiteral("formatVersion"));
     formatVersion_->setReadOnly(true);
@@ -532,6 +532,9 @@ void CSettingDlg::fillColumns() {
     if (path.empty())
         overviewNote_->setText(
             QStringLiteral("%1が選ばれていません。メイン画面で選ぶと、ここに各列の中身が出ます。").arg(file));
+    else if (preview.status != LineReadStatus::ok && !preview.message.empty())
+        overviewNote_->setText(QStringLiteral("%1を開くことができませんでした: %2（%3）")
+                                   .arg(file, toQString(path), QString::fromStdString(preview.message)));
     else if (preview.status != LineReadStatus::ok)
         overviewNote_->setText(QStringLiteral("%1を開くことができませんでした: %2").arg(file, toQString(path)));
     else

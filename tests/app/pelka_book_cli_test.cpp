@@ -65,6 +65,7 @@ std::vector<std::string> withHospital(std::vector<std::string> args) {
 const std::string kSampleAccount =
     "読み込みの記録\n"
     "患者リストファイル：51行を読み込みました\n"
+    "  読み方：Shift-JIS、区切り文字「,」、行末 CR LF\n"
     "  除外：項目名の行 1行\n"
     "2025年の症例：50件\n"
     "偶発症：4件を読み込み、4件を報告に記入しました\n";
@@ -130,7 +131,8 @@ TEST_F(CliTest, WritesTheSampleReportTheSameFromOneFileOrTwo) {
     const CliResult separate = run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"),
                                                  "--incident-file", example("incidents_2025.csv"), "--out", "-"}));
     EXPECT_EQ(separate.exitCode, 0);
-    EXPECT_EQ(separate.err, kSampleAccount) << "the incident file's line of item names is no incident";
+    EXPECT_EQ(separate.err, kSampleAccount + "  偶発症ファイルの読み方：Shift-JIS、区切り文字「,」、行末 CR LF\n")
+        << "the incident file's line of item names is no incident";
     EXPECT_EQ(separate.out, report);
 
     const std::vector<std::string> reportLines = lines(report, "\r\n");
@@ -606,10 +608,9 @@ TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
 // report unless --allow-empty insists, and the cause is named.
 TEST_F(CliTest, AYearWithoutCasesWritesNothingUnlessAllowedAndNamesTheCause) {
     const std::string sample = readBytes(kExamples / "cases_2025.csv");
-    std::string lfOnly = sample, tabbed = sample;
-    for (std::size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
-    std::replace(tabbed.begin(), tabbed.end(), ',', '\t');
-    std::string utf16 = "\xFF\xFE";
+    std::string semicolons = sample;
+    std::replace(semicolons.begin(), semicolons.end(), ',', ';');
+    std::string utf16;  // without a mark, which would name its encoding
     for (const char16_t c : text::decodeCp932(sample))
         utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
     const struct {
@@ -620,8 +621,8 @@ TEST_F(CliTest, AYearWithoutCasesWritesNothingUnlessAllowedAndNamesTheCause) {
     } cases[] = {
         {"UTF-16 read as SJIS", utf16, "2025",
          "・ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。\n"},
-        {"LF only", lfOnly, "2025", "・行末がLFだけです。"},
-        {"TAB-separated", tabbed, "2025", "・1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
+        {"semicolon-separated", semicolons, "2025",
+         "・1行目が設定の区切り文字「,」で分かれず、最初の行にセミコロン（;）が"},
         {"another year", sample, "2024", "・手術日がすべて他の年です（2025年 50行）。"},
     };
     const fs::path cases_ = folder.path() / "cases.csv";
@@ -641,6 +642,62 @@ TEST_F(CliTest, AYearWithoutCasesWritesNothingUnlessAllowedAndNamesTheCause) {
             {"--year", c.year, "--patient-file", cases_.string(), "--allow-empty", "--out", out().string()}));
         EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
         EXPECT_EQ(lines(readBytes(out()), "\r\n").size(), 3u) << "the three fixed lines and no case";
+    }
+}
+
+// The sample files saved as spreadsheets and other systems save them, each
+// file read by what its own bytes show, under the settings "SJIS" and ",":
+// the same report, and the account says how each file was read.
+TEST_F(CliTest, EachFileIsReadInTheFormItsOwnBytesShow) {
+    const std::string cases = readBytes(kExamples / "cases_2025.csv");
+    const std::string incidents = readBytes(kExamples / "incidents_2025.csv");
+    const CliResult plain = run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"),
+                                              "--incident-file", example("incidents_2025.csv"), "--out", "-"}));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+
+    const auto unicodeText = [](const std::string& cp932) {  // UTF-16 LE with its mark, TAB-separated
+        std::u16string text = text::decodeCp932(cp932);
+        std::replace(text.begin(), text.end(), u',', u'\t');
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        return bytes;
+    };
+    std::string lfOnly = cases;
+    for (std::size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
+    const std::string csvUtf8 = "\xEF\xBB\xBF" + text::toUtf8(text::decodeCp932(cases));
+    const std::string sjisForm = "Shift-JIS、区切り文字「,」、行末 CR LF\n";
+    const std::string unicodeForm =
+        "UTF-16（BOM付き）、区切り文字「タブ」、行末 CR LF\n"
+        "    ファイルの先頭にBOMがあるため、設定の文字コード「SJIS」ではなくUTF-16で読みました\n"
+        "    1行目に「,」がなくタブがあるため、設定の区切り文字「,」ではなくタブで区切りました\n";
+    const struct {
+        const char* name;
+        std::string cases, incidents;
+        std::string caseForm, incidentForm;
+    } forms[] = {
+        {"a CSV and a Unicode text", cases, unicodeText(incidents), sjisForm, unicodeForm},
+        {"a Unicode text and a CSV", unicodeText(cases), incidents, unicodeForm, sjisForm},
+        {"LF line ends", lfOnly, incidents, "Shift-JIS、区切り文字「,」、行末 LF\n", sjisForm},
+        {"a CSV UTF-8 with its mark", csvUtf8, incidents,
+         "UTF-8（BOM付き）、区切り文字「,」、行末 CR LF\n"
+         "    ファイルの先頭にBOMがあるため、設定の文字コード「SJIS」ではなくUTF-8で読みました\n",
+         sjisForm},
+    };
+    const fs::path casesFile = folder.path() / "cases.txt";
+    const fs::path incidentsFile = folder.path() / "incidents.txt";
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        writeBytes(casesFile, f.cases);
+        writeBytes(incidentsFile, f.incidents);
+        const CliResult read = run(withHospital({"--year", "2025", "--patient-file", casesFile.string(),
+                                                 "--incident-file", incidentsFile.string(), "--out", "-"}));
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        EXPECT_EQ(read.out, plain.out);
+        EXPECT_NE(read.err.find("  読み方：" + f.caseForm + "  除外：項目名の行 1行\n"), std::string::npos) << read.err;
+        EXPECT_NE(read.err.find("偶発症：4件を読み込み、4件を報告に記入しました\n  偶発症ファイルの読み方：" +
+                                f.incidentForm),
+                  std::string::npos)
+            << read.err;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "datafiles/file_evidence.h"
 #include "fixtures.h"
 
 namespace pelka {
@@ -96,6 +97,33 @@ TEST(ColumnPreview, AnUnreadableFileIsTold) {
     SurveySettings s = previewSettings(folder, kCases);
     s.patientFilePath = (folder.path() / "missing.csv").u16string();
     EXPECT_EQ(previewColumns(s, ColumnMapKind::patient).status, LineReadStatus::cannotOpen);
+}
+
+// The preview reads each file as the run will: here a TAB file with LF line
+// ends under ",", and a UTF-16 file with its mark under 「SJIS」.
+TEST(ColumnPreview, AFileIsReadInTheFormItsOwnBytesShow) {
+    fixtures::TempFolder folder;
+    SurveySettings s = previewSettings(folder, kCases);
+    const ColumnPreview expected = previewColumns(s, ColumnMapKind::patient);
+    std::u16string tabs(kCases);
+    std::replace(tabs.begin(), tabs.end(), u',', u'\t');
+    std::u16string lfTabs = tabs;
+    for (std::size_t at; (at = lfTabs.find(u"\r\n")) != std::u16string::npos;) lfTabs.erase(at, 1);
+    for (const std::string& bytes : {fixtures::encode(lfTabs, kCp932), "\xFF\xFE" + fixtures::utf16le(tabs)}) {
+        folder.write("cases.csv", bytes);
+        const ColumnPreview preview = previewColumns(s, ColumnMapKind::patient);
+        EXPECT_EQ(preview.header, expected.header);
+        ASSERT_EQ(preview.entries.size(), expected.entries.size());
+        for (std::size_t j = 0; j < expected.entries.size(); ++j) {
+            EXPECT_EQ(preview.entries[j].firstLine, expected.entries[j].firstLine) << j;
+            EXPECT_EQ(preview.entries[j].secondLine, expected.entries[j].secondLine) << j;
+        }
+    }
+    folder.write("cases.csv", "\xFE\xFF\x00\x31");
+    const PreviewLines refused = readPreviewLines(s, ColumnMapKind::patient);
+    EXPECT_EQ(refused.status, LineReadStatus::readError);
+    EXPECT_EQ(refused.message, kBigEndianRefused);
+    EXPECT_EQ(previewColumns(s, ColumnMapKind::patient).message, kBigEndianRefused);
 }
 
 // The ids 0 … count-1 without those in `taken`, ascending.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/file_evidence.h"
 #include "fixtures.h"
 
 namespace pelka {
@@ -99,6 +100,32 @@ TEST(ValueCensus, SeparateIncidentFileCountsOnlyIncidentsOfTheYearsCases) {
                                                                               u"主原因１\t麻酔管理\t1\tA: 麻酔管理\n"
                                                                               u"主原因２\t人\t1\t　1: 人\n"
                                                                               u"主原因２\t出血\t1\t　1: 出血\n");
+}
+
+// The same files as a spreadsheet saves them: the cases as a CSV UTF-8 with
+// LF line ends, the incidents as a 「Unicode テキスト」 (UTF-16 LE with its
+// mark, TAB-separated), both under the settings 「SJIS」 and ",".
+TEST(ValueCensus, EachFileIsReadInTheFormItsOwnBytesShow) {
+    CensusFiles plain(u"1,危機的,無し,麻酔管理,人\r\n3,危機的,死亡,手術,出血\r\n");
+    const CensusResult expected = takeValueCensus(plain.settings, 2025);
+    ASSERT_EQ(expected.status, CensusStatus::ok);
+
+    CensusFiles files(u"1");
+    std::u16string cases(kCases);
+    for (std::size_t at; (at = cases.find(u"\r\n")) != std::u16string::npos;) cases.erase(at, 1);
+    files.folder.write("cases.csv", "\xEF\xBB\xBF" + text::toUtf8(cases));
+    files.folder.write(
+        "incidents.csv",
+        "\xFF\xFE" + fixtures::utf16le(u"1\t危機的\t無し\t麻酔管理\t人\r\n3\t危機的\t死亡\t手術\t出血\r\n"));
+    const CensusResult result = takeValueCensus(files.settings, 2025);
+    ASSERT_EQ(result.status, CensusStatus::ok);
+    EXPECT_EQ(censusLines(result.census, files.settings), censusLines(expected.census, plain.settings));
+
+    files.folder.write("incidents.csv", "\xFE\xFF\x00\x31");
+    const CensusResult refused = takeValueCensus(files.settings, 2025);
+    EXPECT_EQ(refused.status, CensusStatus::incidentFileUnreadable);
+    EXPECT_EQ(refused.message,
+              "偶発症データファイルを開くことができませんでした。（" + std::string(kBigEndianRefused) + "）");
 }
 
 TEST(ValueCensus, AYearWithoutCasesListsNothing) {

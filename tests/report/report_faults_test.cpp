@@ -165,8 +165,10 @@ TEST_F(ReportFaults, DamagedAndHugeDataFilesGiveTheirDefinedOutcome) {
          [](const Seen&, const std::string& report) {
              EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a b_"s});
          }},
+        // (A file with an LF and no CR LF anywhere is read at LF: the line
+        // here ends in CR LF.)
         {"a lone CR, a lone LF and a tab in the remark", DataEncoding::cp932, false,
-         text::encodeCp932(caseLine(u"a\rb\nc\td")), "", ReportOutcome::written,
+         text::encodeCp932(caseLine(u"a\rb\nc\td") + u"\r\n"), "", ReportOutcome::written,
          [](const Seen&, const std::string& report) {
              EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a b c d_"s});
          }},

@@ -255,6 +255,114 @@ TEST_F(ReportRunTest, ReadsUtf16FilesToTheSameReport) {
     EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"+VF＿2回", "甲"}));
 }
 
+// A case list saved as a CSV in Shift-JIS and an incident list saved as a
+// 「Unicode テキスト」 (UTF-16 LE with its mark, TAB-separated), under the
+// settings 「SJIS」 and ",": each file is read in its own form.
+TEST_F(ReportRunTest, ACsvCaseFileAndAUnicodeTextIncidentFileAreReadTogether) {
+    writeCases({u"患者番号,手術日", tagged(u"1", u"c1").csv(), tagged(u"2", u"c2").csv()});
+    std::u16string incidents =
+        join({u"対応患者番号,偶発症種類１", incidentFileLine(u"2", noted(u"i2")), incidentFileLine(u"1", noted(u"i1"))},
+             u"\r\n") +
+        u"\r\n";
+    std::replace(incidents.begin(), incidents.end(), u',', u'\t');
+    settings.useIncidentFile = 1;
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t c : incidents) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    writeBytes(incidentsPath(), bytes);
+
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"c2+i2", "c1+i1"}));
+    EXPECT_EQ(ui.account,
+              "読み込みの記録\r\n"
+              "患者リストファイル：3行を読み込みました\r\n"
+              "  読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n"
+              "  除外：項目名の行 1行\r\n"
+              "2011年の症例：2件\r\n"
+              "偶発症：2件を読み込み、2件を報告に記入しました\r\n"
+              "  偶発症ファイルの読み方：UTF-16（BOM付き）、区切り文字「タブ」、行末 CR LF\r\n"
+              "    ファイルの先頭にBOMがあるため、設定の文字コード「SJIS」ではなくUTF-16で読みました\r\n"
+              "    1行目に「,」がなくタブがあるため、設定の区切り文字「,」ではなくタブで区切りました\r\n");
+}
+
+// The same cases in every form the files may take give the same report; the
+// account tells the form, and counts no empty line after a last line end.
+TEST_F(ReportRunTest, EveryFormOfTheCaseFileGivesTheSameReport) {
+    const std::vector<std::u16string> lines = {tagged(u"1", u"甲").csv(), singleFileLine(CaseLine{}, IncidentLine{})};
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    const std::string fromCsv = readBytes(outPath());
+
+    const std::u16string crlf = join(lines, u"\r\n") + u"\r\n";
+    const std::u16string lf = join(lines, u"\n") + u"\n";
+    std::u16string tabs = crlf;
+    std::replace(tabs.begin(), tabs.end(), u',', u'\t');
+    const struct {
+        const char* name;
+        std::string bytes;
+        DataEncoding setting;
+        std::string form;
+    } forms[] = {
+        {"Shift-JIS, LF", text::encodeCp932(lf), DataEncoding::cp932, "Shift-JIS、区切り文字「,」、行末 LF\r\n"},
+        {"Shift-JIS, TAB", text::encodeCp932(tabs), DataEncoding::cp932,
+         "Shift-JIS、区切り文字「タブ」、行末 CR LF\r\n"
+         "    1行目に「,」がなくタブがあるため、設定の区切り文字「,」ではなくタブで区切りました\r\n"},
+        {"UTF-8 under UTF-8", text::toUtf8(crlf), DataEncoding::utf8, "UTF-8、区切り文字「,」、行末 CR LF\r\n"},
+        {"UTF-8 with LF under UTF-8", text::toUtf8(lf), DataEncoding::utf8, "UTF-8、区切り文字「,」、行末 LF\r\n"},
+        {"UTF-8 with its mark under Unicode", "\xEF\xBB\xBF" + text::toUtf8(crlf), DataEncoding::utf16le,
+         "UTF-8（BOM付き）、区切り文字「,」、行末 CR LF\r\n"
+         "    ファイルの先頭にBOMがあるため、設定の文字コード「Unicode」ではなくUTF-8で読みました\r\n"},
+        {"UTF-16 with its mark under SJIS", utf16File(lines), DataEncoding::cp932,
+         "UTF-16（BOM付き）、区切り文字「,」、行末 CR LF\r\n"
+         "    ファイルの先頭にBOMがあるため、設定の文字コード「SJIS」ではなくUTF-16で読みました\r\n"},
+        {"UTF-16 with its mark under Unicode", utf16File(lines), DataEncoding::utf16le,
+         "UTF-16（BOM付き）、区切り文字「,」、行末 CR LF\r\n"},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        writeBytes(casesPath(), f.bytes);
+        settings.dataEncoding = f.setting;
+        fs::remove(outPath());
+        ASSERT_EQ(run(), ReportOutcome::written);
+        EXPECT_EQ(readBytes(outPath()), fromCsv);
+        EXPECT_TRUE(ui.account.starts_with("読み込みの記録\r\n患者リストファイル：2行を読み込みました\r\n  読み方：" +
+                                           f.form + "2011年の症例：2件\r\n"))
+            << ui.account;
+    }
+}
+
+// A UTF-16 file in big-endian order is not read; the message says why. An
+// encoding value the program does not know reads no lines, and says so.
+TEST_F(ReportRunTest, AFileInAFormTheProgramCannotReadSaysWhy) {
+    const std::string bigEndian = "\xFE\xFF\x00\x31\x00\x2C";
+    const std::string reason =
+        "（UTF-16 BE（ビッグエンディアン）のファイルは読めません。"
+        "Shift-JIS、UTF-8 または UTF-16 LE で保存し直してください）";
+    writeBytes(casesPath(), bigEndian);
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    ASSERT_EQ(ui.seen.size(), 2u);
+    EXPECT_EQ(ui.seen[1], (Seen{Seen::message, "患者データファイルを開くことができませんでした。\r\n" +
+                                                   utf8(settings.patientFilePath) + reason}));
+
+    writeCases({tagged(u"1", u"c1").csv()});
+    settings.useIncidentFile = 1;
+    writeBytes(incidentsPath(), bigEndian);
+    ui.seen.clear();
+    EXPECT_EQ(run(), ReportOutcome::stopped);
+    ASSERT_EQ(ui.seen.size(), 2u);
+    EXPECT_EQ(ui.seen[1], (Seen{Seen::message, "偶発症データファイルを開くことができませんでした。\r\n" +
+                                                   utf8(settings.incidentFilePath) + reason}));
+
+    settings.useIncidentFile = 0;
+    settings.dataEncoding = static_cast<DataEncoding>(3);
+    ui.seen.clear();
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_TRUE(caseLines().empty());
+    EXPECT_TRUE(
+        ui.account.starts_with("読み込みの記録\r\n患者リストファイル：0行を読み込みました\r\n"
+                               "  読み方：設定の文字コード（値 3）では読めないため、行を読みませんでした\r\n"))
+        << ui.account;
+}
+
 TEST_F(ReportRunTest, AnEmptyPatientFileGivesExactlyTheThreeFixedLinesWhenTheUserInsists) {
     writeBytes(casesPath(), "");
     settings.hospital.stoppedCases = u"3";
@@ -679,6 +787,7 @@ TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) 
     EXPECT_EQ(ui.account,
               "読み込みの記録\r\n"
               "患者リストファイル：9行を読み込みました\r\n"
+              "  読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n"
               "  除外：項目名の行 1行\r\n"
               "  除外：空の行 2行\r\n"
               "  除外：他の年の症例 2行（2010年 1行、2012年 1行）\r\n"
@@ -687,6 +796,7 @@ TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) 
               "    7行目　患者番号 5\r\n"
               "2011年の症例：2件\r\n"
               "偶発症：6件を読み込み、2件を報告に記入しました\r\n"
+              "  偶発症ファイルの読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n"
               "  除外：症例が他の年か手術日を読めない偶発症 2件\r\n"
               "    偶発症ファイル 3行目　患者番号 2\r\n"
               "    偶発症ファイル 4行目　患者番号 3\r\n"
@@ -706,6 +816,7 @@ TEST_F(ReportRunTest, SingleFileIncidentsOfLeftOutLinesAreCountedByTheirLine) {
     EXPECT_EQ(ui.account,
               "読み込みの記録\r\n"
               "患者リストファイル：3行を読み込みました\r\n"
+              "  読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n"
               "  除外：他の年の症例 1行（2010年 1行）\r\n"
               "2011年の症例：2件\r\n"
               "偶発症：2件を読み込み、1件を報告に記入しました\r\n"
@@ -719,8 +830,8 @@ TEST_F(ReportRunTest, SingleFileIncidentsOfLeftOutLinesAreCountedByTheirLine) {
 TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
     const std::vector<std::u16string> lines = {u"患者番号,手術日", singleFileLine(tagged(u"1", u"c1")),
                                                singleFileLine(tagged(u"2", u"c2"))};
-    std::u16string tabbed = join(lines, u"\r\n") + u"\r\n";
-    std::replace(tabbed.begin(), tabbed.end(), u',', u'\t');
+    std::u16string semicolons = join(lines, u"\r\n") + u"\r\n";
+    std::replace(semicolons.begin(), semicolons.end(), u',', u';');
     const struct {
         const char* name;
         std::string bytes;
@@ -728,13 +839,12 @@ TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
         std::int32_t year;
         std::string cause;
     } cases[] = {
-        {"UTF-16 read as SJIS", utf16File(lines), DataEncoding::cp932, 2011,
+        {"UTF-16 without its mark read as SJIS", utf16File(lines).substr(2), DataEncoding::cp932, 2011,
          "ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。"},
         {"SJIS read as UTF-16", cp932File(lines), DataEncoding::utf16le, 2011,
          "ファイルはShift-JISのようですが、設定の文字コードは「Unicode」です。"},
-        {"LF only", text::encodeCp932(join(lines, u"\n") + u"\n"), DataEncoding::cp932, 2011, "行末がLFだけです。"},
-        {"TAB-separated", text::encodeCp932(tabbed), DataEncoding::cp932, 2011,
-         "1行目が設定の区切り文字「,」で分かれず、最初の行にタブが"},
+        {"semicolon-separated", text::encodeCp932(semicolons), DataEncoding::cp932, 2011,
+         "1行目が設定の区切り文字「,」で分かれず、最初の行にセミコロン（;）が"},
         {"another year", cp932File(lines), DataEncoding::cp932, 2012, "手術日がすべて他の年です（2011年 2行）。"},
     };
     for (const auto& c : cases) {

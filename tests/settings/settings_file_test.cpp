@@ -327,6 +327,27 @@ TEST(SettingsRead, AnUnknownDataEncodingIsKeptAsStored) {
     EXPECT_EQ(serializeSettings(back), written);
 }
 
+// The third choice, 「UTF-8」, is the four-byte value 2 where SJIS is 0: the
+// files differ in that one byte, and read back as written.
+TEST(SettingsRead, Utf8IsStoredAsTheValueTwo) {
+    SurveySettings s = sampleSettings();
+    s.dataEncoding = DataEncoding::cp932;
+    const std::string sjis = serializeSettings(s);
+    s.dataEncoding = DataEncoding::utf8;
+    const std::string utf8 = serializeSettings(s);
+    ASSERT_EQ(utf8.size(), sjis.size());
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < sjis.size(); ++i)
+        if (sjis[i] != utf8[i]) differing.push_back(i);
+    ASSERT_EQ(differing.size(), 1u);
+    EXPECT_EQ(sjis[differing[0]], '\x00');
+    EXPECT_EQ(utf8[differing[0]], '\x02');
+    EXPECT_EQ(utf8.substr(differing[0] + 1, 3), std::string(3, '\0'));
+    SurveySettings back;
+    ASSERT_TRUE(parseSettings(utf8, back).ok());
+    EXPECT_EQ(back.dataEncoding, DataEncoding::utf8);
+}
+
 TEST_F(SettingsFileTest, BytesAfterTheLastListAreIgnored) {
     std::string content = serializeSettings(sampleSettings());
     content += "trailing bytes of a later release";

@@ -109,7 +109,8 @@ void ReportFromWindowTest::wholeRunWritesWhatTheViewerShowedBesideTheAccount() {
     QCOMPARE(ready.kinds(), (QList<Kind>{Kind::report, Kind::saveFile}));
     const QString shown = ready.dialogs.calls[0].text;
     QCOMPARE(ready.dialogs.calls[0].account,
-             QStringLiteral("読み込みの記録\r\n患者リストファイル：4行を読み込みました\r\n  除外：項目名の行 1行\r\n"
+             QStringLiteral("読み込みの記録\r\n患者リストファイル：4行を読み込みました\r\n"
+                            "  読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n  除外：項目名の行 1行\r\n"
                             "  除外：他の年の症例 1行（2010年 1行）\r\n2011年の症例：2件\r\n"
                             "偶発症：0件を読み込み、0件を報告に記入しました\r\n"));
     const FileChoice& choice = ready.dialogs.calls[1].choice;

@@ -94,6 +94,7 @@ private slots:
     void delimiterOffersTheUsualChoicesBesideFreeText_data();
     void delimiterOffersTheUsualChoicesBesideFreeText();
     void altKeysMoveInsertAndRemove();
+    void encodingOffersItsThreeChoicesInValueOrder();
 };
 
 void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
@@ -338,6 +339,24 @@ void SettingsEditorTest::altKeysMoveInsertAndRemove() {
     QTest::keyClick(&open.entries(), Qt::Key_U, Qt::AltModifier);
     QTRY_COMPARE(open.chosenEntry(), 0);
     QCOMPARE(open.settings.patientColumns.columnItems, before);
+}
+
+void SettingsEditorTest::encodingOffersItsThreeChoicesInValueOrder() {
+    {
+        OpenEditor open;
+        QComboBox& encoding = control<QComboBox>(open.editor, "dataEncoding");
+        QCOMPARE(encoding.count(), 3);
+        QCOMPARE(encoding.itemText(0), QStringLiteral("SJIS"));
+        QCOMPARE(encoding.itemText(1), QStringLiteral("Unicode"));
+        QCOMPARE(encoding.itemText(2), QStringLiteral("UTF-8"));
+        encoding.setCurrentIndex(2);
+        open.press("ok");
+        QCOMPARE(open.editor.options().dataEncoding, DataEncoding::utf8);
+    }
+    SurveySettings settings = defaults();
+    settings.dataEncoding = DataEncoding::utf8;
+    CSettingDlg editor{settings, EditorOptions::of(settings)};
+    QCOMPARE(control<QComboBox>(editor, "dataEncoding").currentText(), QStringLiteral("UTF-8"));
 }
 
 QTEST_MAIN(SettingsEditorTest)

@@ -95,6 +95,7 @@ private slots:
     void aSpellingIsChosenByItsText();
     void startAtOpensTheTableAtTheRowSpellingTheValue();
     void theFileStandsBesideTheColumnMap();
+    void theFileIsShownInTheFormItsOwnBytesShow();
     void headerProposesTheColumnOrderAppliedOnlyOnYes();
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
@@ -194,6 +195,33 @@ void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
     QCOMPARE(e.column(1).mid(0, 3),
              (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"), QStringLiteral("年齢")}));
     QCOMPARE(e.cell(2, 2), QStringLiteral("メモ"));
+}
+
+// A 「Unicode テキスト」 (UTF-16 LE with its mark, TAB-separated) under the
+// settings 「SJIS」 and ",": its columns as the run reads them. A UTF-16 file
+// in big-endian order is not read, and the note says why.
+void SettingsSetupTest::theFileIsShownInTheFormItsOwnBytesShow() {
+    Editor e;
+    const QString text = QStringLiteral("番号\t日付\r\n7\t2025/4/1\r\n");
+    QByteArray unicodeText("\xFF\xFE");
+    for (const QChar c : text) unicodeText.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    writeBytes(e.file("cases.txt"), unicodeText);
+    writeBytes(e.file("big-endian.txt"), QByteArray("\xFE\xFF\x00\x31", 4));
+    e.settings.patientFilePath = e.file("cases.txt").toStdU16String();
+    e.open();
+    e.chooseItem(kPatientOrder);
+    QCOMPARE(e.column(2).mid(0, 3), (QStringList{QStringLiteral("番号"), QStringLiteral("日付"), QString()}));
+    QCOMPARE(e.column(3).mid(0, 3), (QStringList{"7", "2025/4/1", QString()}));
+    e.editor->close();
+
+    e.settings.patientFilePath = e.file("big-endian.txt").toStdU16String();
+    e.open();
+    e.chooseItem(kPatientOrder);
+    QCOMPARE(
+        control<QLabel>(*e.editor, "overviewNote").text(),
+        QStringLiteral("患者リストファイルを開くことができませんでした: %1（UTF-16 BE（ビッグエンディアン）のファイルは"
+                       "読めません。Shift-JIS、UTF-8 または UTF-16 LE で保存し直してください）")
+            .arg(e.file("big-endian.txt")));
 }
 
 void SettingsSetupTest::headerProposesTheColumnOrderAppliedOnlyOnYes() {
