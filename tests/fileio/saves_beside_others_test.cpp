@@ -126,8 +126,8 @@ TEST_F(SavesBesideOthers, AReaderIsNeverRefusedByALoopOfSaves) {
     }
     EXPECT_EQ(saver.failures(), 0);
     EXPECT_GT(reads, 100) << "the reads did not overlap the saves";
-    EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << reads << " reads refused, the first: "
-                                  << refusals.front();
+    EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << reads
+                                  << " reads refused, the first: " << refusals.front();
 }
 
 // Eight programs saving into one folder at once, 1,200 saves in all: each
