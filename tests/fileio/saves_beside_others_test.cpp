@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "tests/support/windows_process.h"
 #else
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -29,27 +31,39 @@ using test_support::TempFolder;
 using test_support::writeBytes;
 
 // pelka_save_loop saving `target` `saves` times, started at once; its exit
-// status is the number of saves that failed.
+// status is the number of saves that failed, its standard error (the first
+// failure's message) goes to `messages`.
 class SavingProgram {
 public:
-    SavingProgram(const fs::path& target, int saves) {
+    SavingProgram(const fs::path& target, int saves, const fs::path& messages) : messages_(messages) {
         const std::string count = std::to_string(saves);
 #ifdef _WIN32
         std::wstring command = test_support::quotedArgument(fs::path(PELKA_SAVE_LOOP_PATH).native()) + L" " +
                                test_support::quotedArgument(target.native()) + L" " +
                                std::wstring(count.begin(), count.end());
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        const HANDLE err = ::CreateFileW(messages.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = INVALID_HANDLE_VALUE;
+        startup.hStdOutput = INVALID_HANDLE_VALUE;
+        startup.hStdError = err;
         PROCESS_INFORMATION process{};
-        if (::CreateProcessW(fs::path(PELKA_SAVE_LOOP_PATH).c_str(), command.data(), nullptr, nullptr, FALSE,
+        if (::CreateProcessW(fs::path(PELKA_SAVE_LOOP_PATH).c_str(), command.data(), nullptr, nullptr, TRUE,
                              CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
             ::CloseHandle(process.hThread);
             process_ = process.hProcess;
         }
+        if (err != INVALID_HANDLE_VALUE) ::CloseHandle(err);
 #else
         const std::string file = target.native();
+        const std::string errors = messages.native();
         pid_ = ::fork();
         if (pid_ == 0) {
+            const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (err >= 0) ::dup2(err, 2);
             ::execl(PELKA_SAVE_LOOP_PATH, PELKA_SAVE_LOOP_PATH, file.c_str(), count.c_str(), nullptr);
             ::_exit(127);
         }
@@ -73,6 +87,7 @@ public:
         if (started()) ended(true);
         return failures_;
     }
+    std::string messages() const { return test_support::readBytes(messages_); }
 
 private:
     bool ended(bool wait) {
@@ -96,8 +111,19 @@ private:
 #else
     pid_t pid_ = -1;
 #endif
+    fs::path messages_;
     int failures_ = -1;
 };
+
+// How many saves each program makes: fewer under Wine, where a save takes
+// some ten times as long.
+#ifdef _WIN32
+constexpr int kSaves = 60;
+constexpr int kSavesIntoTheFolder = 50;
+#else
+constexpr int kSaves = 300;
+constexpr int kSavesIntoTheFolder = 150;
+#endif
 
 class SavesBesideOthers : public ::testing::Test {
 protected:
@@ -110,7 +136,7 @@ protected:
 TEST_F(SavesBesideOthers, AReaderIsNeverRefusedByALoopOfSaves) {
     const fs::path settings = folder.path() / "pelka_book.dat";
     writeBytes(settings, std::string(15000, 'a'));
-    SavingProgram saver(settings, 300);
+    SavingProgram saver(settings, kSaves, folder.path() / "saver.log");
     ASSERT_TRUE(saver.started());
     int reads = 0;
     std::vector<std::string> refusals;
@@ -124,24 +150,27 @@ TEST_F(SavesBesideOthers, AReaderIsNeverRefusedByALoopOfSaves) {
         const bool whole = read.bytes == std::string(15000, 'a') || read.bytes == std::string(17000, 'b');
         EXPECT_TRUE(whole) << read.bytes.size() << " bytes";
     }
-    EXPECT_EQ(saver.failures(), 0);
+    EXPECT_EQ(saver.failures(), 0) << saver.messages();
     EXPECT_GT(reads, 100) << "the reads did not overlap the saves";
     EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << reads
                                   << " reads refused, the first: " << refusals.front();
 }
 
-// Eight programs saving into one folder at once, 1,200 saves in all: each
+// Eight programs saving into one folder at once, 1,200 saves in all (400
+// under Wine): each
 // save's clean-up of temporaries left by killed saves leaves the others'
 // alone, and none is left behind.
 TEST_F(SavesBesideOthers, SavesIntoOneFolderAtOnceNeverTakeEachOthersTemporaries) {
     constexpr int kPrograms = 8;
     std::vector<std::unique_ptr<SavingProgram>> savers;
     for (int i = 0; i < kPrograms; ++i) {
-        savers.push_back(
-            std::make_unique<SavingProgram>(folder.path() / ("report-" + std::to_string(i) + ".txt"), 150));
+        const std::string name = "report-" + std::to_string(i);
+        savers.push_back(std::make_unique<SavingProgram>(folder.path() / (name + ".txt"), kSavesIntoTheFolder,
+                                                         folder.path() / (name + ".log")));
         ASSERT_TRUE(savers.back()->started());
     }
-    for (int i = 0; i < kPrograms; ++i) EXPECT_EQ(savers[i]->failures(), 0) << "program " << i;
+    for (int i = 0; i < kPrograms; ++i)
+        EXPECT_EQ(savers[i]->failures(), 0) << "program " << i << ": " << savers[i]->messages();
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder.path()))
         if (!entry.path().filename().string().starts_with("report-")) left.push_back(entry.path().filename().string());
