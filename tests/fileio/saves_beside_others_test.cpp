@@ -149,9 +149,15 @@ TEST_F(SavesBesideOthers, AReaderIsNeverRefusedByALoopOfSaves) {
         }
         const bool whole = read.bytes == std::string(15000, 'a') || read.bytes == std::string(17000, 'b');
         EXPECT_TRUE(whole) << read.bytes.size() << " bytes";
+#ifdef _WIN32
+        // Windows replaces no file while it is open: reads one after another
+        // with no pause at all would keep the saves out for good. A program
+        // reads the file and is gone; this one pauses a millisecond.
+        ::Sleep(1);
+#endif
     }
     EXPECT_EQ(saver.failures(), 0) << saver.messages();
-    EXPECT_GT(reads, 100) << "the reads did not overlap the saves";
+    EXPECT_GE(reads, kSaves / 4) << "the reads did not overlap the saves";
     EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << reads
                                   << " reads refused, the first: " << refusals.front();
 }
