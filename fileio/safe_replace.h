@@ -2,6 +2,7 @@
 // What the POSIX and the Windows forms of the safe replace share.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace pelka::fileio {
@@ -23,6 +24,14 @@ bool isOurTemporaryName(std::basic_string_view<Char> name) {
         if (name[suffixAt + i] != static_cast<Char>(kTempSuffix[i])) return false;
     return true;
 }
+
+// A temporary file is stale, left by a save that ended without finishing,
+// once it is this old by the folder's own clock and no save holds it. A
+// save writes its temporary file in well under a second; the generous age
+// keeps one just created, not yet marked as in use, or just let go before
+// its rename, from ever being taken by another save at the same moment.
+inline constexpr std::int64_t kStaleTemporarySeconds = 60 * 60;
+inline bool isStaleTemporary(std::int64_t secondsSinceWritten) { return secondsSinceWritten >= kStaleTemporarySeconds; }
 
 // The size of the blocks a temporary file is written in.
 inline constexpr std::size_t kWriteBlockBytes = std::size_t{1} << 20;

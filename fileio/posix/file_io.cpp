@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -130,19 +131,34 @@ Destination follow(std::filesystem::path path) {
     return d;
 }
 
-// Removes temporary files of saves that ended without finishing. A save in
-// progress holds an exclusive lock on its temporary file until the rename,
-// so a file whose lock can be taken belongs to a save that is gone.
-void removeStaleTemporaries(const std::filesystem::path& folder) {
+// How far a file time lies before `now`, in whole seconds.
+std::int64_t secondsBefore(const struct timespec& now, const struct timespec& then) {
+    return static_cast<std::int64_t>(now.tv_sec) - static_cast<std::int64_t>(then.tv_sec) -
+           (now.tv_nsec < then.tv_nsec ? 1 : 0);
+}
+
+// Removes temporary files of saves that ended without finishing. A
+// temporary file is taken only when it is stale (see isStaleTemporary)
+// and no save holds its exclusive lock; `own` is this save's temporary file,
+// just created, whose modification time is the folder's own "now", so that
+// a file server whose clock differs from this computer's judges the same.
+// The age is asked first: a lock taken on a fresh file that is renamed at
+// that moment would keep a reader out of the file it has become.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& own,
+                            const struct timespec& now) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& candidate = it->path();
-        if (!isOurTemporaryName(std::string_view(candidate.filename().native()))) continue;
+        if (!isOurTemporaryName(std::string_view(candidate.filename().native())) || candidate == own) continue;
         const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) continue;
         struct stat info {};
+        struct stat named {};
+        // Removed by its name only while the name still leads to the file
+        // that was judged.
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            isStaleTemporary(secondsBefore(now, info.st_mtim)) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(candidate.c_str(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino)
             ::unlink(candidate.c_str());
         ::close(fd);
     }
@@ -158,12 +174,14 @@ void takeOverOwner(int fd, const struct stat& old) {
 
 WriteResult replaceRegularFile(const Destination& d, ByteParts content) {
     const std::filesystem::path folder = folderOf(d.file);
-    removeStaleTemporaries(folder);
     std::string pattern = (folder / (std::string(kTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).native();
     const int fd = ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
     if (fd < 0) return failure(WriteStatus::writeError, systemError("フォルダーにファイルを作成できません", errno));
-    ::flock(fd, LOCK_EX | LOCK_NB);  // marks the save as in progress; see removeStaleTemporaries
+    // Marks the save as in progress for a save that outlasts the age of a
+    // stale temporary file; see removeStaleTemporaries.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const std::filesystem::path temp(pattern);
+    if (struct stat own{}; ::fstat(fd, &own) == 0) removeStaleTemporaries(folder, temp, own.st_mtim);
 
     int error = 0;
     bool ok = writeAll(fd, content, true, error);
@@ -173,7 +191,10 @@ WriteResult replaceRegularFile(const Destination& d, ByteParts content) {
     const mode_t mode = d.exists ? (d.info.st_mode & 0777) : (0666 & ~kCreationMask);
     if (ok && ::fchmod(fd, mode) != 0) ok = false, error = errno;
     if (ok && ::fsync(fd) != 0) ok = false, error = errno;
-    // Renamed while still locked, so that no other save takes it for stale.
+    // Let go before the rename: a reader that comes the moment the file
+    // has its name finds it free. Written a moment ago, it is no stale
+    // temporary file to another save meanwhile.
+    ::flock(fd, LOCK_UN);
     if (ok && ::rename(temp.c_str(), d.file.c_str()) != 0) ok = false, error = errno;
     if (!ok) ::unlink(temp.c_str());
     ::close(fd);

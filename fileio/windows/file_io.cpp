@@ -1,5 +1,6 @@
 #include "fileio/file_io.h"
 
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -22,29 +23,54 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-// Removes temporary files of saves that ended without finishing. A save in
-// progress holds its temporary file open for writing until the rename, so a
-// file that can be opened for deletion with no sharing at all belongs to a
-// save that is gone; it goes when its handle is closed.
-void removeStaleTemporaries(const std::filesystem::path& folder) {
+// A file time as the system keeps it: 100 ns steps since 1601.
+std::int64_t ticksOf(const FILETIME& time) {
+    return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+}
+
+bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Removes temporary files of saves that ended without finishing. A
+// temporary file is taken only when it is stale (see isStaleTemporary) and
+// no save holds it: a save holds its own open for writing until just before
+// the rename, so one that can be opened for deletion with no sharing at all
+// belongs to no save. `now` is the last write time of this save's own
+// temporary file, just created: the folder's own clock, so that a file
+// server whose clock differs from this computer's judges the same. The age
+// is asked through a handle that hinders nothing; only a stale file is
+// opened without sharing, since that handle would make the rename of a
+// fresh one fail. It goes when that handle is closed.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& own, std::int64_t now) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& candidate = it->path();
-        if (!isOurTemporaryName(std::wstring_view(candidate.filename().native()))) continue;
+        if (!isOurTemporaryName(std::wstring_view(candidate.filename().native())) || candidate == own) continue;
+        BY_HANDLE_FILE_INFORMATION info;
+        {
+            const OwnedHandle look(::CreateFileW(candidate.c_str(), FILE_READ_ATTRIBUTES,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+            if (!look.isOpen() || ::GetFileType(look.get()) != FILE_TYPE_DISK ||
+                !::GetFileInformationByHandle(look.get(), &info))
+                continue;
+        }
+        if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (!isStaleTemporary((now - ticksOf(info.ftLastWriteTime)) / 10'000'000)) continue;
         const OwnedHandle stale(::CreateFileW(candidate.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        BY_HANDLE_FILE_INFORMATION info;
-        if (!stale.isOpen() || ::GetFileType(stale.get()) != FILE_TYPE_DISK ||
-            !::GetFileInformationByHandle(stale.get(), &info))
-            continue;
-        if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        BY_HANDLE_FILE_INFORMATION held;
+        if (!stale.isOpen() || !::GetFileInformationByHandle(stale.get(), &held) || !sameFile(held, info)) continue;
         FILE_DISPOSITION_INFO disposition{TRUE};
         ::SetFileInformationByHandle(stale.get(), FileDispositionInfo, &disposition, sizeof disposition);
     }
 }
 
-// A new temporary file in `folder`, open for writing. Shared for deletion
-// only, so that it can be renamed while held; see removeStaleTemporaries.
+// A new temporary file in `folder`, open for writing and shared with no one,
+// so that no other program opens it while it is written and no other save
+// takes it for stale; see removeStaleTemporaries.
 HANDLE createTemporary(const std::filesystem::path& folder, std::filesystem::path& temp) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
@@ -55,8 +81,8 @@ HANDLE createTemporary(const std::filesystem::path& folder, std::filesystem::pat
         for (std::size_t i = 0; i < kTempRandomLength; ++i) name += kLetters[pick(random)];
         name += kTempSuffix;
         temp = folder / name;
-        const HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+            ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;
@@ -81,20 +107,36 @@ bool writeTemporary(HANDLE file, ByteParts content) {
 }
 
 // The new content goes to a temporary file beside `file`, reaches the disk,
-// and is renamed over `file` while still held open.
+// and is renamed over `file` once closed: a handle still open for writing
+// after the rename would keep every reader out of the file it has become.
+// Written a moment ago, the closed file is no stale temporary file to
+// another save meanwhile.
 WriteResult replaceRegularFile(const std::filesystem::path& file, ByteParts content) {
     const std::filesystem::path folder = folderOf(file);
-    removeStaleTemporaries(folder);
     std::filesystem::path temp;
-    const OwnedHandle handle(createTemporary(folder, temp));
-    if (!handle.isOpen())
-        return failure(WriteStatus::writeError, "フォルダーにファイルを作成できません（" + lastErrorText() + "）");
-    const bool ok = writeTemporary(handle.get(), content) && ::FlushFileBuffers(handle.get()) &&
-                    ::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (ok) return written();
+    {
+        const OwnedHandle handle(createTemporary(folder, temp));
+        if (!handle.isOpen())
+            return failure(WriteStatus::writeError, "フォルダーにファイルを作成できません（" + lastErrorText() + "）");
+        if (BY_HANDLE_FILE_INFORMATION own; ::GetFileInformationByHandle(handle.get(), &own))
+            removeStaleTemporaries(folder, temp, ticksOf(own.ftLastWriteTime));
+        if (!writeTemporary(handle.get(), content) || !::FlushFileBuffers(handle.get())) {
+            const int error = lastError();
+            FILE_DISPOSITION_INFO disposition{TRUE};
+            ::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition);
+            return writeFailure(error);
+        }
+    }
+    // A reader of ours holding `file` that moment lets go at once.
+    if (retryWhileInUse(
+            [&] {
+                return ::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+                       0;
+            },
+            ERROR_ACCESS_DENIED))
+        return written();
     const int error = lastError();
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    ::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition);
+    ::DeleteFileW(temp.c_str());
     return writeFailure(error);
 }
 
@@ -141,10 +183,16 @@ WriteResult writeFileAtomically(const std::filesystem::path& target, ByteParts c
         // device or pipe from a file, and refuses a file that is read-only,
         // that the user may not write or that another program keeps from
         // writers (a report still open in a spreadsheet) before anything is
-        // written. It is closed before the rename, which it would hinder.
-        const OwnedHandle existing(::CreateFileW(target.c_str(), GENERIC_WRITE,
-                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // written. It is closed before the rename, which it would hinder. A
+        // reader of ours holding the file that moment lets go at once.
+        HANDLE opened = INVALID_HANDLE_VALUE;
+        retryWhileInUse([&] {
+            opened =
+                ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return opened != INVALID_HANDLE_VALUE;
+        });
+        const OwnedHandle existing(opened);
         if (!existing.isOpen()) {
             const int error = lastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)

@@ -39,11 +39,16 @@ bool stampOf(HANDLE file, Stamp& stamp) {
 void InputFile::open(const std::filesystem::path& path) {
     if (path.empty()) return fail("ファイル名が指定されていません");
     // Shared with readers only: a program that holds the file open for
-    // writing keeps us out, and none can start writing while we read. Opened
-    // without waiting, so a pipe or a device is refused below, not waited on.
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    // writing keeps us out, and none can start writing while we read; a save
+    // of ours holding it that moment lets go at once. Opened without waiting
+    // for data, so a pipe or a device is refused below, not waited on.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const bool opened = retryWhileInUse([&] {
+        file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
+    if (!opened) {
         const DWORD error = ::GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return fail(systemErrorText(static_cast<int>(error)), missing ? Failure::noSuchFile : Failure::other);

@@ -18,6 +18,30 @@ inline constexpr std::size_t kMostBytesPerCall = std::size_t{1} << 30;
 inline int lastError() { return static_cast<int>(::GetLastError()); }
 inline std::string lastErrorText() { return systemErrorText(lastError()); }
 
+// How long an open or a rename that finds the file in use is tried again
+// before the file is refused as in use. A save holds the file it replaces
+// for a moment (the open that asks whether it may be written, the rename),
+// and a read holds the file it reads until it has read it: a reader and a
+// save of one file that meet pass each other within milliseconds this way,
+// while a program that keeps the file open (a spreadsheet, a sync client)
+// still keeps us out.
+inline constexpr ULONGLONG kInUseRetryMilliseconds = 200;
+
+// Calls `attempt` until it succeeds, fails for a reason other than a sharing
+// violation (or `alsoInUse`: a rename over a file that is open is refused as
+// access denied), or the moment has passed; false with the reason of the
+// last attempt in GetLastError.
+template <typename Attempt>
+bool retryWhileInUse(Attempt attempt, DWORD alsoInUse = ERROR_SHARING_VIOLATION) {
+    const ULONGLONG until = ::GetTickCount64() + kInUseRetryMilliseconds;
+    while (!attempt()) {
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != alsoInUse) || ::GetTickCount64() >= until) return false;
+        ::Sleep(1);
+    }
+    return true;
+}
+
 // Closes a handle when it goes out of scope.
 class OwnedHandle {
 public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -225,20 +227,37 @@ TEST_F(WriteTargets, ANameOfTheLongestLengthSaves) {
     EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
-// The temporary file of a save that was killed is removed by the next save
-// into that folder; that of a save still running is left alone.
-TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByTheNext) {
-    writeBytes(at(".pelka_book-AbC123.tmp"), "patient data of a killed save");
-    writeBytes(at(".pelka_book-XyZ789.tmp"), "a save in progress");
-    writeBytes(at(".pelka_book-notours.tmp"), "not our pattern");
-    const int busy = ::open(at(".pelka_book-XyZ789.tmp").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+// The temporary file of a save that was killed is removed by a later save
+// into that folder once it is an hour old; one a save still holds, and one
+// younger than that (a save that has just created it, or just let go of it
+// before its rename), is left alone.
+TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByALaterSaveWhenAnHourOld) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        fs::file_time_type::duration age;
+        bool held;
+        bool removed;
+    } temporaries[] = {
+        {".pelka_book-AbC123.tmp", 2h, false, true},      // killed long ago
+        {".pelka_book-Old456.tmp", 61min, false, true},   // just over the hour
+        {".pelka_book-XyZ789.tmp", 2h, true, false},      // a save still running, for hours
+        {".pelka_book-New000.tmp", 0s, false, false},     // a save that has just made it
+        {".pelka_book-Min059.tmp", 59min, false, false},  // not yet an hour
+        {".pelka_book-notours.tmp", 2h, false, false},    // not our pattern
+    };
+    std::vector<int> held;
+    for (const auto& t : temporaries) {
+        writeBytes(at(t.name), "patient data");
+        fs::last_write_time(at(t.name), fs::file_time_type::clock::now() - t.age);
+        if (!t.held) continue;
+        held.push_back(::open(at(t.name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
 
     ASSERT_TRUE(writeFileAtomically(at("report.txt"), "new").ok());
-    ::close(busy);
-    EXPECT_FALSE(fs::exists(at(".pelka_book-AbC123.tmp")));
-    EXPECT_TRUE(fs::exists(at(".pelka_book-XyZ789.tmp")));
-    EXPECT_TRUE(fs::exists(at(".pelka_book-notours.tmp")));
+    for (const int fd : held) ::close(fd);
+    for (const auto& t : temporaries) EXPECT_EQ(fs::exists(at(t.name)), !t.removed) << t.name;
 }
 
 // A program started while a save runs must not inherit the temporary file.

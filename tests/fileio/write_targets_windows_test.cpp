@@ -3,8 +3,11 @@
 // program keeps from writers is refused and left as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fileio/file_io.h"
 #include "fileio/input_file.h"
@@ -85,20 +88,37 @@ TEST_F(WriteTargets, ReadOnlyAndHeldFilesAreRefused) {
     EXPECT_EQ(readBytes(at("open.txt")), "new");
 }
 
-// The temporary file of a save that was killed is removed by the next save
-// into that folder; that of a save still running (held open) is left alone.
-TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByTheNext) {
-    writeBytes(at(".pelka_book-AbC123.tmp"), "patient data of a killed save");
-    writeBytes(at(".pelka_book-XyZ789.tmp"), "a save in progress");
-    writeBytes(at(".pelka_book-notours.tmp"), "not our pattern");
-    {
-        const HeldFile running(at(".pelka_book-XyZ789.tmp"), HeldFile::As::writer);
-        ASSERT_TRUE(running.ok());
-        ASSERT_TRUE(writeFileAtomically(at("report.txt"), "new").ok());
+// The temporary file of a save that was killed is removed by a later save
+// into that folder once it is an hour old; one a save still holds open, and
+// one younger than that (a save that has just closed it before its rename),
+// is left alone.
+TEST_F(WriteTargets, TemporariesOfKilledSavesAreRemovedByALaterSaveWhenAnHourOld) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        fs::file_time_type::duration age;
+        bool held;
+        bool removed;
+    } temporaries[] = {
+        {".pelka_book-AbC123.tmp", 2h, false, true},      // killed long ago
+        {".pelka_book-Old456.tmp", 61min, false, true},   // just over the hour
+        {".pelka_book-XyZ789.tmp", 2h, true, false},      // a save still running, for hours
+        {".pelka_book-New000.tmp", 0s, false, false},     // a save about to rename it
+        {".pelka_book-Min059.tmp", 59min, false, false},  // not yet an hour
+        {".pelka_book-notours.tmp", 2h, false, false},    // not our pattern
+    };
+    std::vector<std::unique_ptr<HeldFile>> held;
+    for (const auto& t : temporaries) {
+        writeBytes(at(t.name), "patient data");
+        fs::last_write_time(at(t.name), fs::file_time_type::clock::now() - t.age);
+        if (!t.held) continue;
+        held.push_back(std::make_unique<HeldFile>(at(t.name), HeldFile::As::writer));
+        ASSERT_TRUE(held.back()->ok());
     }
-    EXPECT_FALSE(fs::exists(at(".pelka_book-AbC123.tmp")));
-    EXPECT_TRUE(fs::exists(at(".pelka_book-XyZ789.tmp")));
-    EXPECT_TRUE(fs::exists(at(".pelka_book-notours.tmp")));
+
+    ASSERT_TRUE(writeFileAtomically(at("report.txt"), "new").ok());
+    held.clear();
+    for (const auto& t : temporaries) EXPECT_EQ(fs::exists(at(t.name)), !t.removed) << t.name;
 }
 
 // A name in Japanese goes through the wide functions both ways.
