@@ -264,7 +264,8 @@ LostMatches matchesLostBy(const ValueCensus& census, CodeTableId id, int row, st
         if (item.table != id) continue;
         for (const CensusValue& value : item.values) {
             if (value.row != row || standsFor(mapping, value.value)) continue;
-            const auto known = std::find_if(lost.begin(), lost.end(), [&](const Lost& l) { return l.value == value.value; });
+            const auto known =
+                std::find_if(lost.begin(), lost.end(), [&](const Lost& l) { return l.value == value.value; });
             if (known == lost.end())
                 lost.push_back({value.value, value.count});
             else

@@ -128,9 +128,8 @@ TEST(LevelLookups, IndexAgreesWithTheLinearScansOnRandomTables) {
     const std::vector<std::u16string> values = {u"", u"a", u"b", u"c", u"A", u"\"a\""};
     // Rows of one spelling and of several (the empty one among them, a
     // spelling given twice), and spellings in quotes as older settings hold.
-    const std::vector<std::u16string> mappings = {u"",          u"a",    u"b",   u"c",        u"A",     u"a\nb",
-                                                  u"\nc",      u"b\n", u"a\na", u"\"a\"",   u"\"\"", u"c\n\"A\"",
-                                                  u"\"\"\"\""};
+    const std::vector<std::u16string> mappings = {u"",    u"a",    u"b",     u"c",    u"A",        u"a\nb",    u"\nc",
+                                                  u"b\n", u"a\na", u"\"a\"", u"\"\"", u"c\n\"A\"", u"\"\"\"\""};
     std::mt19937 random(20110401);
     for (int round = 0; round < 300; ++round) {
         CodeTable table;

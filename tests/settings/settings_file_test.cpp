@@ -320,8 +320,7 @@ TEST_F(SettingsFileTest, SeveralSpellingsOfARowAreOneTextJoinedByLineFeeds) {
     s.table(CodeTableId::anaesthesiaMethod).mappings[2] = u"全身麻酔（吸入）＋硬膜外\n全身麻酔（吸入）＋神経ブロック";
     const std::string joined = serializeSettings(s);
     EXPECT_NE(joined.find(wideText(u"単位\nmL\n")), std::string::npos);
-    EXPECT_NE(joined.find(bytes({0xFF, 0xFE, 0xFF, 6}) + "\x58\x53\x4D\x4F\x0A\x00m\0L\0\x0A\x00"s),
-              std::string::npos)
+    EXPECT_NE(joined.find(bytes({0xFF, 0xFE, 0xFF, 6}) + "\x58\x53\x4D\x4F\x0A\x00m\0L\0\x0A\x00"s), std::string::npos)
         << "one length, the LF as the code unit 0A 00";
 
     const fs::path path = file("spellings.dat");
