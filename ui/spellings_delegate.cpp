@@ -25,8 +25,10 @@ QString shownSpellings(const QString& mapping) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// A line separator, which the cell's text layout breaks at (it does not at
+// a line feed).
 QString SpellingsDelegate::displayText(const QVariant& value, const QLocale&) const {
-    return shownSpellings(value.toString());
+    return shownSpellings(value.toString()).replace(QLatin1Char('\n'), QChar::LineSeparator);
 }
 
 QWidget* SpellingsDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
