@@ -328,6 +328,12 @@ void CSettingDlg::showItem() {
     commitFields();
     editText_.clear();
     currentItem_ = selectedRow(*items_);
+    {
+        // Rows taken away forget their heights: a row of several spellings
+        // leaves no tall row behind in the next item's view.
+        const QSignalBlocker blocker(overview_);
+        overview_->setRowCount(0);
+    }
     fillEntryList();
     fillOverview();
     refreshFields();

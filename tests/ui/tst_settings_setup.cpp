@@ -173,6 +173,10 @@ void SettingsSetupTest::spellingsOnePerLineInTheFieldAndTheCell() {
     QCOMPARE(shownSpellings(e.cell(1, 1)), QStringLiteral("F: 女性\n（空欄）\nF"));
     QVERIFY(e.overview().item(1, 1)->toolTip().contains(QStringLiteral("空の対応文字列があります")));
     QCOMPARE(e.editText(), QStringLiteral("F: 女性\n\nF"));  // the chosen row's field follows
+
+    // The next item's view keeps no tall row of the spellings.
+    e.chooseItem(kPatientOrder);
+    QCOMPARE(e.overview().rowHeight(1), e.overview().rowHeight(5));
 }
 
 void SettingsSetupTest::emptyAndRepeatedSpellingsAreMarked() {
