@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "settings/label_indent.h"
+#include "settings/row_spellings.h"
 #include "text/cp932_bytes.h"
 
 namespace pelka {
@@ -169,21 +170,27 @@ IndexedCodeTable::IndexedCodeTable(const CodeTable& table)
     std::vector<std::size_t> cp932Distinct;  // for each key of cp932_, its entry in distinct_
     for (std::size_t r = 0; r < rows; ++r) {
         const int row = static_cast<int>(r);
-        const std::u16string_view mapping = table.mappings[r];
-        const auto k = static_cast<std::size_t>(texts_.add(bytesOf(mapping)));
-        if (k == distinct_.size()) {
-            distinct_.emplace_back();
-            if (const std::optional<std::string> bytes = text::canonicalCp932Of(mapping)) {
-                // Distinct texts that CP932 carries have distinct bytes.
-                cp932_.add(*bytes);
-                cp932Distinct.push_back(k);
+        const bool topLevel = isTopLevelRow(table, r);
+        const bool singlyIndented = isIndentedRow(table, r) && !isDoublyIndentedRow(table, r);
+        forEachTextStandingFor(table.mappings[r], [&](std::u16string_view text) {
+            const auto k = static_cast<std::size_t>(texts_.add(bytesOf(text)));
+            if (k == distinct_.size()) {
+                distinct_.emplace_back();
+                if (const std::optional<std::string> bytes = text::canonicalCp932Of(text)) {
+                    // Distinct texts that CP932 carries have distinct bytes.
+                    cp932_.add(*bytes);
+                    cp932Distinct.push_back(k);
+                }
             }
-        }
-        Rows& entry = distinct_[k];
-        if (entry.first < 0) entry.first = row;
-        if (isTopLevelRow(table, r)) entry.lastTopLevel = row;
-        if (isIndentedRow(table, r) && !isDoublyIndentedRow(table, r)) entry.singlyIndented.push_back(row);
-        entry.all.push_back(row);
+            // Rows come in ascending order; a row that two of its texts
+            // share with each other is listed once.
+            Rows& entry = distinct_[k];
+            if (!entry.all.empty() && entry.all.back() == row) return;
+            if (entry.first < 0) entry.first = row;
+            if (topLevel) entry.lastTopLevel = row;
+            if (singlyIndented) entry.singlyIndented.push_back(row);
+            entry.all.push_back(row);
+        });
     }
     for (const std::size_t k : cp932Distinct) cp932Rows_.push_back(&distinct_[k]);
 }

@@ -82,8 +82,10 @@ private:
 };
 
 // The same lookups (and CodeTable::findRow) answered through a hash index on
-// the mapping strings, with exactly the rows the scans above would give,
-// duplicate and empty mapping strings included. Built once per run; it holds
+// every text that stands for a row (settings/row_spellings.h: each spelling
+// of its mapping string, and the unquoted value of one in quotes), with
+// exactly the rows the scans above would give, texts of several rows and the
+// empty one included. Built once per run; it holds
 // no reference to `table`. A value comes as its text or, from a CP932 file,
 // as the file's own bytes when they are in canonical form.
 class IndexedCodeTable {
@@ -112,10 +114,10 @@ public:
         if (const int k = texts_.find(bytesOf(value)); k >= 0) found.rows_ = &distinct_[static_cast<std::size_t>(k)];
         return found;
     }
-    // The match of the mapping string whose CP932 bytes are `bytes`, found
-    // without decoding them; no match when they are the bytes of none.
+    // The match of the text whose CP932 bytes are `bytes`, found without
+    // decoding them; no match when they are the bytes of none.
     // Bytes that text::isCanonicalCp932 accepts match exactly as their text
-    // does; any other bytes may decode to a mapping string all the same.
+    // does; any other bytes may decode to such a text all the same.
     Match matchCp932(std::string_view bytes) const {
         Match found;
         found.rows_ = cp932Rows_[static_cast<std::size_t>(std::ptrdiff_t{cp932_.find(bytes)} + 1)];
@@ -137,7 +139,7 @@ public:
     int thirdLevelLookup(std::u16string_view value, int parent) const { return thirdLevelLookup(match(value), parent); }
 
 private:
-    // The rows that carry one mapping string, in ascending order.
+    // The rows that one text stands for, in ascending order.
     struct Rows {
         int first = -1;
         int lastTopLevel = -1;
@@ -149,8 +151,8 @@ private:
         return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
     }
 
-    std::vector<Rows> distinct_;  // by the number of the mapping string in texts_
-    ByteKeyIndex texts_;          // the distinct mapping strings, as their UTF-16 bytes
+    std::vector<Rows> distinct_;  // by the number of the text in texts_
+    ByteKeyIndex texts_;          // the distinct texts, as their UTF-16 bytes
     ByteKeyIndex cp932_;          // those that CP932 carries, as their CP932 bytes
     // No rows for no key, then for each key of cp932_ its entry in
     // distinct_: a key's number from cp932_ (-1 for none) plus one is its

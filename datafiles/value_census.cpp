@@ -17,6 +17,7 @@
 #include "datafiles/parallel_pieces.h"
 #include "fileio/file_io.h"
 #include "settings/catalogue.h"
+#include "settings/row_spellings.h"
 #include "text/cp932.h"
 
 namespace pelka {
@@ -261,6 +262,34 @@ std::int64_t rowsFindingRow(const ValueCensus& census, CodeTableId id, int row) 
         }
     }
     return rows;
+}
+
+LostMatches matchesLostBy(const ValueCensus& census, CodeTableId id, int row, std::u16string_view mapping) {
+    struct Lost {
+        std::u16string_view value;
+        std::int64_t count = 0;
+    };
+    // Only texts of the row find it, so these are few.
+    std::vector<Lost> lost;
+    for (const CensusItem& item : census.items) {
+        if (item.table != id) continue;
+        for (const CensusValue& value : item.values) {
+            if (value.row != row || standsFor(mapping, value.value)) continue;
+            const auto known =
+                std::find_if(lost.begin(), lost.end(), [&](const Lost& l) { return l.value == value.value; });
+            if (known == lost.end())
+                lost.push_back({value.value, value.count});
+            else
+                known->count += value.count;
+        }
+    }
+    std::stable_sort(lost.begin(), lost.end(), [](const Lost& a, const Lost& b) { return a.count > b.count; });
+    LostMatches result;
+    for (const Lost& l : lost) {
+        result.rows += l.count;
+        result.values.emplace_back(l.value);
+    }
+    return result;
 }
 
 std::vector<int> rowsOpenTo(const CodeTable& table, LookupKind lookup, int parentRow) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/row_interpreter.h"
@@ -59,6 +60,16 @@ CensusResult takeValueCensus(const SurveySettings& settings, std::int32_t year);
 // How many rows of the census find `row` of table `id`, over every item
 // that looks in that table: the rows that use the row's present spelling.
 std::int64_t rowsFindingRow(const ValueCensus& census, CodeTableId id, int row);
+
+// What giving row `row` of table `id` the mapping string `mapping` would
+// cost: the rows of the census that find the row now and that no text of
+// `mapping` stands for (settings/row_spellings.h), and their values, the
+// most used first. Adding a spelling costs nothing; replacing may.
+struct LostMatches {
+    std::int64_t rows = 0;
+    std::vector<std::u16string> values;
+};
+LostMatches matchesLostBy(const ValueCensus& census, CodeTableId id, int row, std::u16string_view mapping);
 
 // The rows that a value of an item with this lookup could find, so the rows
 // one of them may be given as its spelling: every row for the plain lookup,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "settings/catalogue.h"
+#include "settings/row_spellings.h"
 
 namespace pelka {
 
@@ -30,7 +31,7 @@ void ColumnMap::removeBlank(std::size_t i) {
 int CodeTable::findRow(std::u16string_view value) const {
     const std::size_t rows = rowCount();
     for (std::size_t row = 0; row < rows; ++row) {
-        if (mappings[row] == value) return static_cast<int>(row);
+        if (standsFor(mappings[row], value)) return static_cast<int>(row);
     }
     return -1;
 }

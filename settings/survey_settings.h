@@ -66,7 +66,8 @@ enum class CodeTableId : int {
 inline constexpr int kCodeTableCount = 14;
 
 // A survey code list: fixed labels (code, ":", text; U+3000 indentation gives
-// the level) and one editable mapping string per row.
+// the level) and one editable mapping string per row, which holds the row's
+// spellings one per line (settings/row_spellings.h).
 struct CodeTable {
     std::vector<std::u16string> labels;
     std::vector<std::u16string> mappings;
@@ -75,7 +76,8 @@ struct CodeTable {
     // different lengths, and no access may go past either.
     std::size_t rowCount() const { return labels.size() < mappings.size() ? labels.size() : mappings.size(); }
 
-    // First row whose mapping string equals `value` exactly (code units), else -1.
+    // First row that `value` stands for (settings/row_spellings.h: one of
+    // the row's spellings, exactly in code units), else -1.
     int findRow(std::u16string_view value) const;
     // Replaces one mapping string; a row outside the list changes nothing.
     void setMapping(std::size_t row, std::u16string text);

@@ -2,15 +2,22 @@
 
 #include <QBrush>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "settings/row_path.h"
+#include "settings/row_spellings.h"
 #include "ui/busy_cursor.h"
 #include "ui/qt_text.h"
 #include "ui/user_questions.h"
@@ -33,12 +40,22 @@ QString labelOf(const CodeTable& table, int row) {
     return toQString(table.labels[static_cast<std::size_t>(row)]);
 }
 
+// A row with the groups it lies under: 「2: 循環器 › x: その他」.
+QString pathOf(const CodeTable& table, int row) { return toQString(rowPath(table, row)); }
+
+// Texts as the list shows them, 「、」 between them.
+QString shownValues(const std::vector<std::u16string_view>& values) {
+    QStringList shown;
+    for (const std::u16string_view value : values) shown << shownValue(std::u16string(value));
+    return shown.join(QStringLiteral("、"));
+}
+
 bool isLowerLevel(LookupKind lookup) {
     return lookup == LookupKind::subLevel || lookup == LookupKind::secondLevel || lookup == LookupKind::thirdLevel;
 }
 
 QString foundText(const CodeTable& table, const CensusItem& item, const CensusValue& value) {
-    if (value.row >= 0) return labelOf(table, value.row);
+    if (value.row >= 0) return pathOf(table, value.row);
     if (isLowerLevel(item.lookup) && value.parentRow < 0) return QStringLiteral("（上の階層が一致なし）");
     if (!item.faultWhenNone) return QStringLiteral("（一致なし：誤りにはならず、該当なしとして扱われます）");
     return QStringLiteral("（一致なし）");
@@ -81,17 +98,23 @@ void CCensusDlg::buildControls() {
     choiceNote_ = new QLabel(this);
     choiceNote_->setObjectName(QStringLiteral("choiceNote"));
     choiceNote_->setWordWrap(true);
-    rows_ = new QComboBox(this);
+    rows_ = new QListWidget(this);
     rows_->setObjectName(QStringLiteral("rowChoice"));
-    assign_ = new QPushButton(QStringLiteral("この行の対応文字列にする"), this);
+    rows_->setMinimumHeight(fontMetrics().height() * 6);
+    assign_ = new QPushButton(QStringLiteral("この行の対応文字列に加える"), this);
     assign_->setObjectName(QStringLiteral("assign"));
+    replace_ = new QPushButton(QStringLiteral("この値だけを対応文字列にする"), this);
+    replace_->setObjectName(QStringLiteral("replace"));
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
     close->setObjectName(QStringLiteral("close"));
 
-    auto* assignRow = new QHBoxLayout;
-    assignRow->addWidget(new QLabel(QStringLiteral("対応する行"), this));
-    assignRow->addWidget(rows_, 1);
-    assignRow->addWidget(assign_);
+    auto* assignRow = new QGridLayout;
+    assignRow->addWidget(new QLabel(QStringLiteral("対応する行"), this), 0, 0, Qt::AlignTop);
+    assignRow->addWidget(rows_, 0, 1, 3, 1);
+    assignRow->addWidget(assign_, 0, 2);
+    assignRow->addWidget(replace_, 1, 2);
+    assignRow->setColumnStretch(1, 1);
+    assignRow->setRowStretch(2, 1);
 
     auto* closing = new QHBoxLayout;
     closing->addStretch();
@@ -107,7 +130,10 @@ void CCensusDlg::buildControls() {
 
     connect(onlyUnmatched_, &QCheckBox::toggled, this, &CCensusDlg::fillList);
     connect(list_, &QTableWidget::itemSelectionChanged, this, &CCensusDlg::showChoice);
-    connect(assign_, &QPushButton::clicked, this, &CCensusDlg::assignChosen);
+    connect(rows_, &QListWidget::itemSelectionChanged, this, &CCensusDlg::enableAssignment);
+    connect(rows_, &QListWidget::itemDoubleClicked, this, &CCensusDlg::addToChosenRow);
+    connect(assign_, &QPushButton::clicked, this, &CCensusDlg::addToChosenRow);
+    connect(replace_, &QPushButton::clicked, this, &CCensusDlg::replaceChosenRow);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -182,15 +208,18 @@ const CensusValue* CCensusDlg::chosenValue() const {
     return v < item->values.size() ? &item->values[v] : nullptr;
 }
 
-// The rows offered are those the item's lookup could find; each shows its
-// present spelling, since giving it the value replaces that.
+// The rows offered are those the item's lookup could find, each with its
+// groups and its present spellings; none is chosen until the user picks one.
 void CCensusDlg::showChoice() {
-    rows_->clear();
+    {
+        const QSignalBlocker blocker(rows_);
+        rows_->clear();
+    }
     const CensusItem* item = chosenItem();
     const CensusValue* value = chosenValue();
     if (item == nullptr || value == nullptr) {
         choiceNote_->setText(QStringLiteral("一覧から値を選ぶと、その値を対応文字列にする行を選べます。"));
-        assign_->setEnabled(false);
+        enableAssignment();
         return;
     }
     const CodeTable& table = settings_.table(item->table);
@@ -198,49 +227,92 @@ void CCensusDlg::showChoice() {
         choiceNote_->setText(
             QStringLiteral("上の階層の値がどの行にも一致しないため、この値は照合されていません。"
                            "先に上の階層の値を割り当ててください。"));
-        assign_->setEnabled(false);
+        enableAssignment();
         return;
     }
-    for (const int row : rowsOpenTo(table, item->lookup, value->parentRow)) {
-        const auto r = static_cast<std::size_t>(row);
-        const QString spelling = r < table.mappings.size() ? toQString(table.mappings[r]) : QString();
-        rows_->addItem(QStringLiteral("%1　［%2］").arg(labelOf(table, row).trimmed(), spelling), row);
+    {
+        const QSignalBlocker blocker(rows_);
+        for (const int row : rowsOpenTo(table, item->lookup, value->parentRow)) {
+            const auto r = static_cast<std::size_t>(row);
+            const QString spellings =
+                r < table.mappings.size() ? shownValues(writtenSpellings(table.mappings[r])) : QString();
+            auto* line = new QListWidgetItem(QStringLiteral("%1　［%2］").arg(pathOf(table, row), spellings), rows_);
+            line->setData(Qt::UserRole, row);
+        }
+        rows_->setCurrentRow(-1);
+        rows_->clearSelection();
     }
-    if (value->row >= 0) rows_->setCurrentIndex(rows_->findData(value->row));
-    choiceNote_->setText(value->row >= 0 ? QStringLiteral("「%1」は「%2」に一致しています。")
-                                               .arg(shownValue(value->value), labelOf(table, value->row).trimmed())
-                                         : QStringLiteral("「%1」はどの行にも一致しません。対応する行を選んでください。"
-                                                          "どの行にも当たらない値は、このまま誤りとして残ります。")
-                                               .arg(shownValue(value->value)));
-    assign_->setEnabled(value->row < 0 && rows_->count() > 0);
+    if (value->row >= 0)
+        choiceNote_->setText(QStringLiteral("「%1」は「%2」に一致しています。")
+                                 .arg(shownValue(value->value), pathOf(table, value->row)));
+    else if (!canBeSpelling(value->value))
+        choiceNote_->setText(
+            QStringLiteral("「%1」は改行を含むため、対応文字列にできません。").arg(shownValue(value->value)));
+    else
+        choiceNote_->setText(QStringLiteral("「%1」はどの行にも一致しません。対応する行を選び、その行の対応文字列に"
+                                            "加えてください（行をダブルクリックしても加わります）。"
+                                            "どの行にも当たらない値は、このまま誤りとして残ります。")
+                                 .arg(shownValue(value->value)));
+    enableAssignment();
 }
 
-// Each row has exactly one mapping string: replacing one that the files also
-// use leaves those rows unmatched, so the user decides.
-void CCensusDlg::assignChosen() {
+// Only a value that finds no row is assigned, and only to a row the user chose.
+void CCensusDlg::enableAssignment() {
+    const CensusValue* value = chosenValue();
+    const bool open = value != nullptr && value->row < 0 && canBeSpelling(value->value) && chosenRow() >= 0;
+    assign_->setEnabled(open);
+    replace_->setEnabled(open);
+}
+
+int CCensusDlg::chosenRow() const {
+    const QList<QListWidgetItem*> chosen = rows_->selectedItems();
+    return chosen.isEmpty() ? -1 : chosen.first()->data(Qt::UserRole).toInt();
+}
+
+// Adding a spelling takes no match away, so it asks nothing.
+void CCensusDlg::addToChosenRow() {
     const CensusItem* item = chosenItem();
     const CensusValue* value = chosenValue();
-    if (item == nullptr || value == nullptr || rows_->currentIndex() < 0) return;
-    const int row = rows_->currentData().toInt();
-    CodeTable& table = settings_.table(item->table);
+    const int row = chosenRow();
+    if (item == nullptr || value == nullptr || row < 0 || value->row >= 0) return;
+    const CodeTable& table = settings_.table(item->table);
     const auto r = static_cast<std::size_t>(row);
     if (r >= table.rowCount()) return;
-    const std::u16string present = table.mappings[r];
-    const std::int64_t usedBy = rowsFindingRow(census_, item->table, row);
-    if (!present.empty() && present != value->value && usedBy > 0) {
-        const QString text =
-            QStringLiteral(
-                "「%1」の対応文字列「%2」は、ファイルの %3 行で使われています。\n"
-                "1つの行に対応文字列は1つだけです。「%4」に置き換えると、それらの %3 行は一致しなくなります。\n"
-                "置き換えますか？")
-                .arg(labelOf(table, row).trimmed(), toQString(present))
-                .arg(usedBy)
-                .arg(shownValue(value->value));
+    if (const std::optional<std::u16string> added = withSpellingAdded(table.mappings[r], value->value))
+        setChosenRowMapping(*added);
+}
+
+// The value alone as the row's spelling: the rows of the files that find
+// the row through a spelling it drops would no longer match, so the user
+// decides, whichever spelling that is (the empty one included).
+void CCensusDlg::replaceChosenRow() {
+    const CensusItem* item = chosenItem();
+    const CensusValue* value = chosenValue();
+    const int row = chosenRow();
+    if (item == nullptr || value == nullptr || row < 0 || value->row >= 0 || !canBeSpelling(value->value)) return;
+    const CodeTable& table = settings_.table(item->table);
+    if (static_cast<std::size_t>(row) >= table.rowCount()) return;
+    const std::u16string replaced = value->value;
+    const LostMatches lost = matchesLostBy(census_, item->table, row, replaced);
+    if (lost.rows > 0) {
+        std::vector<std::u16string_view> values(lost.values.begin(), lost.values.end());
+        const QString text = QStringLiteral(
+                                 "「%1」の対応文字列を「%2」だけにすると、今の対応文字列で一致している"
+                                 "ファイルの %3 行（値：%4）が一致しなくなります。\n置き換えますか？")
+                                 .arg(pathOf(table, row), shownValue(replaced))
+                                 .arg(lost.rows)
+                                 .arg(shownValues(values));
         if (!questions_.ask(this, QStringLiteral("対応文字列の置き換え"), text)) return;
     }
+    setChosenRowMapping(replaced);
+}
+
+void CCensusDlg::setChosenRowMapping(const std::u16string& mapping) {
+    const CensusItem* item = chosenItem();
+    const int row = chosenRow();
+    if (item == nullptr || row < 0) return;
     const CodeTableId id = item->table;
-    const std::u16string assigned = value->value;
-    table.setMapping(r, assigned);
+    settings_.table(id).setMapping(static_cast<std::size_t>(row), mapping);
     emit mappingChanged(id, row);
     takeCensus();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // 「データ確認」: the values of the chosen files for every coded item, with
-// their counts and the row each finds. For a value that finds none the user
-// picks the row it stands for, and that row's mapping string becomes the
-// value, in the caller's settings at once.
+// their counts and the row each finds (named with its groups). For a value
+// that finds none the user picks the row it stands for, and the value
+// becomes one more of that row's spellings, in the caller's settings at once;
+// it may instead replace the row's spellings, which asks first when rows of
+// the files would lose their match.
 
 #include <QDialog>
 #include <functional>
@@ -12,8 +14,8 @@
 #include "settings/survey_settings.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 
@@ -45,7 +47,11 @@ private:
     void takeCensus();
     void fillList();
     void showChoice();
-    void assignChosen();
+    void enableAssignment();
+    int chosenRow() const;
+    void addToChosenRow();
+    void replaceChosenRow();
+    void setChosenRowMapping(const std::u16string& mapping);
     const CensusItem* chosenItem() const;
     const CensusValue* chosenValue() const;
 
@@ -58,8 +64,9 @@ private:
     QCheckBox* onlyUnmatched_ = nullptr;
     QTableWidget* list_ = nullptr;
     QLabel* choiceNote_ = nullptr;
-    QComboBox* rows_ = nullptr;
+    QListWidget* rows_ = nullptr;  // the rows the chosen value may stand for; none chosen at first
     QPushButton* assign_ = nullptr;
+    QPushButton* replace_ = nullptr;
 };
 
 }  // namespace pelka

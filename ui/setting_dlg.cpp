@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -23,6 +25,7 @@
 #include "ui/census_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_questions.h"
+#include "ui/spellings_delegate.h"
 
 namespace pelka {
 namespace {
@@ -140,9 +143,12 @@ void CSettingDlg::buildControls() {
     items_->setObjectName(QStringLiteral("items"));
     entries_ = new QListWidget(this);
     entries_->setObjectName(QStringLiteral("entries"));
-    editField_ = new QLineEdit(this);
+    editField_ = new QPlainTextEdit(this);
     editField_->setObjectName(QStringLiteral("editField"));
+    editField_->setTabChangesFocus(true);
+    editField_->setLineWrapMode(QPlainTextEdit::NoWrap);
     const QFontMetrics metrics = fontMetrics();
+    editField_->setFixedHeight(metrics.height() * 4 + 12);
     items_->setMinimumWidth(metrics.horizontalAdvance(kItemLines.back()) + 40);
     entries_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("　　c: 内視鏡下手術操作(含：CO2が原因)")) + 60);
     items_->setMinimumHeight(metrics.height() * 17 + 8);
@@ -193,6 +199,7 @@ void CSettingDlg::buildControls() {
     overview_->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
     overview_->horizontalHeader()->setStretchLastSection(true);
     overview_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * 48);
+    spellingsDelegate_ = new SpellingsDelegate(overview_);
     headerOrder_ = namedButton(QStringLiteral("見出しから並べる"), "headerOrder", this);
     QPushButton* dataCheck = namedButton(QStringLiteral("データ確認"), "dataCheck", this);
     resetItem_ = namedButton(QStringLiteral("初期値に戻す"), "resetItem", this);
@@ -221,7 +228,7 @@ void CSettingDlg::buildControls() {
 
     connect(items_, &QListWidget::itemSelectionChanged, this, &CSettingDlg::showItem);
     connect(entries_, &QListWidget::itemSelectionChanged, this, &CSettingDlg::showEntry);
-    connect(editField_, &QLineEdit::textEdited, this, &CSettingDlg::storeMapping);
+    connect(editField_, &QPlainTextEdit::textChanged, this, &CSettingDlg::storeMapping);
     connect(up, &QPushButton::clicked, this, &CSettingDlg::moveEntryUp);
     connect(down, &QPushButton::clicked, this, &CSettingDlg::moveEntryDown);
     connect(insertBlank, &QPushButton::clicked, this, &CSettingDlg::insertBlankEntry);
@@ -250,7 +257,7 @@ void CSettingDlg::accept() {
 
 void CSettingDlg::commitFields() {
     options_.dataEncoding = static_cast<DataEncoding>(encoding_->currentIndex());
-    editText_ = editField_->text();
+    editText_ = mappingOf(*editField_);
     options_.formatVersion = formatVersion_->text().toStdU16String();
     options_.delimiter = delimiterOf(delimiter_->currentText());
     options_.firstRowIsHeader = firstRowIsHeader_->isChecked() ? 1 : 0;
@@ -260,7 +267,12 @@ void CSettingDlg::commitFields() {
 // of typing leaves the cursor where the user put it.
 void CSettingDlg::refreshFields() {
     encoding_->setCurrentIndex(static_cast<int>(options_.dataEncoding));
-    if (editField_->text() != editText_) editField_->setText(editText_);
+    if (mappingOf(*editField_) != editText_) {
+        // Only the user's own edits store a mapping string.
+        const QSignalBlocker blocker(editField_);
+        editField_->setPlainText(editText_);
+        editField_->moveCursor(QTextCursor::End);
+    }
     const QString formatVersion = toQString(options_.formatVersion);
     if (formatVersion_->text() != formatVersion) formatVersion_->setText(formatVersion);
     const QString delimiter = shownDelimiter(options_.delimiter);
@@ -316,6 +328,12 @@ void CSettingDlg::showItem() {
     commitFields();
     editText_.clear();
     currentItem_ = selectedRow(*items_);
+    {
+        // Rows taken away forget their heights: a row of several spellings
+        // leaves no tall row behind in the next item's view.
+        const QSignalBlocker blocker(overview_);
+        overview_->setRowCount(0);
+    }
     fillEntryList();
     fillOverview();
     refreshFields();
@@ -421,6 +439,8 @@ void CSettingDlg::removeBlankEntry() {
 // ---- The overview beside the entry list ----------------------------------------
 
 void CSettingDlg::fillOverview() {
+    overview_->setItemDelegateForColumn(kSpellingColumn,
+                                        currentKind() == ItemKind::codeTable ? spellingsDelegate_ : nullptr);
     headerOrder_->setEnabled(currentKind() == ItemKind::columnMap);
     resetItem_->setEnabled(currentKind() != ItemKind::none);
     if (currentKind() == ItemKind::codeTable)
@@ -442,7 +462,8 @@ void CSettingDlg::fillSpellings() {
     const CodeTable& table = currentCodeTable();
     overview_->clear();
     overview_->setColumnCount(2);
-    overview_->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("対応文字列（データの表記）")});
+    overview_->setHorizontalHeaderLabels(
+        {QStringLiteral("行"), QStringLiteral("対応文字列（データの表記。1行に1つ）")});
     overview_->setRowCount(static_cast<int>(table.rowCount()));
     for (std::size_t r = 0; r < table.rowCount(); ++r) {
         const int row = static_cast<int>(r);
@@ -452,9 +473,11 @@ void CSettingDlg::fillSpellings() {
     overview_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
     overview_->resizeColumnToContents(0);
+    overview_->resizeRowsToContents();
     overviewNote_->setText(
-        QStringLiteral("対応文字列はここでも直接書き換えられます。色の付いた行は、"
-                       "対応文字列が空か、上の行と同じものです（行にマウスを置くと理由が出ます）。"));
+        QStringLiteral("対応文字列は改行で区切っていくつでも書けます（空の対応文字列は空欄のデータに一致します）。"
+                       "ここでも直接書き換えられます。色の付いた行は、空の対応文字列があるか、"
+                       "上の行と同じ対応文字列がある行です（行にマウスを置くと理由が出ます）。"));
     markSpellings();
 }
 
@@ -463,13 +486,25 @@ void CSettingDlg::markSpellings() {
     const CodeTable& table = currentCodeTable();
     const std::vector<MappingMark> marks = mappingMarks(table);
     for (std::size_t r = 0; r < marks.size() && static_cast<int>(r) < overview_->rowCount(); ++r) {
+        // A row of one spelling is told as before; a row of several is
+        // told which of them it is.
+        const std::u16string& mapping = table.mappings[r];
         QString why;
         if (marks[r].kind == MappingMarkKind::empty)
-            why = QStringLiteral("対応文字列が空です。空欄のデータがこの行に一致します。");
-        else if (marks[r].kind == MappingMarkKind::repeated)
-            why = QStringLiteral(
-                      "上の行「%1」と同じ対応文字列です。表全体から探す照合では上の行が選ばれ、この行には届きません。")
-                      .arg(toQString(table.labels[static_cast<std::size_t>(marks[r].earlierRow)]).trimmed());
+            why = mapping.empty() ? QStringLiteral("対応文字列が空です。空欄のデータがこの行に一致します。")
+                                  : QStringLiteral("空の対応文字列があります。空欄のデータもこの行に一致します。");
+        else if (marks[r].kind == MappingMarkKind::repeated) {
+            const QString earlier = toQString(table.labels[static_cast<std::size_t>(marks[r].earlierRow)]).trimmed();
+            why = mapping == marks[r].spelling
+                      ? QStringLiteral(
+                            "上の行「%1」と同じ対応文字列です。表全体から探す照合では上の行が選ばれ、"
+                            "この行には届きません。")
+                            .arg(earlier)
+                      : QStringLiteral(
+                            "対応文字列「%2」が上の行「%1」と同じです。表全体から探す照合では、"
+                            "この値には上の行が選ばれます。")
+                            .arg(earlier, toQString(marks[r].spelling));
+        }
         for (int column = 0; column < 2; ++column) {
             QTableWidgetItem* cell = overview_->item(static_cast<int>(r), column);
             cell->setToolTip(why);
@@ -486,6 +521,7 @@ void CSettingDlg::showSpelling(int row) {
         const QSignalBlocker blocker(overview_);
         overview_->item(row, kSpellingColumn)->setText(toQString(table.mappings[static_cast<std::size_t>(row)]));
     }
+    overview_->resizeRowToContents(row);
     markSpellings();
 }
 
@@ -497,6 +533,7 @@ void CSettingDlg::storeOverviewMapping(QTableWidgetItem* cell) {
     const int row = cell->row();
     currentCodeTable().setMapping(static_cast<std::size_t>(row), cell->text().toStdU16String());
     if (chosenEntry() == row) editText_ = cell->text();
+    overview_->resizeRowToContents(row);
     markSpellings();
     refreshFields();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The settings editor: column order of both data files, the mapping string of
-// every code row, and the reading options. Column maps and mapping strings are
+// The settings editor: column order of both data files, the spellings of
+// every code row (its mapping string, one spelling per line), and the
+// reading options. Column maps and mapping strings are
 // changed in the caller's settings at once; the options travel as copies.
 // Beside the entry list an overview shows the chosen item whole: every row's
 // spelling of a code table, editable in place, or what the data file holds at
@@ -21,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -41,6 +43,8 @@ struct EditorOptions {
         return {settings.dataEncoding, settings.delimiter, settings.formatVersion, settings.firstRowIsHeader};
     }
 };
+
+class SpellingsDelegate;
 
 class CSettingDlg : public QDialog {
     Q_OBJECT
@@ -133,12 +137,13 @@ private:
     QComboBox* encoding_ = nullptr;
     QListWidget* items_ = nullptr;
     QListWidget* entries_ = nullptr;
-    QLineEdit* editField_ = nullptr;
+    QPlainTextEdit* editField_ = nullptr;  // the chosen row's spellings, one per line
     QLineEdit* formatVersion_ = nullptr;
     QComboBox* delimiter_ = nullptr;  // editable: the usual choices or any text
     QCheckBox* firstRowIsHeader_ = nullptr;
     QLabel* overviewNote_ = nullptr;
     QTableWidget* overview_ = nullptr;
+    SpellingsDelegate* spellingsDelegate_ = nullptr;
     QPushButton* headerOrder_ = nullptr;
     QPushButton* resetItem_ = nullptr;
 };

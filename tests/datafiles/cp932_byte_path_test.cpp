@@ -13,6 +13,7 @@
 #include "datafiles/data_file_reader.h"
 #include "datafiles/row_interpreter.h"
 #include "tests/datafiles/cp932_paths.h"
+#include "tests/datafiles/table_rows.h"
 #include "text/cp932.h"
 #include "text/cp932_bytes.h"
 
@@ -53,6 +54,49 @@ TEST(Cp932BytePath, EveryTwoByteSequenceInAFieldReadsAsItsText) {
         }
         EXPECT_GT(compared.casesKept(), 0xF000u) << "most lines keep their date";
         EXPECT_GT(compared.valuesFound(), 0u) << "some values find no row";
+    }
+}
+
+// Several spellings of one row, the empty cell beside a spelling, and a
+// spelling in quotes as settings made for quoted fields that kept their
+// quotes hold it: each finds its row on the bytes exactly as when the line
+// is decoded first, and values that are no spelling find none either way.
+TEST(Cp932BytePath, EverySpellingOfARowFindsItOnTheBytesAsDecoded) {
+    SurveySettings settings;
+    settings.resetToDefaults();
+    settings.table(CodeTableId::anaesthesiaMethod).mappings[2] =
+        u"全身麻酔（吸入）＋硬膜外\n全身麻酔（吸入）＋神経ブロック";
+    settings.table(CodeTableId::sex).mappings = {u"\"男\"\nM", u"女\nF"};
+    settings.table(CodeTableId::bloodUnit).mappings[1] = u"単位\n";
+    struct Case {
+        std::u16string_view sex, method, unit;
+        std::int32_t sexRow, methodRow, unitRow;
+    };
+    const Case cases[] = {
+        {u"男", u"全身麻酔（吸入）＋硬膜外", u"", 0, 2, 1},
+        {u"\"男\"", u"全身麻酔（吸入）＋神経ブロック", u"単位", 0, 2, 1},
+        {u"M", u"全身麻酔（吸入）＋硬膜外\n全身麻酔（吸入）＋神経ブロック", u"単位\n", 0, -1, -1},
+        {u"女", u"全身麻酔（吸入）＋硬・脊．伝麻", u"1:g(ml)", 1, -1, 0},
+        {u"\"女\"", u"A: 全身麻酔（吸入）", u"mL", -1, 0, -1},
+    };
+    RowInterpreter byText(settings);
+    RowInterpreter byBytes(settings);
+    PatientTable textCases, byteCases;
+    IncidentTable textIncidents, byteIncidents;
+    for (const Case& c : cases) {
+        const std::u16string line = u"1,2025/4/1,," + std::u16string(c.sex) + u",,,,," + std::u16string(c.method) +
+                                    u",,,,," + std::u16string(c.unit);
+        SCOPED_TRACE(text::toUtf8(line));
+        byText.interpretPatientLineOf(2025, line, false, textCases, textIncidents);
+        byBytes.interpretCp932PatientLineOf(2025, text::encodeCp932(line), false, byteCases, byteIncidents);
+        ASSERT_EQ(byteCases.rowCount(), textCases.rowCount());
+        const std::size_t k = textCases.rowCount() - 1;
+        for (const PatientTable* t : {&textCases, &byteCases}) {
+            EXPECT_EQ(t->SEX[k], c.sexRow);
+            EXPECT_EQ(t->ANESTHESIA[k], c.methodRow);
+            EXPECT_EQ(t->CRCUNIT[k], c.unitRow);
+        }
+        EXPECT_EQ(fixtures::rowOf(byteCases, k), fixtures::rowOf(textCases, k));
     }
 }
 

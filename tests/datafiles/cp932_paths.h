@@ -19,10 +19,11 @@ namespace pelka::cp932_paths {
 // Mapping strings whose CP932 bytes are easily mistaken: characters CP932
 // holds twice (NEC and IBM rows), trail bytes that are "_" or "\", the
 // replacement character, a look-alike that has no CP932 form of its own,
-// and the empty string.
+// and the empty string; and rows of several spellings, the empty one among
+// them, and spellings in quotes, which also stand for their unquoted value.
 inline const std::u16string_view kTrickyMappings[] = {
-    u"≒",      u"∵", u"纊", u"ⅰ",  u"￢", u"＼", u"ソ",     u"表",     u"_",  u"a_b",
-    u"\uFFFD", u"?", u"〜", u"～", u"",   u"ｱ",  u"\u0080", u"\uF8F0", u"男", u"M",
+    u"≒",  u"∵",  u"纊", u"ⅰ", u"￢",     u"＼",     u"ソ", u"表", u"_",     u"a_b", u"\uFFFD", u"?",
+    u"〜", u"～", u"",   u"ｱ", u"\u0080", u"\uF8F0", u"男", u"M",  u"≒\n纊", u"\nｱ", u"\"表\"", u"\"\"\"_\"",
 };
 
 // Settings whose code tables hold every tricky mapping string, on every

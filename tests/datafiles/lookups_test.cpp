@@ -125,14 +125,18 @@ TEST(LevelLookups, OnlyRowsPresentInBothListsTakePart) {
 // mapping strings repeat and whatever the two lists' lengths.
 TEST(LevelLookups, IndexAgreesWithTheLinearScansOnRandomTables) {
     const std::vector<std::u16string> indents = {u"", u"　", u"　　", u"x　"};
-    const std::vector<std::u16string> values = {u"", u"a", u"b", u"c", u"A"};
+    const std::vector<std::u16string> values = {u"", u"a", u"b", u"c", u"A", u"\"a\""};
+    // Rows of one spelling and of several (the empty one among them, a
+    // spelling given twice), and spellings in quotes as older settings hold.
+    const std::vector<std::u16string> mappings = {u"",    u"a",    u"b",     u"c",    u"A",        u"a\nb",    u"\nc",
+                                                  u"b\n", u"a\na", u"\"a\"", u"\"\"", u"c\n\"A\"", u"\"\"\"\""};
     std::mt19937 random(20110401);
     for (int round = 0; round < 300; ++round) {
         CodeTable table;
         const std::size_t labelCount = random() % 14;
         const std::size_t mappingCount = round % 5 == 0 ? random() % 14 : labelCount;
         for (std::size_t r = 0; r < labelCount; ++r) table.labels.push_back(indents[random() % indents.size()] + u"L");
-        for (std::size_t r = 0; r < mappingCount; ++r) table.mappings.push_back(values[random() % values.size()]);
+        for (std::size_t r = 0; r < mappingCount; ++r) table.mappings.push_back(mappings[random() % mappings.size()]);
         const IndexedCodeTable index(table);
 
         for (const std::u16string& value : values) {

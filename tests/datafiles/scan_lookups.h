@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "datafiles/lookups.h"
+#include "settings/row_spellings.h"
 
 namespace pelka::reference {
 
+// One of the texts that stand for the row (settings/row_spellings.h).
 inline bool matches(const CodeTable& table, std::size_t row, std::u16string_view value) {
-    return table.mappings[row] == value;
+    return standsFor(table.mappings[row], value);
 }
 
 inline bool isParent(const CodeTable& table, int parent) {

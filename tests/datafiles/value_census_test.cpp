@@ -4,6 +4,7 @@
 
 #include "datafiles/file_evidence.h"
 #include "fixtures.h"
+#include "settings/row_spellings.h"
 
 namespace pelka {
 namespace {
@@ -172,6 +173,36 @@ TEST(ValueCensus, RowsFindingARowAddUpOverTheItemsOfItsTable) {
     EXPECT_EQ(rowsFindingRow(census, CodeTableId::sex, 0), 2);
     EXPECT_EQ(rowsFindingRow(census, CodeTableId::surgicalSite, 3), 2);
     EXPECT_EQ(rowsFindingRow(census, CodeTableId::surgicalSite, 5), 0);
+}
+
+// Rows of the files that a new mapping string would leave unmatched: none
+// when a spelling is added, those of each spelling it drops when one
+// replaces the others, the empty cell and the unquoted value of a spelling
+// in quotes among them.
+TEST(ValueCensus, MatchesLostByANewMappingString) {
+    CensusFiles files;
+    CodeTable& sex = files.settings.table(CodeTableId::sex);
+    sex.mappings[0] = u"M\n\"男\"";  // 男 is read as the quoted field "男" once was
+    const ValueCensus census = takeValueCensus(files.settings, 2025).census;
+    EXPECT_EQ(rowsFindingRow(census, CodeTableId::sex, 0), 3);
+
+    const LostMatches none = matchesLostBy(census, CodeTableId::sex, 0, *withSpellingAdded(sex.mappings[0], u"X"));
+    EXPECT_EQ(none.rows, 0);
+    EXPECT_TRUE(none.values.empty());
+
+    const LostMatches replaced = matchesLostBy(census, CodeTableId::sex, 0, u"X");
+    EXPECT_EQ(replaced.rows, 3);
+    EXPECT_EQ(replaced.values, (std::vector<std::u16string>{u"M", u"男"})) << "the most used first";
+
+    const LostMatches keepsM = matchesLostBy(census, CodeTableId::sex, 0, u"M");
+    EXPECT_EQ(keepsM.rows, 1);
+    EXPECT_EQ(keepsM.values, std::vector<std::u16string>{u"男"});
+
+    // Surgical site 2 「全例」 finds row 4 under 胸 on two lines; an empty
+    // spelling in its place loses them.
+    const LostMatches site = matchesLostBy(census, CodeTableId::surgicalSite, 4, u"");
+    EXPECT_EQ(site.rows, 2);
+    EXPECT_EQ(matchesLostBy(census, CodeTableId::surgicalSite, 4, u"\n全例").rows, 0);
 }
 
 TEST(ValueCensus, RowsOpenToEachLookup) {

@@ -314,6 +314,33 @@ TEST_F(SettingsFileTest, LoadThenSaveGivesAnIdenticalFile) {
     EXPECT_EQ(readBytes(second), readBytes(first));
 }
 
+// Several spellings of a row are one text of the row in the file, joined by
+// LF; they come back as they went, and a row of one spelling is written as
+// it always was.
+TEST_F(SettingsFileTest, SeveralSpellingsOfARowAreOneTextJoinedByLineFeeds) {
+    SurveySettings s = sampleSettings();
+    const std::string plain = serializeSettings(s);
+    s.table(CodeTableId::bloodUnit).mappings[0] = u"単位\nmL\n";
+    s.table(CodeTableId::anaesthesiaMethod).mappings[2] = u"全身麻酔（吸入）＋硬膜外\n全身麻酔（吸入）＋神経ブロック";
+    const std::string joined = serializeSettings(s);
+    EXPECT_NE(joined.find(wideText(u"単位\nmL\n")), std::string::npos);
+    EXPECT_NE(joined.find(bytes({0xFF, 0xFE, 0xFF, 6}) + "\x58\x53\x4D\x4F\x0A\x00m\0L\0\x0A\x00"s), std::string::npos)
+        << "one length, the LF as the code unit 0A 00";
+
+    const fs::path path = file("spellings.dat");
+    ASSERT_TRUE(saveSettings(s, path).ok());
+    SurveySettings loaded = untouchable();
+    ASSERT_EQ(loadSettings(loaded, path).status, Status::ok);
+    EXPECT_EQ(loaded, s);
+    EXPECT_EQ(serializeSettings(loaded), joined);
+
+    // Put back to one spelling, the file is today's byte for byte.
+    loaded.table(CodeTableId::bloodUnit).mappings[0] = sampleSettings().table(CodeTableId::bloodUnit).mappings[0];
+    loaded.table(CodeTableId::anaesthesiaMethod).mappings[2] =
+        sampleSettings().table(CodeTableId::anaesthesiaMethod).mappings[2];
+    EXPECT_EQ(serializeSettings(loaded), plain);
+}
+
 // An encoding the window never offers, as an older or edited file may hold,
 // is kept as stored and written back the same.
 TEST(SettingsRead, AnUnknownDataEncodingIsKeptAsStored) {

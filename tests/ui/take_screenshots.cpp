@@ -153,8 +153,12 @@ int main(int argc, char** argv) {
     bool ok = save(window, folder, "main_window.png");
 
     SurveySettings settings = window.settings();
+    // A row of several spellings, as a hospital's own may need; the sample
+    // spells C as the built-in settings do, so its report stays the same.
+    CodeTable& methods = settings.table(CodeTableId::anaesthesiaMethod);
+    methods.mappings[2] += u"\n全身麻酔（吸入）＋硬膜外\n全身麻酔（吸入）＋神経ブロック";
     CSettingDlg editor(settings, EditorOptions::of(settings), &window);
-    control<QListWidget>(editor, "items").setCurrentRow(5);  // "手術部位"
+    control<QListWidget>(editor, "items").setCurrentRow(7);  // "麻酔法"
     control<QListWidget>(editor, "entries").setCurrentRow(2);
     ok = save(editor, folder, "settings_editor.png") && ok;
 

@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
 #include "tests/ui/widget_lookup.h"
 #include "ui/setting_dlg.h"
+#include "ui/spellings_delegate.h"
 
 using namespace pelka;
 using namespace pelka::test;
@@ -38,7 +40,8 @@ struct OpenEditor {
 
     QListWidget& items() { return control<QListWidget>(editor, "items"); }
     QListWidget& entries() { return control<QListWidget>(editor, "entries"); }
-    QLineEdit& editField() { return control<QLineEdit>(editor, "editField"); }
+    QPlainTextEdit& editField() { return control<QPlainTextEdit>(editor, "editField"); }
+    QString editText() { return mappingOf(editField()); }
     QLineEdit& delimiter() { return *control<QComboBox>(editor, "delimiter").lineEdit(); }
 
     static void chooseLine(QListWidget& list, int row) {
@@ -106,7 +109,7 @@ void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
     QCOMPARE(open.items().item(15)->text(), QStringLiteral("偶発症、小項目の選択肢"));
     QVERIFY(open.items().selectedItems().isEmpty());
     QCOMPARE(open.entries().count(), 0);
-    QVERIFY(open.editField().text().isEmpty());
+    QVERIFY(open.editText().isEmpty());
     QCOMPARE(control<QComboBox>(open.editor, "dataEncoding").currentText(), QStringLiteral("SJIS"));
     QCOMPARE(open.delimiter().text(), QStringLiteral(", （カンマ）"));
     QCOMPARE(control<QLineEdit>(open.editor, "formatVersion").text(), QStringLiteral("4.0"));
@@ -132,10 +135,10 @@ void SettingsEditorTest::columnMapShowsEntriesAndRefusesText() {
     QCOMPARE(open.entries().count(), 29);
 
     open.chooseEntry(0);
-    QVERIFY(open.editField().text().isEmpty());
+    QVERIFY(open.editText().isEmpty());
     const SurveySettings before = open.settings;
     QTest::keyClicks(&open.editField(), QStringLiteral("x"));
-    QVERIFY(open.editField().text().isEmpty());
+    QVERIFY(open.editText().isEmpty());
     QCOMPARE(open.settings, before);
 }
 
@@ -213,20 +216,20 @@ void SettingsEditorTest::mappingStringIsStoredAtEachKeystroke() {
     open.chooseItem(kSex);
     QCOMPARE(open.entries().item(0)->text(), QStringLiteral("M: 男性"));
     open.chooseEntry(0);
-    QCOMPARE(open.editField().text(), QStringLiteral("M: 男性"));
+    QCOMPARE(open.editText(), QStringLiteral("M: 男性"));
 
     QTest::keyClick(&open.editField(), Qt::Key_Backspace);
     QCOMPARE(sex.mappings[0], u"M: 男");
     QTest::keyClicks(&open.editField(), QStringLiteral("X"));
     QCOMPARE(sex.mappings[0], u"M: 男X");
     // The cursor stays where the user typed, though every keystroke refreshes.
-    open.editField().setCursorPosition(0);
+    open.editField().moveCursor(QTextCursor::Start);
     QTest::keyClicks(&open.editField(), QStringLiteral("ab"));
     QCOMPARE(sex.mappings[0], u"abM: 男X");
     QCOMPARE(sex.labels[0], u"M: 男性");
 
     open.chooseEntry(1);
-    QCOMPARE(open.editField().text(), QStringLiteral("F: 女性"));
+    QCOMPARE(open.editText(), QStringLiteral("F: 女性"));
     QCOMPARE(sex.mappings[1], u"F: 女性");
 }
 
@@ -235,11 +238,11 @@ void SettingsEditorTest::textTypedWithNoRowChosenIsStoredNowhere() {
     const SurveySettings before = open.settings;
     open.chooseItem(kSex);
     QTest::keyClicks(&open.editField(), QStringLiteral("zz"));
-    QCOMPARE(open.editField().text(), QStringLiteral("zz"));
+    QCOMPARE(open.editText(), QStringLiteral("zz"));
     QCOMPARE(open.settings, before);
 
     open.chooseEntry(1);
-    QCOMPARE(open.editField().text(), QStringLiteral("F: 女性"));
+    QCOMPARE(open.editText(), QStringLiteral("F: 女性"));
     QCOMPARE(open.settings, before);
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "ui/census_dlg.h"
 #include "ui/pelka_book_dlg.h"
 #include "ui/setting_dlg.h"
+#include "ui/spellings_delegate.h"
 
 using namespace pelka;
 using namespace pelka::test;
@@ -74,7 +76,8 @@ struct Editor {
 
     QListWidget& entries() { return control<QListWidget>(*editor, "entries"); }
     QTableWidget& overview() { return control<QTableWidget>(*editor, "overview"); }
-    QLineEdit& editField() { return control<QLineEdit>(*editor, "editField"); }
+    QPlainTextEdit& editField() { return control<QPlainTextEdit>(*editor, "editField"); }
+    QString editText() { return mappingOf(editField()); }
     void chooseItem(int row) { chooseLine(control<QListWidget>(*editor, "items"), row); }
     QString cell(int row, int column) { return overview().item(row, column)->text(); }
     QStringList column(int column) {
@@ -91,6 +94,7 @@ class SettingsSetupTest : public QObject {
 
 private slots:
     void everySpellingShownAndEditedInPlace();
+    void spellingsOnePerLineInTheFieldAndTheCell();
     void emptyAndRepeatedSpellingsAreMarked();
     void aSpellingIsChosenByItsText();
     void startAtOpensTheTableAtTheRowSpellingTheValue();
@@ -99,7 +103,8 @@ private slots:
     void headerProposesTheColumnOrderAppliedOnlyOnYes();
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
-    void replacingASpellingTheFileUsesIsAskedFirst();
+    void theCensusAddsAValueToARowsSpellings();
+    void replacingASpellingTheFilesUseIsAskedFirst();
     void aCensusOfAFileThatCannotBeOpenedSaysSo();
     void assigningAnUnmatchedValueFromTheMainWindowLetsTheReportPass();
 };
@@ -114,7 +119,7 @@ void SettingsSetupTest::everySpellingShownAndEditedInPlace() {
     chooseLine(e.entries(), 0);
     e.overview().item(0, 1)->setText(QStringLiteral("男"));  // as an edit in the cell ends
     QCOMPARE(e.settings.table(CodeTableId::sex).mappings[0], u"男");
-    QCOMPARE(e.editField().text(), QStringLiteral("男"));  // the chosen row's edit field follows
+    QCOMPARE(e.editText(), QStringLiteral("男"));  // the chosen row's edit field follows
 
     QTest::keyClicks(&e.editField(), QStringLiteral("1"));
     QCOMPARE(e.settings.table(CodeTableId::sex).mappings[0], u"男1");
@@ -122,8 +127,57 @@ void SettingsSetupTest::everySpellingShownAndEditedInPlace() {
 
     e.overview().item(1, 1)->setText(QStringLiteral("女"));  // a row not chosen: the edit field stays
     QCOMPARE(e.settings.table(CodeTableId::sex).mappings[1], u"女");
-    QCOMPARE(e.editField().text(), QStringLiteral("男1"));
+    QCOMPARE(e.editText(), QStringLiteral("男1"));
     QCOMPARE(e.entries().item(1)->text(), QStringLiteral("F: 女性"));  // labels never change
+}
+
+// Several spellings of a row, one per line: Enter in the edit field starts
+// the next one (and closes nothing), an empty line is the empty cell, and
+// the overview shows and edits them the same way.
+void SettingsSetupTest::spellingsOnePerLineInTheFieldAndTheCell() {
+    Editor e;
+    e.open();
+    e.chooseItem(kSex);
+    chooseLine(e.entries(), 0);
+    QTest::keyClick(&e.editField(), Qt::Key_Return);
+    QVERIFY(e.editor->isVisible());
+    QCOMPARE(e.settings.table(CodeTableId::sex).mappings[0], u"M: 男性\n");
+    QVERIFY(e.overview().item(0, 1)->toolTip().contains(QStringLiteral("空の対応文字列があります")));
+    e.editField().insertPlainText(QStringLiteral("男"));  // as an input method puts it in
+    QCOMPARE(e.settings.table(CodeTableId::sex).mappings[0], u"M: 男性\n男");
+    QCOMPARE(e.overview().item(0, 1)->toolTip(), QString());
+    QCOMPARE(e.cell(0, 1), QStringLiteral("M: 男性\n男"));
+    QCOMPARE(e.editField().blockCount(), 2);
+
+    // A row that shares one of its spellings with a row above is told which.
+    chooseLine(e.entries(), 1);
+    QTest::keyClick(&e.editField(), Qt::Key_Return);
+    e.editField().insertPlainText(QStringLiteral("男"));  // as an input method puts it in
+    QCOMPARE(e.settings.table(CodeTableId::sex).mappings[1], u"F: 女性\n男");
+    QCOMPARE(e.overview().item(1, 1)->toolTip(),
+             QStringLiteral("対応文字列「男」が上の行「M: 男性」と同じです。表全体から探す照合では、"
+                            "この値には上の行が選ばれます。"));
+
+    // In the cell: Enter adds a line, Tab stores the edit; the empty spelling
+    // is shown as 「（空欄）」 there, and stored as an empty line.
+    QTableWidget& overview = e.overview();
+    overview.setCurrentCell(1, 1);
+    overview.editItem(overview.item(1, 1));
+    auto* cellEditor = overview.findChild<QPlainTextEdit*>(QStringLiteral("spellingsEditor"));
+    QVERIFY(cellEditor != nullptr);
+    QCOMPARE(mappingOf(*cellEditor), QStringLiteral("F: 女性\n男"));
+    QTest::keyClick(cellEditor, Qt::Key_Backspace);
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QTest::keyClicks(cellEditor, QStringLiteral("F"));
+    QTest::keyClick(cellEditor, Qt::Key_Tab);
+    QCOMPARE(e.settings.table(CodeTableId::sex).mappings[1], u"F: 女性\n\nF");
+    QCOMPARE(shownSpellings(e.cell(1, 1)), QStringLiteral("F: 女性\n（空欄）\nF"));
+    QVERIFY(e.overview().item(1, 1)->toolTip().contains(QStringLiteral("空の対応文字列があります")));
+    QCOMPARE(e.editText(), QStringLiteral("F: 女性\n\nF"));  // the chosen row's field follows
+
+    // The next item's view keeps no tall row of the spellings.
+    e.chooseItem(kPatientOrder);
+    QCOMPARE(e.overview().rowHeight(1), e.overview().rowHeight(5));
 }
 
 void SettingsSetupTest::emptyAndRepeatedSpellingsAreMarked() {
@@ -152,7 +206,7 @@ void SettingsSetupTest::aSpellingIsChosenByItsText() {
     e.chooseItem(kSex);
     QVERIFY(e.editor->selectMappingValue(u"女"));  // by its spelling
     QCOMPARE(e.entries().currentRow(), 1);
-    QCOMPARE(e.editField().text(), QStringLiteral("女"));
+    QCOMPARE(e.editText(), QStringLiteral("女"));
     QCOMPARE(e.overview().selectedItems().first()->row(), 1);
     QVERIFY(e.editor->selectMappingValue(u"M: 男性"));  // by its label
     QCOMPARE(e.entries().currentRow(), 0);
@@ -168,7 +222,7 @@ void SettingsSetupTest::startAtOpensTheTableAtTheRowSpellingTheValue() {
     e.editor->startAt(CodeTableId::sex, u"女");
     QCOMPARE(control<QListWidget>(*e.editor, "items").currentRow(), kSex);
     QCOMPARE(e.entries().currentRow(), 1);
-    QCOMPARE(e.editField().text(), QStringLiteral("女"));
+    QCOMPARE(e.editText(), QStringLiteral("女"));
     e.editor->startAt(CodeTableId::sex, u"unknown");
     QCOMPARE(control<QListWidget>(*e.editor, "items").currentRow(), kSex);
     QCOMPARE(e.entries().currentRow(), 1);
@@ -291,34 +345,110 @@ void SettingsSetupTest::everythingBackToTheDefaultsKeepsFilesAndHospital() {
     QCOMPARE(control<QComboBox>(*e.editor, "delimiter").currentText(), QStringLiteral(", （カンマ）"));
 }
 
-void SettingsSetupTest::replacingASpellingTheFileUsesIsAskedFirst() {
+// The census's list of rows for the chosen value: their texts, and the one
+// chosen (-1 for none).
+QStringList rowLines(QWidget& census) {
+    QStringList lines;
+    auto& rows = control<QListWidget>(census, "rowChoice");
+    for (int row = 0; row < rows.count(); ++row) lines.append(rows.item(row)->text());
+    return lines;
+}
+
+void doubleClickLine(QListWidget& list, int row) {
+    list.scrollToItem(list.item(row));
+    const QPoint at = list.visualItemRect(list.item(row)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+// A value becomes one more spelling of the row the user picks, by the button
+// or by a double-click, and nothing is asked: no row of the files loses its
+// match. No row is picked until the user picks one.
+void SettingsSetupTest::theCensusAddsAValueToARowsSpellings() {
     Editor e;
-    writeBytes(e.file("cases.csv"), cp932(caseLine("1", "2025/4/1", QStringLiteral("M: 男性")) +
-                                          caseLine("2", "2025/5/1", QStringLiteral("男")) +
-                                          caseLine("3", "2025/6/1", QStringLiteral("男"))));
+    writeBytes(e.file("cases.csv"),
+               cp932(caseLine("1", "2025/4/1", QStringLiteral("M: 男性")) +
+                     caseLine("2", "2025/5/1", QStringLiteral("男")) + caseLine("3", "2025/6/1", QString())));
     e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
     SurveySettings& s = e.settings;
     CCensusDlg census(
         s, [&] { return takeValueCensus(s, 2025); }, e.questions);
+    QList<int> changed;
+    connect(&census, &CCensusDlg::mappingChanged, &census, [&](CodeTableId, int row) { changed.append(row); });
+    census.show();
+
+    // A matched row is named with its group.
+    auto& list = control<QTableWidget>(census, "censusList");
+    QStringList sites;
+    for (int row = 0; row < list.rowCount(); ++row)
+        if (list.item(row, 0)->text().startsWith(QStringLiteral("手術部位2"))) sites.append(list.item(row, 3)->text());
+    QCOMPARE(sites, QStringList{QStringLiteral("a: 脳神経・脳血管 › 2: 開頭")});
+
+    QVERIFY(census.chooseValue(u"性別", u"男"));
+    QCOMPARE(rowLines(census),
+             (QStringList{QStringLiteral("M: 男性　［M: 男性］"), QStringLiteral("F: 女性　［F: 女性］")}));
+    QVERIFY(control<QListWidget>(census, "rowChoice").selectedItems().isEmpty());
+    QVERIFY(!control<QPushButton>(census, "assign").isEnabled());
+    QVERIFY(!control<QPushButton>(census, "replace").isEnabled());
+    chooseLine(control<QListWidget>(census, "rowChoice"), 0);
+    QVERIFY(control<QPushButton>(census, "assign").isEnabled());
+    press(census, "assign");
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性\n男");
+    QCOMPARE(changed, QList<int>{0});
+    // Taken again: both spellings find the row.
+    QVERIFY(census.chooseValue(u"性別", u"男"));
+    QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("「M: 男性」に一致しています")));
+    QVERIFY(census.chooseValue(u"性別", u"M: 男性"));
+    QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("「M: 男性」に一致しています")));
+
+    // The empty cell, by a double-click on the row.
+    QVERIFY(census.chooseValue(u"性別", u""));
+    doubleClickLine(control<QListWidget>(census, "rowChoice"), 1);
+    QCOMPARE(s.table(CodeTableId::sex).mappings[1], u"F: 女性\n");
+    QCOMPARE(changed, (QList<int>{0, 1}));
+    QVERIFY(census.chooseValue(u"性別", u"M: 男性"));
+    QCOMPARE(rowLines(census), (QStringList{QStringLiteral("M: 男性　［M: 男性、男］"),
+                                            QStringLiteral("F: 女性　［F: 女性、（空欄）］")}));
+    QVERIFY(e.questions.asked.isEmpty());
+}
+
+// Replacing the spellings by the value alone asks whenever rows of the files
+// would lose their match, the empty spelling included, and says which.
+void SettingsSetupTest::replacingASpellingTheFilesUseIsAskedFirst() {
+    Editor e;
+    writeBytes(e.file("cases.csv"), cp932(caseLine("1", "2025/4/1", QString()) + caseLine("2", "2025/5/1", QString()) +
+                                          caseLine("3", "2025/6/1", QStringLiteral("男"))));
+    e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
+    SurveySettings& s = e.settings;
+    s.table(CodeTableId::sex).mappings = {u"", u"F: 女性"};
+    CCensusDlg census(
+        s, [&] { return takeValueCensus(s, 2025); }, e.questions);
     census.show();
     QVERIFY(census.chooseValue(u"性別", u"男"));
-    auto& rows = control<QComboBox>(census, "rowChoice");
-    QCOMPARE(rows.count(), 2);
-    rows.setCurrentIndex(0);
+    chooseLine(control<QListWidget>(census, "rowChoice"), 0);
 
     e.questions.answers = {false};
-    press(census, "assign");
+    press(census, "replace");
     QCOMPARE(e.questions.asked.size(), 1);
-    QVERIFY(e.questions.asked[0].text.contains(
-        QStringLiteral("「M: 男性」の対応文字列「M: 男性」は、ファイルの 1 行で使われています")));
-    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性");
+    QCOMPARE(e.questions.asked[0].caption, QStringLiteral("対応文字列の置き換え"));
+    QCOMPARE(e.questions.asked[0].text,
+             QStringLiteral("「M: 男性」の対応文字列を「男」だけにすると、今の対応文字列で一致しているファイルの 2 "
+                            "行（値：（空欄））が一致しなくなります。\n置き換えますか？"));
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"");
 
     e.questions.answers = {true};
-    press(census, "assign");
+    press(census, "replace");
+    QCOMPARE(e.questions.asked.size(), 2);
     QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"男");
-    // Taken again: 男 now finds the row, and the old spelling is the fault.
-    QVERIFY(census.chooseValue(u"性別", u"M: 男性"));
+    // Taken again: the empty cells are the fault now.
+    QVERIFY(census.chooseValue(u"性別", u""));
     QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("どの行にも一致しません")));
+
+    // A row whose spellings no line uses is replaced without a question.
+    chooseLine(control<QListWidget>(census, "rowChoice"), 1);
+    press(census, "replace");
+    QCOMPARE(e.questions.asked.size(), 2);
+    QCOMPARE(s.table(CodeTableId::sex).mappings[1], u"");
 }
 
 void SettingsSetupTest::aCensusOfAFileThatCannotBeOpenedSaysSo() {
@@ -363,8 +493,8 @@ void SettingsSetupTest::assigningAnUnmatchedValueFromTheMainWindowLetsTheReportP
                     listed.append(list.item(row, 1)->text() + u' ' + list.item(row, 2)->text() + u' ' +
                                   list.item(row, 3)->text());
             QVERIFY(census.chooseValue(u"性別", u"男"));
-            control<QComboBox>(census, "rowChoice").setCurrentIndex(0);
-            press(census, "assign");  // M: 男性 is used by no case of 2025: nothing to ask
+            chooseLine(control<QListWidget>(census, "rowChoice"), 0);
+            press(census, "assign");  // adding a spelling asks nothing
             press(census, "close");
         });
         press(editor, "dataCheck");
@@ -374,7 +504,7 @@ void SettingsSetupTest::assigningAnUnmatchedValueFromTheMainWindowLetsTheReportP
     press(window, "editSettings");
     QVERIFY(*edited);
     QCOMPARE(listed, QStringList{QStringLiteral("男 2 （一致なし）")});  // the case of 2024 is not counted
-    QCOMPARE(window.settings().table(CodeTableId::sex).mappings[0], u"男");
+    QCOMPARE(window.settings().table(CodeTableId::sex).mappings[0], u"M: 男性\n男");
 
     dialogs.calls.clear();
     dialogs.fileAnswers = {report};
