@@ -169,3 +169,15 @@ wineserver_wait() {
   server=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
   "$server" -w
 }
+
+# Removes a run's work folder once the Wine programs in it have ended: Wine
+# may still be writing its registry into the prefix when the last program
+# returns, and a folder removed under it would fail the run after every
+# test passed.
+remove_wine_work() {
+  local server
+  server=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+  [ -d "$1/wine" ] && WINEPREFIX="$1/wine" "$server" -k >/dev/null 2>&1
+  [ -d "$1/wine" ] && WINEPREFIX="$1/wine" "$server" -w >/dev/null 2>&1
+  rm -rf "$1" 2>/dev/null || { sleep 1; rm -rf "$1"; } || true
+}

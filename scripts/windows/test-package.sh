@@ -16,7 +16,7 @@ name=pelka_book-$version-win64
 build_host pelka_book_cli
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'remove_wine_work "$work"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 
 # The report of the Linux command line, from the built-in settings.

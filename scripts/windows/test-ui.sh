@@ -35,7 +35,7 @@ build_windows pelka_book "${suites[@]}"
 install_packages xvfb xauth x11-utils
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'remove_wine_work "$work"' EXIT
 new_wine_prefix "$work/wine"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --run-suites "$work"
 

@@ -32,7 +32,7 @@ else
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'remove_wine_work "$work"' EXIT
 # A throwaway Wine prefix, no profile of anyone's touched; no Mono or Gecko.
 # Wine sets TEMP, TMP and LOCALAPPDATA from the prefix, not from the
 # environment it is started in, so each program is started by a command
