@@ -69,6 +69,15 @@ const auto* itemFor(const Table& items, std::int32_t id) {
     return id >= 0 && static_cast<std::size_t>(id) < items.size() ? &items[static_cast<std::size_t>(id)] : nullptr;
 }
 
+// The room a text reused from line to line keeps: more than any ordinary
+// text takes. The room of a huge one is given back once it has been used,
+// not kept for the lines after it.
+constexpr std::size_t kKeptTextRoom = std::size_t{64} << 10;
+
+void giveBackLargeRoom(std::string& text) {
+    if (text.capacity() > kKeptTextRoom) std::string().swap(text);
+}
+
 bool hasDigit(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
@@ -601,6 +610,8 @@ LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* p
     const std::int32_t patientNumber = rows.patientNumber.getWithinRoom(state.row);
     if constexpr (Observed) observer->caseLineEnd(patientNumber);
     if (patients != nullptr) patients->finishRow(rowTexts.OTHER, rowTexts.POSTSCRIPT, rowTexts.errorText);
+    giveBackLargeRoom(rowTexts.OTHER);
+    giveBackLargeRoom(rowTexts.POSTSCRIPT);
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
     if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount, delimiter.size())) return {};

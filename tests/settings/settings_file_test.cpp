@@ -15,8 +15,8 @@
 
 #include <sys/stat.h>
 
-#include "allocation_probe.h"
 #include "fileio/file_io.h"
+#include "tests/support/allocation_probe.h"
 #include "tests/support/platform_files.h"
 #include "tests/support/temp_folder.h"
 
