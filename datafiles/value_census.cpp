@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "datafiles/data_file_reader.h"
+#include "datafiles/incident_file_lines.h"
 #include "datafiles/lookups.h"
 #include "datafiles/parallel_pieces.h"
 #include "fileio/file_io.h"
@@ -230,9 +231,13 @@ CensusResult takeValueCensus(const SurveySettings& settings, std::int32_t year) 
     if (settings.useIncidentFile != 0) {
         CensusTaker incidents(&cases->caseNumbers());
         RowInterpreter interpreter(settings);
-        const LineReadResult read =
-            forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
-                        [&](std::u16string_view line) { interpreter.observeIncidentLine(line, incidents); });
+        const IncidentFileLines incidentLines(settings);
+        std::uint64_t lines = 0;
+        const LineReadResult read = forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
+                                                [&](std::u16string_view line) {
+                                                    if (incidentLines.holdsIncident(line, ++lines))
+                                                        interpreter.observeIncidentLine(line, incidents);
+                                                });
         if (!read.ok()) return unreadable(CensusStatus::incidentFileUnreadable);
         cases->merge(std::move(incidents));
     }

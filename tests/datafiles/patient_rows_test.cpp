@@ -194,16 +194,22 @@ TEST_P(PatientRows, EmptyFieldsFindEmptyMappingStrings) {
     settings.table(CodeTableId::sex) = fixtures::codeTable({u"M: 男性", u"X: 不明", u"Y: 未記入"}, {u"M", u"", u""});
     settings.table(CodeTableId::surgicalSite) = fixtures::codeTable(
         {u"a: 脳", u"　1: 全例", u"　2: 未記入", u"z: 未記入", u"　1: 未記入"}, {u"脳", u"全例", u"", u"", u""});
-    expectRows(settings, {{"empty code and sites, in their tables and not",
-                           {3, 5, 6, 2, 7},
-                           u",,,,",
-                           [](PatientRecord& r) {
-                               r.SEX = 1, r.PART1 = 3, r.PART2 = 4;
-                               r.errorText = u":年齢区分:体位";
-                           }},
-                          {"a short line's missing fields are empty too", {0, 3, 5, 6}, u"4", [](PatientRecord& r) {
-                               r.patientNumber = 4, r.SEX = 1, r.PART1 = 3, r.PART2 = 4;
-                           }}});
+    expectRows(
+        settings,
+        {{"empty code and sites, in their tables and not",
+          {3, 5, 6, 2, 7},
+          u",,,,",
+          [](PatientRecord& r) {
+              r.SEX = 1, r.PART1 = 3, r.PART2 = 4;
+              r.errorText = u":年齢区分:体位";
+          }},
+         {"a short line's missing fields are empty too",
+          {0, 3, 5, 6},
+          u"4",
+          [](PatientRecord& r) { r.patientNumber = 4, r.SEX = 1, r.PART1 = 3, r.PART2 = 4; }},
+         {"an empty second site read before the first waits for it all the same", {6, 5}, u",", [](PatientRecord& r) {
+              r.PART1 = 3, r.PART2 = 4;
+          }}});
 }
 
 // The room a huge free text took while its row was read is given back
