@@ -140,6 +140,20 @@ TEST(FreeTextOfBytes, ControlBytesBecomeSpaces) {
     }
 }
 
+// Texts of any length, on either side of the length up to which a text is
+// written in one pass, canonical or not.
+TEST(FreeTextOfBytes, LongTextsEscapeAsTheDecodedTextWould) {
+    for (const std::size_t n : {2047, 2048, 2049, 5000}) {
+        SCOPED_TRACE(n);
+        std::string underscores(n, '_');
+        std::string pairs;
+        while (pairs.size() < n) pairs += "\x83\x5F_\x7F";
+        for (const std::string& bytes : {underscores, pairs, underscores + "\x85\x40", pairs + "\x82"}) {
+            expectBytesEscapeAsText(bytes);
+        }
+    }
+}
+
 // A huge free text takes the room of its escaped form and no more, and
 // nothing of it stays behind once it has been escaped: escaping it again
 // and escaping short texts after it hold no more than those texts.
@@ -157,6 +171,7 @@ TEST(FreeTextOfBytes, AHugeTextTakesOnlyTheRoomOfItsEscapedForm) {
         ASSERT_EQ(out.size(), escapedSize);
         EXPECT_LE(probe.peakBytes(), static_cast<std::int64_t>(escapedSize) + kSlack);
         EXPECT_LE(probe.heldBytes(), static_cast<std::int64_t>(out.capacity()) + kSlack);
+        EXPECT_EQ(out, escapedThroughText(huge));
     }
     const pelka::test::AllocationProbe probe;
     for (int k = 0; k < 100; ++k) {
