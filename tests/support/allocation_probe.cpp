@@ -28,6 +28,8 @@ void record(std::size_t size) {
 }
 }  // namespace
 
+// Every form that pairs with the plain operator delete is replaced, so that
+// each block it frees carries the header (a sanitizer's own forms would not).
 void* operator new(std::size_t size) {
     if (gWatching.load(std::memory_order_relaxed)) record(size);
     void* block = std::malloc(size + kHeader);
@@ -38,6 +40,15 @@ void* operator new(std::size_t size) {
     if (gWatching.load(std::memory_order_relaxed)) raise(gPeak, held);
     return static_cast<char*>(block) + kHeader;
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
 void operator delete(void* p) noexcept {
     if (p == nullptr) return;
     void* block = static_cast<char*>(p) - kHeader;
@@ -45,6 +56,10 @@ void operator delete(void* p) noexcept {
     std::free(block);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace pelka::test {
 
