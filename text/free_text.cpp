@@ -65,7 +65,7 @@ char* writeEscaped(const unsigned char* p, std::size_t n, char* at) {
 // on the stack for their longest form (every byte a "_", two bytes each); a
 // longer text is measured first and written straight into `out`, so that
 // it never takes room beyond its escaped form. Measuring every text first
-// cost a run of 100,000 cases 1.7% more instructions.
+// cost a run of 100,000 cases 2.4% more instructions (267 -> 274 million).
 constexpr std::size_t kOnePassBytes = 2048;
 
 }  // namespace

@@ -21,7 +21,7 @@ void escapeFreeText(std::u16string_view text, std::string& out);
 // Appends the escaped form of the text of the CP932 bytes `bytes`, worked
 // out from the bytes themselves: returns false, appending nothing, when they
 // are not in canonical form (isCanonicalCp932), where only their decoded
-// text tells what the encoder would write. Takes no memory beyond what
+// text tells what the encoder would write. Takes no heap memory beyond what
 // `out` grows by, whatever the length.
 bool escapeCp932FreeText(std::string_view bytes, std::string& out);
 
