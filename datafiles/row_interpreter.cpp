@@ -69,6 +69,15 @@ const auto* itemFor(const Table& items, std::int32_t id) {
     return id >= 0 && static_cast<std::size_t>(id) < items.size() ? &items[static_cast<std::size_t>(id)] : nullptr;
 }
 
+// The room a text reused from line to line keeps: more than any ordinary
+// text takes. The room of a huge one is given back once it has been used,
+// not kept for the lines after it.
+constexpr std::size_t kKeptTextRoom = std::size_t{64} << 10;
+
+void giveBackLargeRoom(std::string& text) {
+    if (text.capacity() > kKeptTextRoom) std::string().swap(text);
+}
+
 bool hasDigit(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
@@ -90,7 +99,16 @@ bool anyFieldIn(FieldList fields, std::size_t start, std::size_t count, std::siz
 // ---- One line's working state -----------------------------------------------
 // The pending values are views into the line being read: a lower level waits
 // there until the level above it has been read, so columns may stand in any
-// order.
+// order. An empty value waits as any other does: in either order it is
+// looked up under its level above, and what it finds is the same.
+
+// A lower level that still waits when its line ends, under a level that
+// found no row: it was never looked up. An observer is told of it when it
+// holds something; an empty one there gives nothing to see.
+template <typename Field>
+bool waitsWithText(const std::optional<Field>& pending) {
+    return pending && !pending->empty();
+}
 
 // A case line's numbers and date go straight into their row of the table
 // (its texts wait in Impl::rowTexts).
@@ -98,7 +116,7 @@ template <typename Field>
 struct PatientLine {
     PatientTable& rows;
     std::size_t row;
-    Field pendingPart2;
+    std::optional<Field> pendingPart2;
 
     std::int32_t part1() const { return rows.PART1.getWithinRoom(row); }
 };
@@ -106,9 +124,9 @@ struct PatientLine {
 template <typename Field>
 struct IncidentLine {
     IncidentRecord record;
-    Field pendingCategory2;
-    Field pendingCause2;
-    Field pendingCause3;
+    std::optional<Field> pendingCategory2;
+    std::optional<Field> pendingCause2;
+    std::optional<Field> pendingCause3;
 };
 
 // One column of a case line that an item reads, in column order; the
@@ -559,22 +577,23 @@ private:
 
 template <typename Field>
 void RowInterpreter::Impl::tellUnresolved(const PatientLine<Field>& line) {
-    if (line.part1() < 0 && !line.pendingPart2.empty())
-        tell<true>(false, patient_item::part2, CodeTableId::surgicalSite, LookupKind::subLevel, line.pendingPart2, -1,
+    if (line.part1() < 0 && waitsWithText(line.pendingPart2))
+        tell<true>(false, patient_item::part2, CodeTableId::surgicalSite, LookupKind::subLevel, *line.pendingPart2, -1,
                    -1);
 }
 
 template <typename Field>
 void RowInterpreter::Impl::tellUnresolved(const IncidentLine<Field>& line) {
     const IncidentRecord& record = line.record;
-    if (record.category1 < 0 && !line.pendingCategory2.empty())
+    if (record.category1 < 0 && waitsWithText(line.pendingCategory2))
         tell<true>(true, incident_item::category2, CodeTableId::incidentCategory, LookupKind::subLevel,
-                   line.pendingCategory2, -1, -1);
-    if (record.cause1 < 0 && !line.pendingCause2.empty())
-        tell<true>(true, incident_item::cause2, CodeTableId::cause, LookupKind::secondLevel, line.pendingCause2, -1,
+                   *line.pendingCategory2, -1, -1);
+    if (record.cause1 < 0 && waitsWithText(line.pendingCause2))
+        tell<true>(true, incident_item::cause2, CodeTableId::cause, LookupKind::secondLevel, *line.pendingCause2, -1,
                    -1);
-    if (record.cause2 < 0 && !line.pendingCause3.empty())
-        tell<true>(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, line.pendingCause3, -1, -1);
+    if (record.cause2 < 0 && waitsWithText(line.pendingCause3))
+        tell<true>(true, incident_item::cause3, CodeTableId::cause, LookupKind::thirdLevel, *line.pendingCause3, -1,
+                   -1);
 }
 
 template <bool Observed, typename FieldList>
@@ -591,7 +610,7 @@ LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* p
     }
     caseRowIndex = patients != nullptr ? patients->rowCount() : 0;
     PatientTable& rows = patients != nullptr ? *patients : observedCases;
-    PatientLine<Field> state{rows, rows.startRow(), Field()};
+    PatientLine<Field> state{rows, rows.startRow(), std::nullopt};
     startCaseRow(rows, state.row);
     const auto read = stepFields(fields);
     for (const CaseStep& step : numberSteps) (rows.*step.numbers).setWithinRoom(state.row, numberOf(read[step.field]));
@@ -601,6 +620,8 @@ LineVerdict RowInterpreter::Impl::patientRowOf(FieldList fields, PatientTable* p
     const std::int32_t patientNumber = rows.patientNumber.getWithinRoom(state.row);
     if constexpr (Observed) observer->caseLineEnd(patientNumber);
     if (patients != nullptr) patients->finishRow(rowTexts.OTHER, rowTexts.POSTSCRIPT, rowTexts.errorText);
+    giveBackLargeRoom(rowTexts.OTHER);
+    giveBackLargeRoom(rowTexts.POSTSCRIPT);
     // Without a block entry the line has no incident columns. The fields
     // inserted for the linked number are empty, so the block alone decides.
     if (!singleFile || !blockField || !anyFieldIn(fields, *blockField, blockCount, delimiter.size())) return {};
@@ -640,7 +661,7 @@ void RowInterpreter::Impl::applyPatientItem(const CaseStep& step, Field value, C
             const int row = step.table->topLevelLookup(match(step, value));
             tell<Observed>(false, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storePatientCode(item, line, value, row);
-            if (!line.pendingPart2.empty()) surgicalSite2<Observed>(line.pendingPart2, line);
+            if (line.pendingPart2) surgicalSite2<Observed>(*line.pendingPart2, line);
             break;
         }
         case FieldRule::site2: surgicalSite2<Observed>(value, line); break;
@@ -720,7 +741,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentStep& step, Field val
             const int row = step.table->topLevelLookup(match(step, value));
             tell<Observed>(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
-            if (!line.pendingCategory2.empty()) category2<Observed>(line.pendingCategory2, line);
+            if (line.pendingCategory2) category2<Observed>(*line.pendingCategory2, line);
             break;
         }
         case FieldRule::category2: category2<Observed>(value, line); break;
@@ -728,7 +749,7 @@ void RowInterpreter::Impl::applyIncidentItem(const IncidentStep& step, Field val
             const int row = step.table->topLevelLookup(match(step, value));
             tell<Observed>(true, itemId(item), item.table, LookupKind::topLevel, value, -1, row);
             storeIncidentCode(item, record, value, row);
-            if (!line.pendingCause2.empty()) cause2<Observed>(line.pendingCause2, line);
+            if (line.pendingCause2) cause2<Observed>(*line.pendingCause2, line);
             break;
         }
         case FieldRule::cause2: cause2<Observed>(value, line); break;
@@ -771,7 +792,7 @@ void RowInterpreter::Impl::cause2(Field value, IncidentLine<Field>& line) {
     const int row = table(item.table).secondLevelLookup(match(item.table, value), record.cause1);
     tell<Observed>(true, incident_item::cause2, item.table, LookupKind::secondLevel, value, record.cause1, row);
     storeIncidentCode(item, record, value, row);
-    if (!line.pendingCause3.empty()) cause3<Observed>(line.pendingCause3, line);
+    if (line.pendingCause3) cause3<Observed>(*line.pendingCause3, line);
 }
 
 template <bool Observed, typename Field>

@@ -13,6 +13,7 @@
 
 #include "datafiles/data_file_reader.h"
 #include "datafiles/file_evidence.h"
+#include "datafiles/incident_file_lines.h"
 #include "datafiles/lookups.h"
 #include "datafiles/parallel_pieces.h"
 #include "fileio/file_io.h"
@@ -242,8 +243,10 @@ CensusResult takeValueCensus(const SurveySettings& settings, std::int32_t year) 
         if (incidentForm.refused()) return unreadable(CensusStatus::incidentFileUnreadable, incidentForm);
         CensusTaker incidents(&cases->caseNumbers());
         RowInterpreter interpreter(settings, incidentForm.form.delimiter);
+        const IncidentFileLines incidentLines(settings, incidentForm.form.delimiter);
+        std::uint64_t lines = 0;
         const LineReadResult read = forEachLine(path, incidentForm.form, [&](std::u16string_view line) {
-            interpreter.observeIncidentLine(line, incidents);
+            if (incidentLines.holdsIncident(line, ++lines)) interpreter.observeIncidentLine(line, incidents);
         });
         if (!read.ok()) return unreadable(CensusStatus::incidentFileUnreadable, incidentForm);
         cases->merge(std::move(incidents));

@@ -40,7 +40,10 @@ void LineBytes::reserve(std::size_t bytes) {
     capacity_ = bytes;
 }
 
-void LineBytes::grow(std::size_t bytes) { reserve(std::max({2 * capacity_, size_ + bytes, kLeastRoom})); }
+// Twice the room, or, where one request takes more than that (a huge free
+// text), the request with as much room again behind it as there was: the
+// small requests that follow it fit, and the text is not copied twice.
+void LineBytes::grow(std::size_t bytes) { reserve(std::max({2 * capacity_, size_ + bytes + capacity_, kLeastRoom})); }
 
 void LineBytes::release() noexcept {
     if (data_ != nullptr) Allocator().deallocate(data_, capacity_);

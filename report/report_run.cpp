@@ -16,6 +16,7 @@
 
 #include "datafiles/data_file_reader.h"
 #include "datafiles/file_evidence.h"
+#include "datafiles/incident_file_lines.h"
 #include "datafiles/parallel_pieces.h"
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
@@ -314,14 +315,6 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
     return read;
 }
 
-// The column of the linked patient number in the incident file, if any.
-std::optional<std::size_t> incidentNumberField(const SurveySettings& settings) {
-    const auto& entries = settings.incidentColumns.columnItems;
-    const auto found = std::find(entries.rbegin(), entries.rend(), 0);
-    if (found == entries.rend()) return std::nullopt;
-    return static_cast<std::size_t>(entries.rend() - found - 1);
-}
-
 // The heading, then the file and why it failed, so the user knows what to fix.
 Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const LineReadResult& read) {
     Stop stop{false, std::u16string(heading), {}};
@@ -337,18 +330,6 @@ Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const
     return stop;
 }
 
-// An empty line, or a first line whose number column holds no digit (the
-// item names), is no incident.
-bool holdsNoIncident(std::u16string_view line, std::uint64_t lineNumber, const SurveySettings& settings,
-                     std::u16string_view delimiter) {
-    if (line.empty()) return true;
-    if (lineNumber != 1) return false;
-    const std::optional<std::size_t> field = incidentNumberField(settings);
-    if (!field) return false;
-    const std::u16string_view number = fieldOrEmpty(splitFields(line, delimiter), *field);
-    return std::none_of(number.begin(), number.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
-}
-
 // Every line of the incident file is an incident record, as the column map
 // reads it; its line number is its row plus one.
 LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) {
@@ -359,13 +340,14 @@ LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) 
     const std::u16string_view delimiter = decided.form.delimiter;
     RowInterpreter interpreter(settings, delimiter);
     interpreter.collectFoundValues(&data.found);
+    const IncidentFileLines incidentLines(settings, delimiter);
     std::uint64_t lines = 0;
     return forEachLine(path, decided.form, [&](std::u16string_view line) {
         ++lines;
         const std::size_t foundBefore = data.found.size();
         interpreter.interpretIncidentLine(line, data.incidents);
         for (std::size_t k = foundBefore; k < data.found.size(); ++k) data.found[k].line = lines;
-        const bool none = holdsNoIncident(line, lines, settings, delimiter);
+        const bool none = !incidentLines.holdsIncident(line, lines);
         data.notIncident.push_back(none);
         if (!none) ++data.account.incidentsRead;
     });

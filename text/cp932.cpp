@@ -111,24 +111,12 @@ char32_t combineSurrogates(char16_t lead, char16_t trail) {
     return 0x10000 + ((static_cast<char32_t>(lead) - 0xD800) << 10) + (trail - 0xDC00);
 }
 
-bool isIgnorableBeyondBmp(char32_t c) {
-    const cp932::CodePointRange* end = cp932::kIgnorable + cp932::kIgnorableCount;
-    return std::any_of(cp932::kIgnorable, end,
-                       [c](const cp932::CodePointRange& range) { return range.first <= c && c <= range.last; });
-}
-
 // Encodes the surrogate at text[i], with its trail surrogate if it starts a
 // pair; returns how many units it read. No character beyond the BMP has a
-// CP932 form: it is "?" unless it is one to leave out, and so is a lone
-// surrogate.
+// CP932 form: it is "?", and so is a lone surrogate.
 std::size_t encodeSurrogate(std::u16string_view text, std::size_t i, char*& out) {
-    const char16_t c = text[i];
-    if (isLeadSurrogate(c) && i + 1 < text.size() && isTrailSurrogate(text[i + 1])) {
-        if (!isIgnorableBeyondBmp(combineSurrogates(c, text[i + 1]))) *out++ = '?';
-        return 2;
-    }
     *out++ = '?';
-    return 1;
+    return isLeadSurrogate(text[i]) && i + 1 < text.size() && isTrailSurrogate(text[i + 1]) ? 2 : 1;
 }
 
 // Encodes text[i] (with its trail surrogate, if it starts a pair); returns
@@ -137,7 +125,6 @@ std::size_t encodeUnit(std::u16string_view text, std::size_t i, char*& out) {
     const char16_t c = text[i];
     if (isSurrogate(c)) return encodeSurrogate(text, i, out);
     const std::uint16_t entry = cp932::kEncode[c];
-    if (entry == cp932::kNoBytes) return 1;
     if (entry > 0xFF) *out++ = static_cast<char>(entry >> 8);
     *out++ = static_cast<char>(entry);
     return 1;

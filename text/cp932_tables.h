@@ -25,20 +25,10 @@ extern const char16_t kPairs[];
 constexpr char16_t kTrailReadAgain = 0xFFFF;  // a noncharacter that no pair decodes to
 
 // The CP932 form of every BMP unit other than a surrogate: a value up to FF
-// is one byte, a larger one a lead and a trail byte, kNoBytes is nothing at
-// all (an unmappable default-ignorable character such as the soft hyphen).
-// What has no form and is not ignorable is "?". Units 0000-007F are their own
-// bytes.
+// is one byte, a larger one a lead and a trail byte. A unit without a form
+// of its own is "?", the default-ignorable ones (the soft hyphen, zero-width
+// spaces, variation selectors...) too; so is every character beyond the BMP,
+// which needs no table. Units 0000-007F are their own bytes.
 extern const std::uint16_t kEncode[0x10000];
-constexpr std::uint16_t kNoBytes = 0xFFFF;  // FF is no lead byte
-
-// The characters beyond the BMP that are written as nothing; every other one
-// is written as "?". Sorted, not overlapping.
-struct CodePointRange {
-    char32_t first;
-    char32_t last;
-};
-extern const CodePointRange kIgnorable[];
-extern const std::size_t kIgnorableCount;
 
 }  // namespace pelka::text::cp932

@@ -25,7 +25,6 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr char16_t kTrailReadAgain = 0xFFFF;
-constexpr std::uint16_t kNoBytes = 0xFFFF;
 // The IBM table behind "windows-31j" (ibm-943_P15A-2003) rather than the
 // JIS-style ibm-943_P130-1999: it decodes 81 60 to U+FF5E as Windows does.
 constexpr const char* kConverterName = "windows-31j";
@@ -138,14 +137,24 @@ DecodeTables makeDecodeTables() {
     return tables;
 }
 
+// Every character without a CP932 form is "?". ICU's own substitution would
+// write FC FC, a valid-looking two-byte character that shifts the report's
+// fields for a reader, and would leave out the default-ignorable characters
+// (the soft hyphen, zero-width spaces, variation selectors, bidi controls...)
+// altogether, so that the report would silently hold another text.
+void writeQuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                       UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to write
+    *status = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, "?", 1, 0, status);
+}
+
 ConverterPtr openEncodingConverter() {
     ConverterPtr cnv = openConverter();
     ucnv_setFallback(cnv.get(), true);
-    // The table's own substitution is FC FC, a valid-looking two-byte
-    // character that would shift the report's fields for a reader.
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setSubstChars(cnv.get(), "?", 1, &status);
-    if (U_FAILURE(status)) fail("cannot set the substitution character");
+    ucnv_setFromUCallBack(cnv.get(), writeQuestionMark, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) fail("cannot set the substitution of unmappable characters");
     return cnv;
 }
 
@@ -182,15 +191,11 @@ void probeCodePoints(UConverter* cnv, char32_t first, char32_t last, Take take) 
 }
 
 std::vector<std::uint16_t> makeEncodeTable(UConverter* cnv) {
-    std::vector<std::uint16_t> table(0x10000, kNoBytes);
+    std::vector<std::uint16_t> table(0x10000, '?');
     const auto take = [&table](char32_t c, const std::string& bytes) {
-        check(bytes.size() <= 2, "a character encodes to more than two bytes");
-        std::uint16_t entry = kNoBytes;
-        if (!bytes.empty()) {
-            entry = static_cast<unsigned char>(bytes[0]);
-            if (bytes.size() == 2)
-                entry = static_cast<std::uint16_t>(entry << 8 | static_cast<unsigned char>(bytes[1]));
-        }
+        check(!bytes.empty() && bytes.size() <= 2, "a character encodes to no bytes or more than two");
+        std::uint16_t entry = static_cast<unsigned char>(bytes[0]);
+        if (bytes.size() == 2) entry = static_cast<std::uint16_t>(entry << 8 | static_cast<unsigned char>(bytes[1]));
         table[c] = entry;
     };
     probeCodePoints(cnv, 0x0000, 0xD800, take);
@@ -204,24 +209,15 @@ std::vector<std::uint16_t> makeEncodeTable(UConverter* cnv) {
     return table;
 }
 
-// The characters beyond the BMP that ICU writes as nothing. windows-31j has
-// none of them, so each one is either "?" or nothing; anything else would
-// need a table the encoder does not have.
-std::vector<std::pair<char32_t, char32_t>> findIgnorableBeyondBmp(UConverter* cnv) {
-    std::vector<std::pair<char32_t, char32_t>> ranges;
-    const auto take = [&ranges](char32_t c, const std::string& bytes) {
-        check(bytes.empty() || bytes == "?", "a character beyond the BMP has a CP932 form");
-        if (!bytes.empty()) return;
-        if (!ranges.empty() && ranges.back().second + 1 == c) {
-            ranges.back().second = c;
-        } else {
-            ranges.emplace_back(c, c);
-        }
+// No character beyond the BMP has a CP932 form: each is "?", which the
+// encoder writes without a table.
+void checkBeyondBmp(UConverter* cnv) {
+    const auto take = [](char32_t, const std::string& bytes) {
+        check(bytes == "?", "a character beyond the BMP is not \"?\"");
     };
     for (char32_t first = 0x10000; first < 0x110000; first += 0x10000) {
         probeCodePoints(cnv, first, first + 0x10000, take);
     }
-    return ranges;
 }
 
 // A lone surrogate is "?", whatever follows it: the encoder relies on this.
@@ -262,29 +258,20 @@ int main(int argc, char** argv) {
     const DecodeTables decode = makeDecodeTables();
     ConverterPtr encoder = openEncodingConverter();
     const std::vector<std::uint16_t> encode = makeEncodeTable(encoder.get());
-    const auto ignorable = findIgnorableBeyondBmp(encoder.get());
-    check(!ignorable.empty(), "no ignorable character beyond the BMP");
+    checkBeyondBmp(encoder.get());
     checkLoneSurrogates(encoder.get());
 
     std::ofstream out(argv[1], std::ios::binary);
     out << "// Made by make_cp932_tables from ICU " U_ICU_VERSION
            "'s windows-31j with Windows' own\n"
            "// single bytes. Do not edit.\n"
-           "#include \"text/cp932_tables.h\"\n\n#include <iterator>\n\n"
+           "#include \"text/cp932_tables.h\"\n\n"
            "namespace pelka::text::cp932 {\n\n";
     writeArray(out, "const char16_t kSingle[256]", decode.single.data(), decode.single.size());
     writeArray(out, "const std::uint32_t kRowStart[256]", decode.rowStart.data(), decode.rowStart.size());
     writeArray(out, "const char16_t kPairs[]", decode.pairs.data(), decode.pairs.size());
     writeArray(out, "const std::uint16_t kEncode[0x10000]", encode.data(), encode.size());
-    out << "const CodePointRange kIgnorable[] = {\n";
-    char item[40];
-    for (const auto& [first, last] : ignorable) {
-        std::snprintf(item, sizeof item, "    {0x%05X, 0x%05X},\n", static_cast<unsigned>(first),
-                      static_cast<unsigned>(last));
-        out << item;
-    }
-    out << "};\nconst std::size_t kIgnorableCount = std::size(kIgnorable);\n\n"
-           "}  // namespace pelka::text::cp932\n";
+    out << "}  // namespace pelka::text::cp932\n";
     out.close();
     if (!out) fail(std::string("cannot write ") + argv[1]);
     return 0;

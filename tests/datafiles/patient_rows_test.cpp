@@ -9,6 +9,7 @@
 #include "fixtures.h"
 #include "settings/catalogue.h"
 #include "table_rows.h"
+#include "tests/support/allocation_probe.h"
 
 namespace pelka {
 namespace {
@@ -157,11 +158,21 @@ TEST_P(PatientRows, ColumnMapWalk) {
 // can never split a field of the report. A "_" that is the second byte of a
 // character in CP932 ("ダ" is 83 5F) is no "_".
 TEST_P(PatientRows, FreeTextsAreKeptInTheReportsForm) {
-    expectRows(separateFileSettings(),
-               {{"low lines, a tab and a control character", {23, 26}, u"A_B\tＣ,ダ_\x01ダ", [](PatientRecord& r) {
-                     r.OTHER = text::encodeCp932(u"A＿B Ｃ");
-                     r.POSTSCRIPT = text::encodeCp932(u"ダ＿ ダ");
-                 }}});
+    expectRows(separateFileSettings(), {{"low lines, a tab and a control character",
+                                         {23, 26},
+                                         u"A_B\tＣ,ダ_\x01ダ",
+                                         [](PatientRecord& r) {
+                                             r.OTHER = text::encodeCp932(u"A＿B Ｃ");
+                                             r.POSTSCRIPT = text::encodeCp932(u"ダ＿ ダ");
+                                         }},
+                                        {"DEL, alone and beside a character with a trail byte 7E",
+                                         {23, 26},
+                                         u"\x7F"
+                                         u"a\x7F,×\x7F×",
+                                         [](PatientRecord& r) {
+                                             r.OTHER = " a ";
+                                             r.POSTSCRIPT = text::encodeCp932(u"× ×");
+                                         }}});
 }
 
 TEST_P(PatientRows, IntegerRule) {
@@ -183,16 +194,41 @@ TEST_P(PatientRows, EmptyFieldsFindEmptyMappingStrings) {
     settings.table(CodeTableId::sex) = fixtures::codeTable({u"M: 男性", u"X: 不明", u"Y: 未記入"}, {u"M", u"", u""});
     settings.table(CodeTableId::surgicalSite) = fixtures::codeTable(
         {u"a: 脳", u"　1: 全例", u"　2: 未記入", u"z: 未記入", u"　1: 未記入"}, {u"脳", u"全例", u"", u"", u""});
-    expectRows(settings, {{"empty code and sites, in their tables and not",
-                           {3, 5, 6, 2, 7},
-                           u",,,,",
-                           [](PatientRecord& r) {
-                               r.SEX = 1, r.PART1 = 3, r.PART2 = 4;
-                               r.errorText = u":年齢区分:体位";
-                           }},
-                          {"a short line's missing fields are empty too", {0, 3, 5, 6}, u"4", [](PatientRecord& r) {
-                               r.patientNumber = 4, r.SEX = 1, r.PART1 = 3, r.PART2 = 4;
-                           }}});
+    expectRows(
+        settings,
+        {{"empty code and sites, in their tables and not",
+          {3, 5, 6, 2, 7},
+          u",,,,",
+          [](PatientRecord& r) {
+              r.SEX = 1, r.PART1 = 3, r.PART2 = 4;
+              r.errorText = u":年齢区分:体位";
+          }},
+         {"a short line's missing fields are empty too",
+          {0, 3, 5, 6},
+          u"4",
+          [](PatientRecord& r) { r.patientNumber = 4, r.SEX = 1, r.PART1 = 3, r.PART2 = 4; }},
+         {"an empty second site read before the first waits for it all the same", {6, 5}, u",", [](PatientRecord& r) {
+              r.PART1 = 3, r.PART2 = 4;
+          }}});
+}
+
+// The room a huge free text took while its row was read is given back
+// once the row is stored: the interpreter keeps only what ordinary texts
+// need, however long the texts it has read.
+TEST(PatientRowsMemory, AHugeFreeTextLeavesNoRoomBehind) {
+    SurveySettings settings = separateFileSettings();
+    settings.patientColumns.columnItems = {0, 1, 23, 26};
+    const std::string huge(std::size_t{4} << 20, 'r');
+    const std::string lines[] = {"1,2024/1/1," + huge + ",_" + huge, "2,2024/1/2,a,b"};
+    PatientTable patients;
+    IncidentTable incidents;
+    RowInterpreter interpreter(settings);
+    const pelka::test::AllocationProbe probe;
+    for (const std::string& line : lines)
+        interpreter.interpretCp932PatientLineOf(2024, line, false, patients, incidents);
+    ASSERT_EQ(patients.rowCount(), 2u);
+    ASSERT_EQ(patients.OTHER[0].size(), huge.size());
+    EXPECT_LE(probe.heldBytes(), std::int64_t{256} << 10) << "held beyond the tables' large arrays";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEncodings, PatientRows, testing::Values(kCp932, kUtf16),

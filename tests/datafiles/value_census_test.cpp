@@ -129,6 +129,74 @@ TEST(ValueCensus, EachFileIsReadInTheFormItsOwnBytesShow) {
               "偶発症データファイルを開くことができませんでした。（" + std::string(kBigEndianRefused) + "）");
 }
 
+// The census lines of the incident items alone.
+std::u16string incidentLines(const ValueCensus& census, const SurveySettings& settings) {
+    ValueCensus incidents;
+    for (const CensusItem& item : census.items)
+        if (item.incidentItem) incidents.items.push_back(item);
+    return text::fromUtf8(censusLines(incidents, settings));
+}
+
+// The line of item names, an empty line and the empty line after the last
+// line end would read as incidents of patient 0; the run counts none of
+// them, even where a case of the year has that number, and neither does
+// the census.
+TEST(ValueCensus, IncidentFileLinesThatHoldNoIncidentAreNotCounted) {
+    CensusFiles files(
+        u"番号,種類1,転帰,原因1,原因2\r\n"
+        u"1,危機的,無し,麻酔管理,人\r\n"
+        u"\r\n"
+        u"3,危機的,死亡,手術,出血\r\n");
+    files.settings.patientFilePath =
+        files.folder.write("cases0.csv", fixtures::encode(std::u16string(kCases) + u"\r\n0,2025/8/1,M,全例,胸", kCp932))
+            .u16string();
+    const CensusResult result = takeValueCensus(files.settings, 2025);
+    ASSERT_EQ(result.status, CensusStatus::ok);
+    EXPECT_EQ(incidentLines(result.census, files.settings),
+              u"偶発症種類１\t危機的\t2\tA: 危機的\n"
+              u"転帰\t死亡\t1\tb: 術中死亡\n"
+              u"転帰\t無し\t1\ta: 後遺症無し\n"
+              u"主原因１\t手術\t1\tB: 手術\n"
+              u"主原因１\t麻酔管理\t1\tA: 麻酔管理\n"
+              u"主原因２\t人\t1\t　1: 人\n"
+              u"主原因２\t出血\t1\t　1: 出血\n");
+}
+
+// An empty lower level read before its level above is looked up under the
+// row that level finds, as the run looks it up, and listed there: the second
+// site under 胸 (row 3), the second cause under 麻酔管理 (row 0). Neither
+// finds a row.
+TEST(ValueCensus, AnEmptyLowerLevelIsListedUnderItsParent) {
+    CensusFiles files;
+    files.settings.incidentColumns.columnItems = {0, 7, 6, 1, 5};  // cause 2 before cause 1
+    files.settings.patientFilePath =
+        files.folder.write("cases.csv", fixtures::encode(u"6,2025/9/1,M,,胸,,麻酔管理,危機的,無し", kCp932))
+            .u16string();
+    const CensusResult result = takeValueCensus(files.settings, 2025);
+    ASSERT_EQ(result.status, CensusStatus::ok);
+    const auto valuesOf = [&](bool incidentItem, std::int32_t item) -> const std::vector<CensusValue>* {
+        for (const CensusItem& i : result.census.items)
+            if (i.incidentItem == incidentItem && i.item == item) return &i.values;
+        return nullptr;
+    };
+    const struct {
+        const char* name;
+        bool incidentItem;
+        std::int32_t item;
+        int parentRow;
+    } cases[] = {{"second site", false, 6, 3}, {"second cause", true, 7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CensusValue>* values = valuesOf(c.incidentItem, c.item);
+        ASSERT_NE(values, nullptr);
+        ASSERT_EQ(values->size(), 1u);
+        EXPECT_EQ(values->front().value, u"");
+        EXPECT_EQ(values->front().parentRow, c.parentRow);
+        EXPECT_EQ(values->front().row, -1);
+        EXPECT_EQ(values->front().count, 1);
+    }
+}
+
 TEST(ValueCensus, AYearWithoutCasesListsNothing) {
     CensusFiles files;
     const CensusResult result = takeValueCensus(files.settings, 2023);

@@ -165,6 +165,20 @@ TEST_F(ReportFaults, DamagedAndHugeDataFilesGiveTheirDefinedOutcome) {
          [](const Seen&, const std::string& report) {
              EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a b_"s});
          }},
+        {"DEL in the remark, CP932", DataEncoding::cp932, false,
+         text::encodeCp932(caseLine(u"a\x7F"
+                                    u"b")),
+         "", ReportOutcome::written,
+         [](const Seen&, const std::string& report) {
+             EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + "a b_"s});
+         }},
+        {"DEL in the remark, UTF-16", DataEncoding::utf16le, false,
+         utf16(caseLine(u"\x7F"
+                        u"b\x7F")),
+         "", ReportOutcome::written,
+         [](const Seen&, const std::string& report) {
+             EXPECT_EQ(caseLines(report), std::vector<std::string>{kCaseLineStart + " b _"s});
+         }},
         // (A file with an LF and no CR LF anywhere is read at LF: the line
         // here ends in CR LF.)
         {"a lone CR, a lone LF and a tab in the remark", DataEncoding::cp932, false,

@@ -400,6 +400,20 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
     noOutcome.outcome = u"";
     IncidentLine noCategory;
     noCategory.category1 = u"";
+    // Its columns of the two levels are read the other way round (below):
+    // the empty first column holds the lower level.
+    const auto emptySite2 = [] {
+        CaseLine c = tagged(u"8", u"");
+        c.site2 = c.site1;
+        c.site1 = u"";
+        return c;
+    };
+    IncidentLine emptyCategory2;
+    emptyCategory2.category2 = emptyCategory2.category1;
+    emptyCategory2.category1 = u"";
+    const auto swapColumns = [](ColumnMap& map, int first, int second) {
+        for (auto& id : map.columnItems) id = id == first ? second : id == second ? first : id;
+    };
     const Scenario scenarios[] = {
         {"unreadable patient file",
          [&](ReportRunTest& t) {
@@ -435,6 +449,21 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
              t.settings.hospital.hospitalType = -1;
          },
          {Seen::viewer, "エラーがあります\r\n7::性別\r\n8::手術部位1\r\n"}},
+        // An empty lower level read before its level above is looked up
+        // under it as it would be after it: it finds no row and marks the
+        // row, rather than being left unread.
+        {"an empty second site read before the first",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(emptySite2())});
+             swapColumns(t.settings.patientColumns, 5, 6);
+         },
+         {Seen::viewer, "エラーがあります\r\n8::手術部位2\r\n"}},
+        {"an empty second kind read before the first",
+         [&](ReportRunTest& t) {
+             t.writeCases({singleFileLine(tagged(u"3", u""), emptyCategory2)});
+             swapColumns(t.settings.incidentColumns, 1, 2);
+         },
+         {Seen::viewer, "以下の偶発症データーに不備があります\r\n3:種類2" + kNoFactorMarks + "\r\n"}},
         {"unexpected value in the tallies",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(CaseLine{}, noOutcome)});

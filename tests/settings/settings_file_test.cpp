@@ -15,12 +15,12 @@
 
 #include <sys/stat.h>
 
-#include "allocation_probe.h"
 #include "fileio/file_io.h"
 #include "tests/support/file_held_elsewhere.h"
 #ifndef _WIN32
 #include "tests/support/ordinary_user.h"
 #endif
+#include "tests/support/allocation_probe.h"
 #include "tests/support/platform_files.h"
 #include "tests/support/temp_folder.h"
 

@@ -36,6 +36,17 @@ void writeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, i
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
+// Every character without a form is "?": ICU's own substitution would leave
+// out the default-ignorable ones, the program writes "?" for them too.
+void writeQuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                       UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR) {
+        return;
+    }
+    *status = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, "?", 1, 0, status);
+}
+
 struct Closer {
     void operator()(UConverter* cnv) const { ucnv_close(cnv); }
 };
@@ -48,7 +59,7 @@ public:
         ucnv_setToUCallBack(decoder_.get(), writeReplacement, nullptr, nullptr, nullptr, &status);
         encoder_.reset(ucnv_open("windows-31j", &status));
         ucnv_setFallback(encoder_.get(), true);
-        ucnv_setSubstChars(encoder_.get(), "?", 1, &status);
+        ucnv_setFromUCallBack(encoder_.get(), writeQuestionMark, nullptr, nullptr, nullptr, &status);
         EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
         EXPECT_STREQ(ucnv_getName(decoder_.get(), &status), "ibm-943_P15A-2003");
     }
@@ -201,7 +212,7 @@ TEST(Cp932Encode, EqualsReferenceOnEveryUnitAndOnRandomText) {
 }
 
 TEST(Cp932Encode, EveryCodePointBeyondTheBmpEqualsReference) {
-    // Each is "?" or, for the ignorable ones, nothing: one plane per call.
+    // Each is "?", the default-ignorable ones too: one plane per call.
     Reference reference;
     for (char32_t plane = 0x10000; plane < 0x110000; plane += 0x10000) {
         std::u16string text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "tests/text/cp932_cases.h"
 
@@ -86,12 +87,41 @@ TEST(Cp932Encode, FallbacksAndQuestionMarks) {
          "a?b"},  // lone high surrogate
         {u"\xDC00\xD800", "??"},
         {u"\u9EBB\u9154_1", "\x96\x83\x90\x8C_1"},
-        {u"a\u00ADb\U000E0001c", "abc"},  // ignorable characters vanish as in ICU
         {u"", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hex(encodeCp932(c.text)), hex(c.expected));
     }
+}
+
+// The default-ignorable characters of the BMP (Unicode's
+// Default_Ignorable_Code_Point): invisible, but characters of the text all
+// the same. None has a CP932 form, so each is "?" like any other such
+// character, alone, between others and after ASCII long enough for the
+// block path; no unit at all is written as nothing.
+TEST(Cp932Encode, InvisibleCharactersAreQuestionMarksToo) {
+    const std::pair<char16_t, char16_t> ranges[] = {
+        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+        {0x180B, 0x180F}, {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8},
+    };
+    std::size_t count = 0;
+    for (const auto& [first, last] : ranges) {
+        for (char32_t c = first; c <= last; ++c, ++count) {
+            const char16_t unit = static_cast<char16_t>(c);
+            EXPECT_EQ(hex(encodeCp932(std::u16string(1, unit))), "3F ") << std::hex << unsigned(c);
+            EXPECT_EQ(encodeCp932(u"\u3042" + std::u16string(1, unit) + u"0123456789abcdef"),
+                      "\x82\xA0?0123456789abcdef")
+                << std::hex << unsigned(c);
+        }
+    }
+    EXPECT_EQ(count, 66u);
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        ASSERT_FALSE(encodeCp932(std::u16string(1, static_cast<char16_t>(c))).empty()) << std::hex << unsigned(c);
+    }
+    // Beyond the BMP as well: tags, variation selectors, musical symbol controls.
+    EXPECT_EQ(encodeCp932(u"a\U000E0001b\U000E0100c\U0001D173d\U0001BCA0"), "a?b?c?d?");
 }
 
 TEST(Cp932Encode, OneEncoderAppendsAcrossCalls) {

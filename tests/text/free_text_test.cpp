@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/allocation_probe.h"
 #include "tests/text/cp932_cases.h"
 #include "text/cp932.h"
 #include "text/cp932_bytes.h"
@@ -21,6 +22,10 @@ TEST(FreeTextOfText, ReplacesOnlyTheAsciiLowLineAndControls) {
         {u"A_B__＿C\r\n表\t_", u"A＿B＿＿＿C  表 ＿"},
         {u"____", u"＿＿＿＿"},
         {u"_\r\n", u"＿  "},
+        {u"a\x7F"
+         u"b\x7F",
+         u"a b "},             // DEL is a control character too
+        {u"~\x80", u"~\x80"},  // the units after it are not
     };
     for (const auto& [text, escaped] : cases) {
         std::string out = "x";
@@ -84,7 +89,7 @@ TEST(FreeTextOfBytes, EscapesAsTheDecodedTextWould) {
         {"\x83\x5F", true},            // a pair whose trail byte is "_"
         {"\x81\x5F_\x83\x5F_", true},  // such pairs beside single "_"
         {"_\x89\x5F", true},
-        {std::string("\x00\x01\t\r\n\x1A\x1C\x1F\x7F", 9), true},  // controls, 1A and 1C among them
+        {std::string("\x00\x01\t\r\n\x1A\x1C\x1F\x7F", 9), true},  // controls, 1A, 1C and DEL among them
         {"\x95\x5C\x5C", true},                                    // a pair whose trail byte is "\\", then a "\\"
         {"\xB1\xB2_\xDF\xA1", true},                               // half-width kana
         {"\x82\xA0\x88\xEA\x81\x51", true},
@@ -113,6 +118,67 @@ TEST(FreeTextOfBytes, EscapesEverySingleByteAndPairAsTheDecodedTextWould) {
             expectBytesEscapeAsText(std::string_view(both, 2));
         }
     }
+}
+
+// Controls, DEL among them, become spaces on the bytes as in the text; the
+// byte 80 (U+0080) and the pairs stay.
+TEST(FreeTextOfBytes, ControlBytesBecomeSpaces) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("a\x00"
+                     "b\x7F"
+                     "c\x1F",
+                     6),
+         "a b c "},
+        {"\x7F\x7F", "  "},
+        {"\x81\x7E\x80", "\x81\x7E\x80"},  // "×" is 81 7E
+    };
+    for (const auto& [bytes, escaped] : cases) {
+        std::string out;
+        ASSERT_TRUE(escapeCp932FreeText(bytes, out)) << hex(bytes);
+        EXPECT_EQ(hex(out), hex(escaped));
+        expectBytesEscapeAsText(bytes);
+    }
+}
+
+// Texts of any length, on either side of the length up to which a text is
+// written in one pass, canonical or not.
+TEST(FreeTextOfBytes, LongTextsEscapeAsTheDecodedTextWould) {
+    for (const std::size_t n : {2047, 2048, 2049, 5000}) {
+        SCOPED_TRACE(n);
+        std::string underscores(n, '_');
+        std::string pairs;
+        while (pairs.size() < n) pairs += "\x83\x5F_\x7F";
+        for (const std::string& bytes : {underscores, pairs, underscores + "\x85\x40", pairs + "\x82"}) {
+            expectBytesEscapeAsText(bytes);
+        }
+    }
+}
+
+// A huge free text takes the room of its escaped form and no more, and
+// nothing of it stays behind once it has been escaped: escaping it again
+// and escaping short texts after it hold no more than those texts.
+TEST(FreeTextOfBytes, AHugeTextTakesOnlyTheRoomOfItsEscapedForm) {
+    const std::size_t n = std::size_t{8} << 20;
+    std::string huge;
+    huge.reserve(n);
+    while (huge.size() < n) huge += "a_\x82\xA0 ";  // "_" grows to two bytes
+    const std::size_t escapedSize = huge.size() + huge.size() / 5;
+    constexpr std::int64_t kSlack = 64 << 10;
+    {
+        std::string out;
+        const pelka::test::AllocationProbe probe;
+        ASSERT_TRUE(escapeCp932FreeText(huge, out));
+        ASSERT_EQ(out.size(), escapedSize);
+        EXPECT_LE(probe.peakBytes(), static_cast<std::int64_t>(escapedSize) + kSlack);
+        EXPECT_LE(probe.heldBytes(), static_cast<std::int64_t>(out.capacity()) + kSlack);
+        EXPECT_EQ(out, escapedThroughText(huge));
+    }
+    const pelka::test::AllocationProbe probe;
+    for (int k = 0; k < 100; ++k) {
+        std::string out;
+        ASSERT_TRUE(escapeCp932FreeText("short_text", out));
+    }
+    EXPECT_LE(probe.heldBytes(), kSlack);
 }
 
 }  // namespace
