@@ -130,6 +130,7 @@ struct CasePiece {
           written(codes != nullptr ? static_cast<std::size_t>(bytes / 2) : 0),
           leftOut(settings.useIncidentFile != 0) {
         interpreter.collectFoundValues(&found);
+        interpreter.collectUndatedDates(leftOut.undatedDates(), kListedEntries);
     }
 
     // One line of the piece, as text or as the bytes of a CP932 file;

@@ -1,5 +1,6 @@
 #include "report/run_account.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -13,7 +14,21 @@ void appendCount(std::u16string& out, std::uint64_t count, std::u16string_view u
     out.append(unit);
 }
 
-void appendEntries(std::u16string& out, const std::vector<AccountEntry>& entries, std::u16string_view fileName) {
+// What the date column held, after a line without a readable date.
+void appendDateFound(std::u16string& out, const std::optional<std::u16string>& date) {
+    if (!date) return;
+    if (date->empty()) {
+        out.append(u"　手術日は空欄");
+        return;
+    }
+    out.append(u"　手術日「");
+    out.append(*date);
+    out.append(u"」");
+}
+
+// `dates`, when given, holds what the date column held on the first lines.
+void appendEntries(std::u16string& out, const std::vector<AccountEntry>& entries, std::u16string_view fileName,
+                   const UndatedDates* dates = nullptr) {
     const std::size_t shown = std::min(entries.size(), kListedEntries);
     for (std::size_t k = 0; k < shown; ++k) {
         out.append(u"    ");
@@ -24,6 +39,7 @@ void appendEntries(std::u16string& out, const std::vector<AccountEntry>& entries
             out.append(u"　患者番号 ");
             appendDecimal(out, entries[k].patientNumber);
         }
+        if (dates != nullptr && k < dates->size()) appendDateFound(out, (*dates)[k]);
         out.append(u"\r\n");
     }
     if (entries.size() > shown) {
@@ -41,10 +57,10 @@ void appendLeftOut(std::u16string& out, std::u16string_view what, std::uint64_t 
 }
 
 void appendListed(std::u16string& out, std::u16string_view what, const std::vector<AccountEntry>& entries,
-                  std::u16string_view unit, std::u16string_view fileName) {
+                  std::u16string_view unit, std::u16string_view fileName, const UndatedDates* dates = nullptr) {
     if (entries.empty()) return;
     appendLeftOut(out, what, entries.size(), unit);
-    appendEntries(out, entries, fileName);
+    appendEntries(out, entries, fileName, dates);
 }
 
 std::u16string_view incidentFileName(const RunAccount& account) {
@@ -88,6 +104,14 @@ void LeftOutLines::addTo(RunAccount& account, std::uint64_t lineOffset, std::vec
     account.emptyLines += emptyLines_;
     account.otherYearLines += otherYearLines_;
     for (const auto& [year, lines] : otherYears_) account.otherYears[year] += lines;
+    // The dates of the file's first undated lines: a piece's follow those of
+    // the pieces before it only when all of theirs are there.
+    if (account.undatedDates.size() == account.undatedLines.size()) {
+        for (auto& date : undatedDates_) {
+            if (account.undatedDates.size() >= kListedEntries) break;
+            account.undatedDates.push_back(std::move(date));
+        }
+    }
     appendMoved(account.undatedLines, std::move(undated_), lineOffset);
     appendMoved(account.incidentsOfOtherYears, std::move(incidents_), lineOffset);
     numbers.insert(numbers.end(), numbers_.begin(), numbers_.end());
@@ -116,7 +140,7 @@ std::u16string accountText(const RunAccount& account) {
         out.append(otherYearsText(account));
         out.append(u"）\r\n");
     }
-    appendListed(out, u"手術日を読めない行", account.undatedLines, u"行", u"");
+    appendListed(out, u"手術日を読めない行", account.undatedLines, u"行", u"", &account.undatedDates);
     appendDecimal(out, account.year);
     out.append(u"年の症例：");
     appendCount(out, account.casesOfYear, u"件\r\n");

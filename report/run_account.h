@@ -28,6 +28,7 @@ struct RunAccount {
     std::uint64_t otherYearLines = 0;
     std::map<std::int32_t, std::uint64_t> otherYears;  // year of the date -> lines
     std::vector<AccountEntry> undatedLines;
+    UndatedDates undatedDates;  // what the date column held, for the first listed of undatedLines
     std::uint64_t casesOfYear = 0;
 
     // The incidents, from the case file's own columns or the incident file.
@@ -60,6 +61,9 @@ public:
     // Moves these to `account`, the piece starting after `lineOffset` lines
     // of the file, and the kept patient numbers to `numbers`.
     void addTo(RunAccount& account, std::uint64_t lineOffset, std::vector<std::int32_t>& numbers) &&;
+    // Where the interpreter of the piece puts what the date column held on
+    // the first kListedEntries lines without a readable date.
+    UndatedDates* undatedDates() { return &undatedDates_; }
 
 private:
     void addLeftOut(const LineVerdict& verdict, std::uint64_t line);
@@ -72,6 +76,7 @@ private:
     std::int32_t lastYear_ = 0;  // files run in date order: one look-up per change of year
     std::uint64_t* lastYearLines_ = nullptr;
     std::vector<AccountEntry> undated_;
+    UndatedDates undatedDates_;
     std::vector<AccountEntry> incidents_;  // single file: the incidents on left-out lines
     std::vector<std::int32_t> numbers_;
 };

@@ -423,7 +423,7 @@ TEST_F(ReportRunTest, KeepsOnlyTheSurveyYearWhateverTheOtherRowsHold) {
     faulty2010.position = u"?";
     CaseLine faulty2012 = tagged(u"2", u"y", u"2012/01/01");
     faulty2012.asa = u"";
-    CaseLine noDate = tagged(u"3", u"z", u"2011-06-01");
+    CaseLine noDate = tagged(u"3", u"z", u"H23/6/1");
     std::vector<std::u16string> lines = {u"患者番号,手術日,年齢",  // a line of item names has no date
                                          singleFileLine(faulty2010, IncidentLine{}),
                                          singleFileLine(tagged(u"4", u"a", u"2011年12月31日")),
@@ -683,8 +683,8 @@ TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) 
               "  除外：空の行 2行\r\n"
               "  除外：他の年の症例 2行（2010年 1行、2012年 1行）\r\n"
               "  除外：手術日を読めない行 2行\r\n"
-              "    5行目　患者番号 3\r\n"
-              "    7行目　患者番号 5\r\n"
+              "    5行目　患者番号 3　手術日「2011/13/01」\r\n"
+              "    7行目　患者番号 5　手術日は空欄\r\n"
               "2011年の症例：2件\r\n"
               "偶発症：6件を読み込み、2件を報告に記入しました\r\n"
               "  除外：症例が他の年か手術日を読めない偶発症 2件\r\n"
@@ -694,6 +694,43 @@ TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) 
               "    偶発症ファイル 5行目　患者番号 99\r\n"
               "  除外：同じ症例の2件目以降の偶発症 1件\r\n"
               "    偶発症ファイル 6行目　患者番号 1\r\n");
+}
+
+// A line without a readable date is listed with what its date column held,
+// on one line and cut short, read from the bytes of a Shift-JIS file as from
+// the text of a UTF-16 one; a map without a date column has nothing to show.
+TEST_F(ReportRunTest, TheAccountShowsWhatAnUnreadableDateHeld) {
+    const std::u16string longText(100, u'未');
+    const std::vector<std::u16string> lines = {tagged(u"1", u"c1").csv(),
+                                               tagged(u"2", u"", u"2011/13/01").csv(),
+                                               tagged(u"3", u"", u"").csv(),
+                                               tagged(u"4", u"", u"平成23年	4月").csv(),
+                                               tagged(u"5", u"", longText).csv(),
+                                               tagged(u"6", u"", u"２０１１／１３／１").csv(),
+                                               tagged(u"7", u"c7", u"2011-04-30").csv()};
+    const std::string listed =
+        "  除外：手術日を読めない行 5行\r\n"
+        "    2行目　患者番号 2　手術日「2011/13/01」\r\n"
+        "    3行目　患者番号 3　手術日は空欄\r\n"
+        "    4行目　患者番号 4　手術日「平成23年 4月」\r\n"
+        "    5行目　患者番号 5　手術日「" +
+        utf8(longText.substr(0, 64)) +
+        "…」\r\n"
+        "    6行目　患者番号 6　手術日「２０１１／１３／１」\r\n"
+        "2011年の症例：2件\r\n";
+    for (const DataEncoding encoding : {DataEncoding::cp932, DataEncoding::utf16le}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        settings.dataEncoding = encoding;
+        writeBytes(casesPath(), encoding == DataEncoding::cp932 ? cp932File(lines) : utf16File(lines));
+        ASSERT_EQ(run(), ReportOutcome::written);
+        EXPECT_NE(ui.account.find(listed), std::string::npos) << ui.account;
+    }
+
+    settings.dataEncoding = DataEncoding::cp932;
+    writeCases({u"1,2011/04/01", u"2,2011/13/01"});
+    settings.patientColumns.columnItems = {0};  // the patient number alone
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(ui.account.find("    1行目　患者番号 1\r\n    2行目　患者番号 2\r\n"), std::string::npos) << ui.account;
 }
 
 // In the case file's own columns, the incidents of left-out lines are
@@ -863,7 +900,7 @@ TEST_F(ReportRunTest, LineNumbersCountFromTheStartOfTheFileAcrossPieces) {
     writeCases(lines);
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_NE(ui.account.find("  除外：手術日を読めない行 1行\r\n    " + std::to_string(undatedLine) +
-                              "行目　患者番号 77777\r\n"),
+                              "行目　患者番号 77777　手術日「2011/99/31」\r\n"),
               std::string::npos)
         << ui.account.substr(0, 400);
     EXPECT_NE(ui.account.find("患者リストファイル：" + std::to_string(lines.size()) + "行を読み込みました"),
