@@ -4,16 +4,20 @@
 #include <string_view>
 
 #include "fileio/file_io.h"
+#include "fileio/input_file.h"
 #include "settings/catalogue.h"
+#include "text/shown_value.h"
 
 namespace pelka {
 namespace {
 
 constexpr std::size_t kPreviewLines = 2;
 
-// Thrown by the line callback to stop the reader once the lines it needs
-// are in: the reader closes the file on the way out.
-struct EnoughLines {};
+// The first lines are those of the file's first bytes alone: a file whose
+// lines do not end where the settings say (a CP932 file read as 「Unicode」
+// is one line of the whole file) costs no more to preview than any other.
+// Two lines of a case file take a few hundred bytes.
+constexpr std::size_t kPreviewHeadBytes = kDataFileBlockBytes;
 
 const ColumnMap& mapOf(const SurveySettings& settings, ColumnMapKind kind) {
     return kind == ColumnMapKind::patient ? settings.patientColumns : settings.incidentColumns;
@@ -78,13 +82,13 @@ void placeIncidentEntries(const SurveySettings& settings, std::vector<PreviewEnt
 
 void fillTexts(const std::vector<std::vector<std::u16string>>& lines, std::vector<PreviewEntry>& entries) {
     const auto fieldAt = [&](std::size_t line, std::size_t column) {
-        if (line >= lines.size() || column >= lines[line].size()) return std::u16string();
-        return lines[line][column];
+        if (line >= lines.size() || column >= lines[line].size()) return std::u16string_view();
+        return std::u16string_view(lines[line][column]);
     };
     for (PreviewEntry& entry : entries) {
         if (!entry.column || entry.columnCount != 1) continue;
-        entry.firstLine = fieldAt(0, *entry.column);
-        entry.secondLine = fieldAt(1, *entry.column);
+        entry.firstLine = text::shownValue(fieldAt(0, *entry.column));
+        entry.secondLine = text::shownValue(fieldAt(1, *entry.column));
     }
 }
 
@@ -119,20 +123,22 @@ PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind
     PreviewLines read;
     const std::u16string_view delimiter =
         settings.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(settings.delimiter);
-    try {
-        read.status = forEachLine(fileio::toPath(previewedFile(settings, kind)), settings.dataEncoding,
-                                  [&](std::u16string_view line) {
-                                      std::vector<std::u16string> fields;
-                                      for (const std::u16string_view f : splitFields(line, delimiter))
-                                          fields.emplace_back(f);
-                                      read.lines.push_back(std::move(fields));
-                                      if (read.lines.size() == kPreviewLines) throw EnoughLines{};
-                                  })
-                          .status;
-    } catch (const EnoughLines&) {
-        read.status = LineReadStatus::ok;
+    const fileio::InputFile file(fileio::toPath(previewedFile(settings, kind)));
+    if (!file.isOpen()) return read;
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kPreviewHeadBytes)), '\0');
+    const fileio::InputFile::Filled filled = file.readFully(0, head.data(), head.size());
+    if (filled.error != 0) {
+        read.status = LineReadStatus::readError;
+        return read;
     }
-    if (read.status != LineReadStatus::ok) read.lines.clear();
+    head.resize(filled.bytes);
+    read.status = LineReadStatus::ok;
+    forEachLineOfBytes(head, settings.dataEncoding, [&](std::u16string_view line) {
+        if (read.lines.size() == kPreviewLines) return;
+        std::vector<std::u16string> fields;
+        for (const std::u16string_view f : splitFields(line, delimiter)) fields.emplace_back(f);
+        read.lines.push_back(std::move(fields));
+    });
     return read;
 }
 

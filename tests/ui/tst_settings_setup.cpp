@@ -95,6 +95,7 @@ private slots:
     void aSpellingIsChosenByItsText();
     void startAtOpensTheTableAtTheRowSpellingTheValue();
     void theFileStandsBesideTheColumnMap();
+    void theColumnViewFollowsTheWayOfReadingAtOnce();
     void headerProposesTheColumnOrderAppliedOnlyOnYes();
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
@@ -194,6 +195,42 @@ void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
     QCOMPARE(e.column(1).mid(0, 3),
              (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"), QStringLiteral("年齢")}));
     QCOMPARE(e.cell(2, 2), QStringLiteral("メモ"));
+}
+
+// A spreadsheet's 「Unicode テキスト」 (UTF-16 with TABs) under 「SJIS」 and
+// ",": the view shows what that reading makes of the file, and follows the
+// user's choice of the encoding, then of the delimiter, as it is made.
+void SettingsSetupTest::theColumnViewFollowsTheWayOfReadingAtOnce() {
+    Editor e;
+    QByteArray utf16("\xFF\xFE");
+    for (const char16_t unit : QStringLiteral("番号\t日付\r\n7\t2025/4/1\r\n").toStdU16String())
+        utf16.append(static_cast<char>(unit & 0xFF)).append(static_cast<char>(unit >> 8));
+    writeBytes(e.file("cases.txt"), utf16);
+    e.settings.patientFilePath = e.file("cases.txt").toStdU16String();
+    e.open();
+    e.chooseItem(kPatientOrder);
+    QVERIFY(e.cell(0, 2) != QStringLiteral("番号"));
+    QCOMPARE(e.cell(1, 2), QString());
+
+    auto& encoding = control<QComboBox>(*e.editor, "dataEncoding");
+    encoding.setFocus();
+    QTest::keyClick(&encoding, Qt::Key_Down);  // 「SJIS」 to 「Unicode」
+    QCOMPARE(encoding.currentText(), QStringLiteral("Unicode"));
+    QCOMPARE(e.cell(0, 2), QStringLiteral("番号 日付"));  // one column, its TAB shown as a space
+    QCOMPARE(e.cell(0, 3), QStringLiteral("7 2025/4/1"));
+
+    auto& delimiter = control<QComboBox>(*e.editor, "delimiter");
+    delimiter.setFocus();
+    QTest::keyClick(&delimiter, Qt::Key_Down);  // "," to TAB
+    QCOMPARE(delimiter.currentText(), QStringLiteral("TAB（タブ）"));
+    QCOMPARE(e.column(2).mid(0, 2), (QStringList{QStringLiteral("番号"), QStringLiteral("日付")}));
+    QCOMPARE(e.column(3).mid(0, 2), (QStringList{"7", "2025/4/1"}));
+
+    delimiter.lineEdit()->selectAll();
+    QTest::keyClicks(delimiter.lineEdit(), QStringLiteral(";"));  // a delimiter typed
+    QCOMPARE(e.cell(0, 2), QStringLiteral("番号 日付"));
+    QCOMPARE(e.editor->options().dataEncoding, DataEncoding::utf16le);
+    QCOMPARE(e.editor->options().delimiter, u";");
 }
 
 void SettingsSetupTest::headerProposesTheColumnOrderAppliedOnlyOnYes() {
