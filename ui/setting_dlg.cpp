@@ -242,8 +242,8 @@ void CSettingDlg::buildControls() {
     connect(resetItem_, &QPushButton::clicked, this, &CSettingDlg::resetItem);
     connect(resetAll, &QPushButton::clicked, this, &CSettingDlg::resetAll);
     // An open column view follows a change of the way the files are read at once.
+    // It reads as the fields show, committed or not.
     const auto followReading = [this] {
-        commitFields();
         if (currentKind() == ItemKind::columnMap) fillColumns();
     };
     connect(encoding_, &QComboBox::activated, this, followReading);
@@ -568,8 +568,8 @@ const PreviewLines& CSettingDlg::previewLines(ColumnMapKind kind) {
 
 SurveySettings CSettingDlg::readingSettings() const {
     SurveySettings reading = settings_;
-    reading.dataEncoding = options_.dataEncoding;
-    reading.delimiter = options_.delimiter;
+    reading.dataEncoding = static_cast<DataEncoding>(encoding_->currentIndex());
+    reading.delimiter = delimiterOf(delimiter_->currentText());
     return reading;
 }
 

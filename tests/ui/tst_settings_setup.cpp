@@ -229,8 +229,7 @@ void SettingsSetupTest::theColumnViewFollowsTheWayOfReadingAtOnce() {
     delimiter.lineEdit()->selectAll();
     QTest::keyClicks(delimiter.lineEdit(), QStringLiteral(";"));  // a delimiter typed
     QCOMPARE(e.cell(0, 2), QStringLiteral("番号 日付"));
-    QCOMPARE(e.editor->options().dataEncoding, DataEncoding::utf16le);
-    QCOMPARE(e.editor->options().delimiter, u";");
+    QCOMPARE(e.editor->options().delimiter, u",");  // shown, but not taken until a command
 }
 
 void SettingsSetupTest::headerProposesTheColumnOrderAppliedOnlyOnYes() {
