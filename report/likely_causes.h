@@ -1,7 +1,8 @@
 #pragma once
-// Why a run found no case of its year, worked out from the case file's own
-// first bytes and from the run's account: the wrong encoding, Shift-JIS lines
-// ending in LF only, another delimiter, or dates that all lie in other years.
+// Why a run found no case of its year, or no incident in its incident file,
+// worked out from that file's own first bytes and from the run's account:
+// the wrong encoding, Shift-JIS lines ending in LF only, another delimiter,
+// or dates that all lie in other years.
 
 #include <cstdint>
 #include <string>
@@ -13,13 +14,30 @@
 
 namespace pelka {
 
-// How many bytes of the case file are looked at.
+// How many bytes of a data file are looked at.
 inline constexpr std::size_t kLikelyCauseHeadBytes = std::size_t{64} << 10;
 
-// Each likely cause as one sentence the user can act on, most likely first;
-// empty when none is found. `head` is the start of the case file.
+// The data files of a run.
+enum class DataFileRole { caseFile, incidentFile };
+
+// The causes that the first bytes of one data file show, each as one
+// sentence the user can act on, most likely first; empty when none is
+// found. `head` is the start of the file.
+std::vector<std::u16string> fileCauses(DataFileRole role, std::string_view head, DataEncoding dataEncoding,
+                                       std::u16string_view delimiter);
+
+// Each likely cause of a year without cases, most likely first: those of
+// the case file's bytes, then those of the account; empty when none is
+// found. `head` is the start of the case file.
 std::vector<std::u16string> likelyCauses(std::string_view head, DataEncoding dataEncoding,
                                          std::u16string_view delimiter, const RunAccount& account);
+
+// Each likely cause of an incident file read the wrong way, most likely
+// first: those of its bytes, or else, when the reading looks unread
+// (IncidentFileReading::looksUnread), those of the reading. `head` is the
+// start of the incident file.
+std::vector<std::u16string> incidentFileCauses(std::string_view head, DataEncoding dataEncoding,
+                                               std::u16string_view delimiter, const IncidentFileReading& reading);
 
 // The question of a run without any case of its year, naming the causes.
 std::u16string emptyYearText(const RunAccount& account, const std::vector<std::u16string>& causes);

@@ -30,6 +30,7 @@
 #include "report/output_clash.h"
 #include "report/report_layout.h"
 #include "report/run_account.h"
+#include "settings/case_fields.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 
@@ -330,33 +331,74 @@ Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const
     return stop;
 }
 
-// An empty line, or a first line whose number column holds no digit (the
-// item names), is no incident.
-bool holdsNoIncident(std::u16string_view line, std::uint64_t lineNumber, const SurveySettings& settings) {
-    if (line.empty()) return true;
-    if (lineNumber != 1) return false;
-    const std::optional<std::size_t> field = incidentNumberField(settings);
-    if (!field) return false;
-    const std::u16string_view delimiter = settings.delimiter.empty() ? std::u16string_view(u",") : settings.delimiter;
-    const std::u16string_view number = fieldOrEmpty(splitFields(line, delimiter), *field);
-    return std::none_of(number.begin(), number.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
+// Whether the patient number column of incident file lines holds a digit,
+// the fields of each line split into one buffer kept from line to line.
+class IncidentNumberColumn {
+public:
+    explicit IncidentNumberColumn(const SurveySettings& settings)
+        : field_(incidentNumberField(settings)),
+          delimiter_(settings.delimiter.empty() ? std::u16string_view(u",") : settings.delimiter) {}
+
+    bool exists() const { return field_.has_value(); }
+    bool holdsDigit(std::u16string_view line) {
+        if (!field_) return false;
+        splitFieldsInto(line, delimiter_, fields_, *field_ + 2);
+        const std::u16string_view number = fieldOrEmpty(fields_, *field_);
+        return std::any_of(number.begin(), number.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
+    }
+
+private:
+    std::optional<std::size_t> field_;
+    std::u16string_view delimiter_;
+    std::vector<std::u16string_view> fields_;
+};
+
+// Whether any code of incident `row` found its row in its table.
+bool anyCodeFound(const IncidentTable& incidents, std::size_t row) {
+    for (std::size_t k = 0; k < kIncidentFields.size(); ++k) {
+        const auto column = kIncidentFieldStores[k].numbers;
+        if (!kIncidentFields[k].mark.empty() && column != nullptr && (incidents.*column)[row] >= 0) return true;
+    }
+    return false;
 }
 
 // Every line of the incident file is an incident record, as the column map
-// reads it; its line number is its row plus one.
+// reads it; its line number is its row plus one. An empty line, or a first
+// line whose number column holds no digit (the item names), is no incident.
 LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) {
     RowInterpreter interpreter(settings);
     interpreter.collectFoundValues(&data.found);
+    IncidentNumberColumn numbers(settings);
+    IncidentFileReading& reading = data.account.incidentFile;
     std::uint64_t lines = 0;
-    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
-        ++lines;
-        const std::size_t foundBefore = data.found.size();
-        interpreter.interpretIncidentLine(line, data.incidents);
-        for (std::size_t k = foundBefore; k < data.found.size(); ++k) data.found[k].line = lines;
-        const bool none = holdsNoIncident(line, lines, settings);
-        data.notIncident.push_back(none);
-        if (!none) ++data.account.incidentsRead;
-    });
+    bool lastLineEmpty = false;
+    const LineReadResult read =
+        forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
+            ++lines;
+            lastLineEmpty = line.empty();
+            const std::size_t foundBefore = data.found.size();
+            interpreter.interpretIncidentLine(line, data.incidents);
+            for (std::size_t k = foundBefore; k < data.found.size(); ++k) data.found[k].line = lines;
+            const bool numbered = !line.empty() && numbers.holdsDigit(line);
+            const bool none = line.empty() || (lines == 1 && numbers.exists() && !numbered);
+            data.notIncident.push_back(none);
+            if (none) return;
+            ++data.account.incidentsRead;
+            ++reading.incidents;
+            const bool coded = anyCodeFound(data.incidents, data.incidents.rowCount() - 1);
+            reading.withoutNumber += numbered ? 0 : 1;
+            reading.withoutCode += coded ? 0 : 1;
+            reading.unread += numbered && coded ? 0 : 1;
+        });
+    // As in the case file, the empty line after a final CR LF is no line.
+    reading.lines = lines - (settings.dataEncoding == DataEncoding::cp932 && lastLineEmpty ? 1 : 0);
+    // The file's own bytes are looked at whatever the counts: a Shift-JIS
+    // file of LF line ends reads as one incident, the rest lost.
+    if (read.ok()) {
+        const std::string head = fileio::readFileHead(fileio::toPath(settings.incidentFilePath), kLikelyCauseHeadBytes);
+        data.account.incidentFileCauses = incidentFileCauses(head, settings.dataEncoding, settings.delimiter, reading);
+    }
+    return read;
 }
 
 // The patient number of `row` when `rows` (in row order) lists it.

@@ -63,6 +63,44 @@ void appendListed(std::u16string& out, std::u16string_view what, const std::vect
     appendEntries(out, entries, fileName, dates);
 }
 
+// The incidents of a separate file that hold no patient number or no value
+// that a code row takes.
+void appendUnreadIncidents(std::u16string& out, const RunAccount& account) {
+    const IncidentFileReading& file = account.incidentFile;
+    if (!account.separateIncidentFile || file.unread == 0) return;
+    out.append(u"  偶発症ファイルの偶発症 ");
+    appendCount(out, file.incidents, u"件のうち、患者番号か偶発症の項目を読めない偶発症 ");
+    appendCount(out, file.unread, u"件\r\n");
+}
+
+// An incident file that looks unread, with its likely causes.
+void appendUnreadIncidentFile(std::u16string& out, const RunAccount& account) {
+    if (!account.incidentFileLooksUnread()) return;
+    const IncidentFileReading& file = account.incidentFile;
+    if (file.incidents == 0) {
+        out.append(u"・偶発症ファイルから偶発症を1件も読み込めませんでした（ファイルは ");
+        appendCount(out, file.lines, u"行）\r\n");
+    } else if (file.looksUnread()) {
+        out.append(u"・偶発症ファイルの偶発症 ");
+        appendCount(out, file.incidents, u"件のうち ");
+        appendCount(out, file.unread, u"件は、患者番号か偶発症の項目を読めません\r\n");
+    } else {
+        out.append(u"・偶発症ファイルが設定どおりに読めていないようです（偶発症 ");
+        appendCount(out, file.incidents, u"件を読み込みました）\r\n");
+    }
+    if (account.incidentFileCauses.empty()) {
+        out.append(u"  原因はファイルからは分かりませんでした。\r\n");
+    } else {
+        out.append(u"  考えられる原因：\r\n");
+        for (const std::u16string& cause : account.incidentFileCauses) {
+            out.append(u"  ・");
+            out.append(cause);
+            out.append(u"\r\n");
+        }
+    }
+    if (file.incidents == 0) out.append(u"  偶発症が本当に1件もない年なら、このままで構いません。\r\n");
+}
+
 std::u16string_view incidentFileName(const RunAccount& account) {
     return account.separateIncidentFile ? u"偶発症ファイル " : u"";
 }
@@ -152,6 +190,7 @@ std::u16string accountText(const RunAccount& account) {
     appendListed(out, u"症例が他の年か手術日を読めない偶発症", account.incidentsOfOtherYears, u"件", fileName);
     appendListed(out, u"その患者番号の症例がない偶発症", account.incidentsWithoutCase, u"件", fileName);
     appendListed(out, u"同じ症例の2件目以降の偶発症", account.secondIncidents, u"件", fileName);
+    appendUnreadIncidents(out, account);
     return out;
 }
 
@@ -170,6 +209,7 @@ std::u16string warningText(const RunAccount& account) {
         out.append(u"・同じ症例の2件目以降の偶発症：");
         appendCount(out, account.secondIncidents.size(), u"件\r\n");
     }
+    appendUnreadIncidentFile(out, account);
     out.append(u"行番号と患者番号は読み込みの記録にあります。\r\n");
     return out;
 }

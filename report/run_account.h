@@ -17,6 +17,20 @@ struct AccountEntry {
     std::int32_t patientNumber = -1;  // -1: the file has no patient number column
 };
 
+// A separate incident file as its lines were read. A file that yields no
+// incident, or most of whose incidents hold no patient number or no value
+// that any code row takes, was most likely read the wrong way (encoding,
+// delimiter, column order): the user decides, told the likely causes.
+struct IncidentFileReading {
+    std::uint64_t lines = 0;          // a Shift-JIS file's empty last line not counted
+    std::uint64_t incidents = 0;      // lines holding an incident: not empty, not the item names
+    std::uint64_t withoutNumber = 0;  // incidents whose patient number column holds no digit
+    std::uint64_t withoutCode = 0;    // incidents none of whose code columns found a row
+    std::uint64_t unread = 0;         // incidents of either kind
+
+    bool looksUnread() const { return incidents == 0 || unread * 2 > incidents; }
+};
+
 struct RunAccount {
     std::int32_t year = 0;
     bool separateIncidentFile = false;
@@ -38,10 +52,22 @@ struct RunAccount {
     std::vector<AccountEntry> incidentsWithoutCase;   // no line of the case file holds their number
     std::vector<AccountEntry> secondIncidents;        // their case already took an incident
 
+    // The separate incident file, and the likely causes of its being read
+    // the wrong way (likely_causes.h: incidentFileCauses).
+    IncidentFileReading incidentFile;
+    std::vector<std::u16string> incidentFileCauses;
+
+    // The incident file's counts look unread, or its bytes show a cause.
+    bool incidentFileLooksUnread() const {
+        return separateIncidentFile && (incidentFile.looksUnread() || !incidentFileCauses.empty());
+    }
+
     // Lines without a readable date, incidents of no case and second
-    // incidents: a report may be complete without them, but the user decides.
+    // incidents: a report may be complete without them, but the user decides;
+    // so too when the incident file looks unread.
     bool needsDecision() const {
-        return !undatedLines.empty() || !incidentsWithoutCase.empty() || !secondIncidents.empty();
+        return !undatedLines.empty() || !incidentsWithoutCase.empty() || !secondIncidents.empty() ||
+               incidentFileLooksUnread();
     }
 };
 

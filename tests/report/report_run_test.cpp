@@ -538,7 +538,7 @@ TEST_F(ReportRunTest, AnOutputPathThatCannotBeCreatedIsAnError) {
 // both names, whatever name or link the save dialog was given.
 TEST_F(ReportRunTest, TheReportIsNeverSavedOntoTheFilesItWasMadeFrom) {
     writeCases({singleFileLine(CaseLine{})});
-    writeIncidents({});
+    writeIncidents({incidentFileLine(u"1", IncidentLine{})});
 #ifdef _WIN32
     fs::create_hard_link(incidentsPath(), folder.path() / "link.txt");  // links to files need rights there
 #else
@@ -792,6 +792,75 @@ TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
     ui.goOn = true;
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_TRUE(caseLines().empty());
+}
+
+// An incident file that yields no incident, or whose incidents mostly hold
+// no patient number or no code, or whose bytes show it is read the wrong
+// way, makes the run ask before the save, naming the causes found in the
+// incident file itself; the report is written only when the user goes on.
+TEST_F(ReportRunTest, AnIncidentFileReadTheWrongWayAsksBeforeTheSave) {
+    writeCases({tagged(u"1", u"c1").csv(), tagged(u"2", u"c2").csv()});
+    const std::u16string header = u"対応患者番号,偶発症種類１";
+    const std::vector<std::u16string> incidents = {header, incidentFileLine(u"1", noted(u"i1")),
+                                                   incidentFileLine(u"2", noted(u"i2"))};
+    std::vector<std::u16string> tabbed = incidents;  // a spreadsheet's 「Unicode テキスト」
+    for (std::u16string& line : tabbed) std::replace(line.begin(), line.end(), u',', u'\t');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string told;  // the first item of the question that names the file
+        std::string cause;
+    } cases[] = {
+        {"UTF-16 with TABs read as SJIS with commas", utf16File(tabbed),
+         "・偶発症ファイルの偶発症 1件のうち 1件は、患者番号か偶発症の項目を読めません\r\n",
+         "  考えられる原因：\r\n  ・ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。\r\n"},
+        {"an empty file", "", "・偶発症ファイルから偶発症を1件も読み込めませんでした（ファイルは 0行）\r\n",
+         "  ・ファイルが空です。偶発症ファイルの選択を確かめてください。\r\n"
+         "  偶発症が本当に1件もない年なら、このままで構いません。\r\n"},
+        {"the item names alone", cp932File({header}),
+         "・偶発症ファイルから偶発症を1件も読み込めませんでした（ファイルは 1行）\r\n",
+         "  原因はファイルからは分かりませんでした。\r\n"},
+        {"the patient number in another column",
+         cp932File({header, noted(u"i1").csv() + u",1", noted(u"i2").csv() + u",2"}),
+         "・偶発症ファイルの偶発症 2件のうち 2件は、患者番号か偶発症の項目を読めません\r\n",
+         "  ・どの行の患者番号も読めません。設定の「偶発症データ順」で「対応患者番号」の列を確かめてください。\r\n"},
+        {"Shift-JIS lines ending in LF only, without item names",
+         text::encodeCp932(join({incidents[1], incidents[2]}, u"\n") + u"\n"),
+         "・偶発症ファイルが設定どおりに読めていないようです（偶発症 1件を読み込みました）\r\n",
+         "  ・行末がLFだけです。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.useIncidentFile = 1;
+        writeBytes(incidentsPath(), c.bytes);
+        ui.seen.clear();
+        ui.goOn = false;
+        EXPECT_EQ(run(), ReportOutcome::declined);
+        EXPECT_FALSE(fs::exists(outPath()));
+        ASSERT_EQ(ui.seen.size(), 3u);
+        ASSERT_EQ(ui.seen[2].kind, Seen::question);
+        const std::string& question = ui.seen[2].text;
+        EXPECT_TRUE(question.starts_with("次のデータは報告に入りません。\r\n")) << question;
+        const std::size_t told = question.find(c.told);
+        ASSERT_NE(told, std::string::npos) << question;
+        EXPECT_NE(question.find(c.cause, told), std::string::npos) << question;
+        EXPECT_TRUE(question.ends_with("行番号と患者番号は読み込みの記録にあります。\r\n")) << question;
+    }
+    ui.goOn = true;
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(ui.account.find("偶発症：1件を読み込み、1件を報告に記入しました\r\n"), std::string::npos) << ui.account;
+
+    // A good file asks nothing; its few unreadable incidents are counted.
+    writeIncidents({header, incidentFileLine(u"1", noted(u"i1")), incidentFileLine(u"2", noted(u"i2")),
+                    incidentFileLine(u"", noted(u"no number"))});
+    ui.seen.clear();
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(std::count_if(ui.seen.begin(), ui.seen.end(), [](const Seen& s) { return s.kind == Seen::question; }), 1)
+        << "the incident of no case is asked about, the file is not";
+    EXPECT_EQ(ui.seen[2].text.find("偶発症ファイルの偶発症"), std::string::npos) << ui.seen[2].text;
+    EXPECT_NE(ui.account.find("  偶発症ファイルの偶発症 3件のうち、患者番号か偶発症の項目を読めない偶発症 1件\r\n"),
+              std::string::npos)
+        << ui.account;
 }
 
 // Each failing item of a faulty row with its line and the value found, and
