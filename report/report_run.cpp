@@ -80,6 +80,7 @@ struct ReadData {
     FoundValues found;
     RunAccount account;
     std::vector<std::int32_t> leftOutNumbers;  // of left-out case lines, sorted; separate incident file only
+    std::vector<std::uint64_t> caseLines;      // separate incident file: the line of each case row
     std::vector<bool> notIncident;             // incident file lines that hold no incident (empty, item names)
 };
 
@@ -180,7 +181,9 @@ struct CasePiece {
     void readLine(std::int32_t year, Line line, bool firstOfFile) {
         ++lines;
         const std::size_t foundBefore = found.size();
-        leftOut.add(interpret(year, line, firstOfFile), lines);
+        const LineVerdict verdict = interpret(year, line, firstOfFile);
+        leftOut.add(verdict, lines);
+        if (codes == nullptr && verdict.kind == LineVerdict::Kind::kept) rowLines.push_back(lines);
         if (found.size() != foundBefore) placeFound(foundBefore);
     }
 
@@ -224,6 +227,7 @@ struct CasePiece {
     IncidentTable incidents;
     FoundValues found;
     LeftOutLines leftOut;
+    std::vector<std::uint64_t> rowLines;  // rows waiting for the incidents: the line of each, in the piece
     std::uint64_t lines = 0;
     bool lastLineEmpty = false;
 };
@@ -282,6 +286,7 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
         }
         appendFound(data.found, piece.found, caseRows, incidentRows, linesBefore);
         std::move(piece.leftOut).addTo(data.account, linesBefore, data.leftOutNumbers);
+        for (const std::uint64_t line : piece.rowLines) data.caseLines.push_back(linesBefore + line);
         linesBefore += piece.lines;
         if (k == 0) {
             data.lines = std::move(piece.written);
@@ -443,6 +448,23 @@ void accountUnlinked(ReadData& data, const CaseLinks& links, std::size_t inciden
         data.account.incidentsWithoutCase.push_back(entry);
 }
 
+// The incidents written onto a case whose patient number other cases of the
+// year hold too, with the line that took each and the other lines.
+void accountSharedNumbers(ReadData& data, const CaseLinks& links) {
+    RunAccount& account = data.account;
+    account.sharedNumberIncidentCount = links.sharedTakes().size();
+    for (const CaseLinks::SharedTake& take : links.sharedTakes()) {
+        if (account.sharedNumberIncidents.size() == kListedEntries) break;
+        SharedNumberEntry entry{take.patientNumber, take.incident + 1, data.caseLines[take.row], {}, 0};
+        for (const std::size_t row : links.rowsNumbered(take.patientNumber)) {
+            if (row == take.row) continue;
+            if (entry.otherLines.size() < kListedOtherLines) entry.otherLines.push_back(data.caseLines[row]);
+            ++entry.otherCount;
+        }
+        account.sharedNumberIncidents.push_back(std::move(entry));
+    }
+}
+
 // With a separate incident file every case row waits for the incidents:
 // each goes on the first free case row with its patient number.
 void writeLinkedLines(const ReportCodes& codes, ReadData& data) {
@@ -450,6 +472,7 @@ void writeLinkedLines(const ReportCodes& codes, ReadData& data) {
     CaseLinks links = CaseLinks::byPatientNumber(data.cases.patientNumber);
     data.lines.write(codes, data.cases, data.incidents, links, data.notIncident,
                      [&](std::size_t incident) { accountUnlinked(data, links, incident); });
+    accountSharedNumbers(data, links);
 }
 
 // The report's bytes: the summary and the key lines before the case lines,

@@ -9,6 +9,10 @@
 namespace pelka {
 namespace {
 
+// How many incidents of shared patient numbers the question names; the
+// account names the rest.
+constexpr std::size_t kWarnedSharedNumbers = 5;
+
 void appendCount(std::u16string& out, std::uint64_t count, std::u16string_view unit) {
     appendDecimal(out, static_cast<std::int64_t>(count));
     out.append(unit);
@@ -61,6 +65,38 @@ void appendListed(std::u16string& out, std::u16string_view what, const std::vect
     if (entries.empty()) return;
     appendLeftOut(out, what, entries.size(), unit);
     appendEntries(out, entries, fileName, dates);
+}
+
+// "患者番号 3　偶発症ファイル 4行目 → 患者リストファイル 5行目に記入（同じ患者番号の行：9行目）"
+void appendSharedNumber(std::u16string& out, const SharedNumberEntry& entry) {
+    out.append(u"患者番号 ");
+    appendDecimal(out, entry.patientNumber);
+    out.append(u"　偶発症ファイル ");
+    appendCount(out, entry.incidentLine, u"行目 → 患者リストファイル ");
+    appendCount(out, entry.caseLine, u"行目に記入（同じ患者番号の行：");
+    for (std::size_t k = 0; k < entry.otherLines.size(); ++k) {
+        if (k > 0) out.append(u"、");
+        appendCount(out, entry.otherLines[k], u"行目");
+    }
+    if (entry.otherCount > entry.otherLines.size()) {
+        out.append(u" ほか ");
+        appendCount(out, entry.otherCount - entry.otherLines.size(), u"行");
+    }
+    out.append(u"）\r\n");
+}
+
+// The first `most` of the incidents of shared numbers, each after `indent`.
+void appendSharedNumbers(std::u16string& out, const RunAccount& account, std::size_t most, std::u16string_view indent) {
+    const std::size_t shown = std::min(most, account.sharedNumberIncidents.size());
+    for (std::size_t k = 0; k < shown; ++k) {
+        out.append(indent);
+        appendSharedNumber(out, account.sharedNumberIncidents[k]);
+    }
+    if (account.sharedNumberIncidentCount > shown) {
+        out.append(indent);
+        out.append(u"ほか ");
+        appendCount(out, account.sharedNumberIncidentCount - shown, u"件\r\n");
+    }
 }
 
 // The incidents of a separate file that hold no patient number or no value
@@ -190,13 +226,19 @@ std::u16string accountText(const RunAccount& account) {
     appendListed(out, u"症例が他の年か手術日を読めない偶発症", account.incidentsOfOtherYears, u"件", fileName);
     appendListed(out, u"その患者番号の症例がない偶発症", account.incidentsWithoutCase, u"件", fileName);
     appendListed(out, u"同じ症例の2件目以降の偶発症", account.secondIncidents, u"件", fileName);
+    if (account.sharedNumberIncidentCount > 0) {
+        out.append(u"  同じ患者番号の症例が複数ある偶発症 ");
+        appendCount(out, account.sharedNumberIncidentCount, u"件（患者リストファイルで先の症例に記入）\r\n");
+        appendSharedNumbers(out, account, kListedEntries, u"    ");
+    }
     appendUnreadIncidents(out, account);
     return out;
 }
 
 std::u16string warningText(const RunAccount& account) {
     if (!account.needsDecision()) return {};
-    std::u16string out = u"次のデータは報告に入りません。\r\n";
+    std::u16string out;
+    if (account.leavesDataOut()) out.append(u"次のデータは報告に入りません。\r\n");
     if (!account.undatedLines.empty()) {
         out.append(u"・手術日を読めない行：");
         appendCount(out, account.undatedLines.size(), u"行\r\n");
@@ -210,6 +252,12 @@ std::u16string warningText(const RunAccount& account) {
         appendCount(out, account.secondIncidents.size(), u"件\r\n");
     }
     appendUnreadIncidentFile(out, account);
+    if (account.sharedNumberIncidentCount > 0) {
+        out.append(
+            u"同じ患者番号の症例が複数あるため、次の偶発症は患者リストファイルで先にある症例に記入しました。"
+            u"別の手術の偶発症であれば、患者リストファイルでその手術の行を先にしてください。\r\n");
+        appendSharedNumbers(out, account, kWarnedSharedNumbers, u"・");
+    }
     out.append(u"行番号と患者番号は読み込みの記録にあります。\r\n");
     return out;
 }

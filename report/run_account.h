@@ -31,6 +31,17 @@ struct IncidentFileReading {
     bool looksUnread() const { return incidents == 0 || unread * 2 > incidents; }
 };
 
+// An incident written onto the first free case of its patient number while
+// other cases of the year hold that number too.
+struct SharedNumberEntry {
+    std::int32_t patientNumber = -1;
+    std::uint64_t incidentLine = 0;         // of the incident file
+    std::uint64_t caseLine = 0;             // of the case file: the case that took the incident
+    std::vector<std::uint64_t> otherLines;  // the other cases of the number, the first kListedOtherLines
+    std::uint64_t otherCount = 0;           // all of them
+};
+inline constexpr std::size_t kListedOtherLines = 5;
+
 struct RunAccount {
     std::int32_t year = 0;
     bool separateIncidentFile = false;
@@ -52,6 +63,11 @@ struct RunAccount {
     std::vector<AccountEntry> incidentsWithoutCase;   // no line of the case file holds their number
     std::vector<AccountEntry> secondIncidents;        // their case already took an incident
 
+    // Incidents whose patient number several cases of the year hold: the
+    // first kListedEntries, and how many there are.
+    std::vector<SharedNumberEntry> sharedNumberIncidents;
+    std::uint64_t sharedNumberIncidentCount = 0;
+
     // The separate incident file, and the likely causes of its being read
     // the wrong way (likely_causes.h: incidentFileCauses).
     IncidentFileReading incidentFile;
@@ -65,10 +81,12 @@ struct RunAccount {
     // Lines without a readable date, incidents of no case and second
     // incidents: a report may be complete without them, but the user decides;
     // so too when the incident file looks unread.
-    bool needsDecision() const {
+    bool leavesDataOut() const {
         return !undatedLines.empty() || !incidentsWithoutCase.empty() || !secondIncidents.empty() ||
                incidentFileLooksUnread();
     }
+    // And whether an incident went onto the right one of its patient's cases.
+    bool needsDecision() const { return leavesDataOut() || sharedNumberIncidentCount > 0; }
 };
 
 // What one piece of the case file left out, gathered while it is read (the

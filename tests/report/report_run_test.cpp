@@ -733,6 +733,58 @@ TEST_F(ReportRunTest, TheAccountShowsWhatAnUnreadableDateHeld) {
     EXPECT_NE(ui.account.find("    1行目　患者番号 1\r\n    2行目　患者番号 2\r\n"), std::string::npos) << ui.account;
 }
 
+// The format links an incident to the first free case of its patient
+// number. When other cases of the year hold that number too, the account
+// and the question before the save name the number, the case line that
+// took the incident and the other lines, which the user may have meant.
+TEST_F(ReportRunTest, AnIncidentOfAPatientWithSeveralCasesIsNamedWithItsLines) {
+    writeCases({u"患者番号,手術日", tagged(u"1", u"c1").csv(), tagged(u"3", u"op a").csv(), tagged(u"2", u"c2").csv(),
+                tagged(u"3", u"op b").csv(), tagged(u"3", u"op c", u"2010/05/05").csv()});
+    writeIncidents({u"対応患者番号,偶発症種類１", incidentFileLine(u"3", noted(u"i3"))});
+    const std::string named =
+        "患者番号 3　偶発症ファイル 2行目 → 患者リストファイル 3行目に記入（同じ患者番号の行：5行目）\r\n";
+    ui.goOn = false;
+    EXPECT_EQ(run(), ReportOutcome::declined);
+    EXPECT_FALSE(fs::exists(outPath()));
+    ASSERT_EQ(ui.seen.size(), 3u);
+    EXPECT_EQ(ui.seen[2],
+              (Seen{Seen::question,
+                    "同じ患者番号の症例が複数あるため、次の偶発症は患者リストファイルで先にある症例に記入しま"
+                    "した。別の手術の偶発症であれば、患者リストファイルでその手術の行を先にしてください。\r\n"
+                    "・" +
+                        named + "行番号と患者番号は読み込みの記録にあります。\r\n"}));
+    EXPECT_NE(ui.account.find("  同じ患者番号の症例が複数ある偶発症 1件（患者リストファイルで先の症例に記入）\r\n    " +
+                              named),
+              std::string::npos)
+        << ui.account;
+
+    ui.goOn = true;
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"op a+i3", "c1", "c2", "op b"}));
+
+    // Eight cases of one number and two incidents: each takes the next case,
+    // and each names the other seven, the first five of them.
+    std::vector<std::u16string> cases;
+    for (int k = 1; k <= 8; ++k) cases.push_back(tagged(u"5", u"op").csv());
+    writeCases(cases);
+    writeIncidents({incidentFileLine(u"5", noted(u"i1")), incidentFileLine(u"5", noted(u"i2"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(ui.account.find("    患者番号 5　偶発症ファイル 1行目 → 患者リストファイル 1行目に記入"
+                              "（同じ患者番号の行：2行目、3行目、4行目、5行目、6行目 ほか 2行）\r\n"
+                              "    患者番号 5　偶発症ファイル 2行目 → 患者リストファイル 2行目に記入"
+                              "（同じ患者番号の行：1行目、3行目、4行目、5行目、6行目 ほか 2行）\r\n"),
+              std::string::npos)
+        << ui.account;
+
+    // One case a number: nothing to name, nothing to ask.
+    writeCases({tagged(u"1", u"c1").csv(), tagged(u"2", u"c2").csv()});
+    writeIncidents({incidentFileLine(u"2", noted(u"i2"))});
+    ui.seen.clear();
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(std::count_if(ui.seen.begin(), ui.seen.end(), [](const Seen& s) { return s.kind == Seen::question; }), 0);
+    EXPECT_EQ(ui.account.find("同じ患者番号の症例が複数"), std::string::npos);
+}
+
 // In the case file's own columns, the incidents of left-out lines are
 // counted by the lines that carry them; no question is needed for them.
 TEST_F(ReportRunTest, SingleFileIncidentsOfLeftOutLinesAreCountedByTheirLine) {
@@ -974,6 +1026,18 @@ TEST_F(ReportRunTest, LineNumbersCountFromTheStartOfTheFileAcrossPieces) {
         << ui.account.substr(0, 400);
     EXPECT_NE(ui.account.find("患者リストファイル：" + std::to_string(lines.size()) + "行を読み込みました"),
               std::string::npos);
+
+    // A patient number of the first piece and of the last: the incident's
+    // case lines are counted from the start of the file too.
+    lines[faultyLine - 1] = tagged(u"1", u"f").csv();
+    writeCases(lines);
+    writeIncidents({incidentFileLine(u"1", noted(u"i1"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(
+        ui.account.find("    患者番号 1　偶発症ファイル 1行目 → 患者リストファイル 1行目に記入（同じ患者番号の行：" +
+                        std::to_string(faultyLine) + "行目）\r\n"),
+        std::string::npos)
+        << ui.account.substr(0, 800);
 }
 
 }  // namespace
