@@ -104,9 +104,9 @@ void appendSharedNumbers(std::u16string& out, const RunAccount& account, std::si
 void appendUnreadIncidents(std::u16string& out, const RunAccount& account) {
     const IncidentFileReading& file = account.incidentFile;
     if (!account.separateIncidentFile || file.unread == 0) return;
-    out.append(u"  偶発症ファイルの偶発症 ");
-    appendCount(out, file.incidents, u"件のうち、患者番号か偶発症の項目を読めない偶発症 ");
-    appendCount(out, file.unread, u"件\r\n");
+    out.append(u"  患者番号か偶発症の項目を読めない偶発症 ");
+    appendCount(out, file.unread, u"件（偶発症ファイルの ");
+    appendCount(out, file.incidents, u"件のうち）\r\n");
 }
 
 // An incident file that looks unread, with its likely causes.

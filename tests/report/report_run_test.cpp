@@ -910,7 +910,7 @@ TEST_F(ReportRunTest, AnIncidentFileReadTheWrongWayAsksBeforeTheSave) {
     EXPECT_EQ(std::count_if(ui.seen.begin(), ui.seen.end(), [](const Seen& s) { return s.kind == Seen::question; }), 1)
         << "the incident of no case is asked about, the file is not";
     EXPECT_EQ(ui.seen[2].text.find("偶発症ファイルの偶発症"), std::string::npos) << ui.seen[2].text;
-    EXPECT_NE(ui.account.find("  偶発症ファイルの偶発症 3件のうち、患者番号か偶発症の項目を読めない偶発症 1件\r\n"),
+    EXPECT_NE(ui.account.find("  患者番号か偶発症の項目を読めない偶発症 1件（偶発症ファイルの 3件のうち）\r\n"),
               std::string::npos)
         << ui.account;
 }
