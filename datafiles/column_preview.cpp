@@ -5,16 +5,20 @@
 
 #include "datafiles/file_evidence.h"
 #include "fileio/file_io.h"
+#include "fileio/input_file.h"
 #include "settings/catalogue.h"
+#include "text/shown_value.h"
 
 namespace pelka {
 namespace {
 
 constexpr std::size_t kPreviewLines = 2;
 
-// Thrown by the line callback to stop the reader once the lines it needs
-// are in: the reader closes the file on the way out.
-struct EnoughLines {};
+// The first lines are those of the file's first bytes alone: a file whose
+// lines do not end where the settings say (a CP932 file read as 「Unicode」
+// is one line of the whole file) costs no more to preview than any other.
+// Two lines of a case file take a few hundred bytes.
+constexpr std::size_t kPreviewHeadBytes = kDataFileBlockBytes;
 
 const ColumnMap& mapOf(const SurveySettings& settings, ColumnMapKind kind) {
     return kind == ColumnMapKind::patient ? settings.patientColumns : settings.incidentColumns;
@@ -79,13 +83,13 @@ void placeIncidentEntries(const SurveySettings& settings, std::vector<PreviewEnt
 
 void fillTexts(const std::vector<std::vector<std::u16string>>& lines, std::vector<PreviewEntry>& entries) {
     const auto fieldAt = [&](std::size_t line, std::size_t column) {
-        if (line >= lines.size() || column >= lines[line].size()) return std::u16string();
-        return lines[line][column];
+        if (line >= lines.size() || column >= lines[line].size()) return std::u16string_view();
+        return std::u16string_view(lines[line][column]);
     };
     for (PreviewEntry& entry : entries) {
         if (!entry.column || entry.columnCount != 1) continue;
-        entry.firstLine = fieldAt(0, *entry.column);
-        entry.secondLine = fieldAt(1, *entry.column);
+        entry.firstLine = text::shownValue(fieldAt(0, *entry.column));
+        entry.secondLine = text::shownValue(fieldAt(1, *entry.column));
     }
 }
 
@@ -118,27 +122,32 @@ const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKin
 
 PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind) {
     PreviewLines read;
-    const std::filesystem::path path = fileio::toPath(previewedFile(settings, kind));
-    const DecidedForm decided = decideFileFormOf(path, settings.dataEncoding, settings.delimiter);
+    const fileio::InputFile file(fileio::toPath(previewedFile(settings, kind)));
+    if (!file.isOpen()) {
+        read.message = file.error();
+        return read;
+    }
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kPreviewHeadBytes)), '\0');
+    const fileio::InputFile::Filled filled = file.readFully(0, head.data(), head.size());
+    if (filled.error != 0) {
+        read.status = LineReadStatus::readError;
+        return read;
+    }
+    head.resize(filled.bytes);
+    const DecidedForm decided = decideFileForm(head, settings.dataEncoding, settings.delimiter);
     if (decided.refused()) {
         read.status = LineReadStatus::readError;
         read.message = decided.refusal;
         return read;
     }
     const std::u16string_view delimiter = decided.form.delimiter;
-    try {
-        const LineReadResult result = forEachLine(path, decided.form, [&](std::u16string_view line) {
-            std::vector<std::u16string> fields;
-            for (const std::u16string_view f : splitFields(line, delimiter)) fields.emplace_back(f);
-            read.lines.push_back(std::move(fields));
-            if (read.lines.size() == kPreviewLines) throw EnoughLines{};
-        });
-        read.status = result.status;
-        read.message = result.message;
-    } catch (const EnoughLines&) {
-        read.status = LineReadStatus::ok;
-    }
-    if (read.status != LineReadStatus::ok) read.lines.clear();
+    read.status = LineReadStatus::ok;
+    forEachLineOfBytes(head, decided.form, [&](std::u16string_view line) {
+        if (read.lines.size() == kPreviewLines) return;
+        std::vector<std::u16string> fields;
+        for (const std::u16string_view f : splitFields(line, delimiter)) fields.emplace_back(f);
+        read.lines.push_back(std::move(fields));
+    });
     return read;
 }
 

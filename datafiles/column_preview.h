@@ -1,8 +1,8 @@
 #pragma once
 // What a data file holds at each entry of a column map, read from its first
 // two lines only (the first usually holds the item names, the second the
-// first case), and the column order that a line of item names proposes.
-// Reading here never changes the file.
+// first case) within its first bytes, and the column order that a line of
+// item names proposes. Reading here never changes the file.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +24,10 @@ struct PreviewEntry {
     // block, an incident entry past the block's end, or a map without a block.
     std::optional<std::size_t> column;
     std::size_t columnCount = 0;  // the incident block of a case line takes several
-    std::u16string firstLine;     // the text of the first line there (one column only)
-    std::u16string secondLine;    // the text of the second line there
+    // The text of the first and the second line there (one column only), as
+    // shown (text::shownValue: cut short, on one line).
+    std::u16string firstLine;
+    std::u16string secondLine;
 };
 
 struct ColumnPreview {
@@ -40,8 +42,9 @@ struct ColumnPreview {
 // incident file when there is a separate one.
 const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKind kind);
 
-// The first two lines of that file, read in the form its first bytes decide
-// and split as the interpreters split them.
+// The first two lines of that file within its first 256 KB, read in the form
+// its first bytes decide and split as the interpreters split them: a line
+// longer than that is cut there.
 struct PreviewLines {
     LineReadStatus status = LineReadStatus::cannotOpen;
     std::string message;  // why the file was not read (UTF-8), when the reader or its form says

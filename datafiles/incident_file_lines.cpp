@@ -26,6 +26,11 @@ IncidentFileLines::IncidentFileLines(const SurveySettings& settings, std::u16str
 bool IncidentFileLines::holdsIncident(std::u16string_view line, std::uint64_t lineNumber) const {
     if (line.empty()) return false;
     if (lineNumber != 1 || !numberField_) return true;
+    return numberHoldsDigit(line);
+}
+
+bool IncidentFileLines::numberHoldsDigit(std::u16string_view line) const {
+    if (!numberField_) return false;
     const std::u16string_view number = fieldOrEmpty(splitFields(line, delimiter_), *numberField_);
     return std::any_of(number.begin(), number.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }

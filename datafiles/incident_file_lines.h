@@ -21,6 +21,9 @@ public:
 
     // Line `lineNumber` (from 1) of the incident file.
     bool holdsIncident(std::u16string_view line, std::uint64_t lineNumber) const;
+    // Whether the line's patient number column holds a digit (false when the
+    // map has no such column).
+    bool numberHoldsDigit(std::u16string_view line) const;
 
 private:
     std::optional<std::size_t> numberField_;  // the column of the patient number, if any

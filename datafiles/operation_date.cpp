@@ -24,6 +24,7 @@ void normaliseDateText(std::u16string_view field, std::u16string& out) {
     out.clear();
     for (const char16_t c : field) {
         switch (c) {
+            case u'-':
             case u'.':
             case u'／':
             case u'．':
@@ -43,7 +44,7 @@ std::int32_t daysInMonth(std::int32_t year, std::int32_t month) {
 }
 
 bool isDateSeparator(char16_t c) {
-    if (c < 0x80) return c == u'/' || c == u'.';
+    if (c < 0x80) return c == u'/' || c == u'.' || c == u'-';
     return c == u'／' || c == u'．' || c == u'年' || c == u'月';
 }
 
@@ -190,9 +191,11 @@ std::int64_t yearDigitRun(ByteCursor& cursor) {
 }
 
 // Passes over the date separator at the cursor; false when none stands there.
+// The ASCII ones, "-", "." and "/", are the bytes 2D to 2F: one test.
 bool skipDateSeparator(ByteCursor& cursor) {
+    static_assert('-' + 1 == '.' && '.' + 1 == '/');
     if (cursor.at == cursor.end) return false;
-    if (*cursor.at == '/' || *cursor.at == '.') {
+    if (static_cast<unsigned char>(*cursor.at - '-') <= 2) {
         ++cursor.at;
         return true;
     }
@@ -318,7 +321,9 @@ std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view fie
         if (kind > 9) {  // digits, the most of a date, go straight on
             if (kind == text::numeral::kUnknown) return std::nullopt;
             if (kind == text::numeral::kDayMark) continue;
-            if (kind == text::numeral::kDateSeparator && separators < 2) {
+            // An ASCII "-" is a sign to numbers, and to dates a separator.
+            const bool separator = kind == text::numeral::kDateSeparator || kind == text::numeral::kMinus;
+            if (separator && separators < 2) {
                 yearMonth[separators++] = part.value();
                 part = {};
                 continue;

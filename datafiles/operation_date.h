@@ -10,7 +10,7 @@
 namespace pelka {
 
 // The date that `field` holds: year, month and day separated by "/", ".",
-// "／", "．" or "年"/"月" (a "日" is ignored), with ASCII or full-width
+// "-", "／", "．" or "年"/"月" (a "日" is ignored), with ASCII or full-width
 // digits and anything after the day's digits, in the years 1970 to 3000. A
 // day past the month's end counts on into the next month. Year 0 when the
 // field gives no date. `scratch` is the caller's reusable buffer, so that a
@@ -31,7 +31,7 @@ std::optional<CalendarDate> readCp932OperationDateInGeneral(std::string_view fie
 // pass over the bytes: digits, a separator, digits, a separator, digits and
 // at most a "日", then the field's end or an ASCII character other than a
 // digit, the digits all ASCII or all full-width ("2024/7/1 9:30",
-// "２０２４／７／１０", "2023年4月28日"). nullopt for any other shape,
+// "２０２４／７／１０", "2023年4月28日", "2024-07-01T09:30"). nullopt for any other shape,
 // which readCp932OperationDate reads character by character.
 std::optional<CalendarDate> readCommonShapeCp932Date(std::string_view field);
 

@@ -16,6 +16,7 @@
 #include "text/cp932_bytes.h"
 #include "text/free_text.h"
 #include "text/numbers.h"
+#include "text/shown_value.h"
 
 namespace pelka {
 namespace {
@@ -298,8 +299,10 @@ struct RowInterpreter::Impl {
             verdict.kind = LineVerdict::Kind::otherYear, verdict.year = date.year;
         else if (firstLine && namesItems(fields))
             verdict.kind = LineVerdict::Kind::itemNames;
-        else
+        else {
             verdict.kind = LineVerdict::Kind::noDate;
+            noteUndated(fields);
+        }
         verdict.carriesIncident =
             singleFile && blockField && anyFieldIn(fields, *blockField, blockCount, delimiter.size());
         // The number serves to list the line or its incident, or to tell the
@@ -308,6 +311,18 @@ struct RowInterpreter::Impl {
         const bool numberWanted = verdict.kind == LineVerdict::Kind::noDate || verdict.carriesIncident || !singleFile;
         if (numberField && numberWanted) verdict.patientNumber = numberOf(fieldOrEmpty(fields, *numberField));
         return verdict;
+    }
+
+    // What the date field of a line without a readable date held, when the
+    // run asked for it.
+    template <typename FieldList>
+    void noteUndated(FieldList fields) {
+        if (undated == nullptr || undated->size() >= undatedMost) return;
+        if (!dateField) {
+            undated->emplace_back();
+            return;
+        }
+        undated->emplace_back(text::shownValue(textOf(fieldOrEmpty(fields, *dateField))));
     }
 
     // Whether the date field of a first line without a date holds the
@@ -543,6 +558,8 @@ struct RowInterpreter::Impl {
     std::vector<IncidentStep> lineIncidentSteps;
     std::vector<IncidentStep> blockIncidentSteps;
     FoundValues* found = nullptr;
+    UndatedDates* undated = nullptr;
+    std::size_t undatedMost = 0;
     std::size_t caseRowIndex = 0;  // the rows being interpreted, for found values
     std::size_t incidentRowIndex = 0;
     // Reused from line to line so that reading allocates only for what it keeps.
@@ -862,6 +879,11 @@ void RowInterpreter::interpretCp932PatientLinesOf(std::int32_t year, std::span<c
 }
 
 void RowInterpreter::collectFoundValues(FoundValues* sink) { impl_->found = sink; }
+
+void RowInterpreter::collectUndatedDates(UndatedDates* sink, std::size_t most) {
+    impl_->undated = sink;
+    impl_->undatedMost = most;
+}
 
 void RowInterpreter::interpretIncidentLine(std::u16string_view line, IncidentTable& incidents) {
     impl_->splitLine(line, impl_->incidentFieldCount);

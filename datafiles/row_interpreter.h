@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafiles/found_values.h"
 #include "datafiles/tables.h"
@@ -59,6 +61,11 @@ struct LineVerdict {
     // without a column or when not read).
     std::int32_t patientNumber = -1;
 };
+
+// What the date field held on each line left out without a readable date
+// (LineVerdict::Kind::noDate), in line order, as a user is shown it
+// (text::shownValue); none where the case map gives the date no column.
+using UndatedDates = std::vector<std::optional<std::u16string>>;
 
 // Interpretation of one run. Set up once from the settings (level marks,
 // lookup indexes, delimiter), then fed line after line without per-line set-up.
@@ -113,6 +120,9 @@ public:
     // From now on every error mark also adds the value found to `sink`
     // (nullptr: none), with its table row; the line is left for the caller.
     void collectFoundValues(FoundValues* sink);
+    // From now on the verdicts of the lines without a readable date add what
+    // their date field held to `sink` (nullptr: none), until it holds `most`.
+    void collectUndatedDates(UndatedDates* sink, std::size_t most);
 
 private:
     struct Impl;

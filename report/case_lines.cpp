@@ -78,7 +78,7 @@ void CaseLines::writeIncidentLine(const ReportCodes& codes, const PatientTable& 
         return;
     }
     incidentLines.append("\r\n");
-    links.take(row, number);
+    links.take(row, number, incident);
     ++incidentsWritten;
 }
 

@@ -14,7 +14,7 @@ CaseLinks CaseLinks::byPatientNumber(std::span<const std::int32_t> numbers) {
     for (auto& entry : queues) {
         Queue& queue = entry.second;
         const std::size_t size = queue.end;
-        queue.next = queue.end = start;
+        queue.next = queue.end = queue.start = start;
         start += size;
     }
     for (std::size_t row = 0; row < numbers.size(); ++row) links.queuedRows_[queues[numbers[row]].end++] = row;
@@ -40,9 +40,19 @@ std::optional<std::size_t> CaseLinks::caseOf(std::size_t incident, std::int32_t 
     return static_cast<std::size_t>(row);
 }
 
-void CaseLinks::take(std::size_t row, std::int32_t patientNumber) {
+void CaseLinks::take(std::size_t row, std::int32_t patientNumber, std::size_t incident) {
     taken_[row] = 1;
-    if (byNumber_) ++queues_.find(patientNumber)->second.next;
+    if (!byNumber_) return;
+    Queue& queue = queues_.find(patientNumber)->second;
+    ++queue.next;
+    if (queue.end - queue.start > 1) sharedTakes_.push_back({incident, row, patientNumber});
+}
+
+std::span<const std::size_t> CaseLinks::rowsNumbered(std::int32_t patientNumber) const {
+    const auto found = queues_.find(patientNumber);
+    if (found == queues_.end()) return {};
+    return std::span<const std::size_t>(queuedRows_)
+        .subspan(found->second.start, found->second.end - found->second.start);
 }
 
 }  // namespace pelka

@@ -28,17 +28,30 @@ public:
 
     // The free case row of incident `incident`, if any.
     std::optional<std::size_t> caseOf(std::size_t incident, std::int32_t patientNumber) const;
-    // Marks `row`, found by caseOf for this incident, as written.
-    void take(std::size_t row, std::int32_t patientNumber);
+    // Marks `row`, found by caseOf for `incident`, as written.
+    void take(std::size_t row, std::int32_t patientNumber, std::size_t incident);
     bool isTaken(std::size_t row) const { return taken_[row] != 0; }
     // Separate incident file: whether any case row holds `patientNumber`,
     // taken or not.
     bool hasCaseNumbered(std::int32_t patientNumber) const { return queues_.contains(patientNumber); }
+    // Separate incident file: every case row with `patientNumber`, in table order.
+    std::span<const std::size_t> rowsNumbered(std::int32_t patientNumber) const;
+
+    // An incident written onto a case row whose patient number other case
+    // rows hold too: the format links it to the first free one, which may not
+    // be the operation it belongs to.
+    struct SharedTake {
+        std::size_t incident = 0;
+        std::size_t row = 0;
+        std::int32_t patientNumber = -1;
+    };
+    const std::vector<SharedTake>& sharedTakes() const { return sharedTakes_; }
 
 private:
     struct Queue {
         std::size_t next = 0;  // position in queuedRows_ of the first free row of the number
         std::size_t end = 0;
+        std::size_t start = 0;  // of its first row
     };
 
     explicit CaseLinks(std::size_t caseCount) : taken_(caseCount, 0) {}
@@ -50,6 +63,7 @@ private:
     std::vector<std::int64_t> carryingRow_;
     std::unordered_map<std::int32_t, Queue> queues_;
     std::vector<std::size_t> queuedRows_;  // the rows of each number together, in table order
+    std::vector<SharedTake> sharedTakes_;
 };
 
 }  // namespace pelka

@@ -202,10 +202,12 @@ std::u16string unclosedQuoteCause(std::u16string_view text, std::u16string_view 
 
 }  // namespace
 
-std::vector<std::u16string> likelyCauses(std::string_view head, const DecidedForm& decided, const RunAccount& account) {
+std::vector<std::u16string> fileCauses(DataFileRole role, std::string_view head, const DecidedForm& decided) {
     std::vector<std::u16string> causes;
     if (head.empty()) {
-        causes.push_back(u"ファイルが空です。患者リストファイルの選択を確かめてください。");
+        causes.push_back(role == DataFileRole::caseFile
+                             ? u"ファイルが空です。患者リストファイルの選択を確かめてください。"
+                             : u"ファイルが空です。偶発症ファイルの選択を確かめてください。");
         return causes;
     }
     const FileForm& form = decided.form;
@@ -224,6 +226,12 @@ std::vector<std::u16string> likelyCauses(std::string_view head, const DecidedFor
             !cause.empty())
             causes.push_back(std::move(cause));
     }
+    return causes;
+}
+
+std::vector<std::u16string> likelyCauses(std::string_view head, const DecidedForm& decided, const RunAccount& account) {
+    std::vector<std::u16string> causes = fileCauses(DataFileRole::caseFile, head, decided);
+    if (head.empty()) return causes;
     if (account.casesOfYear == 0 && account.otherYearLines > 0) {
         std::u16string cause = u"手術日がすべて他の年です（";
         cause.append(otherYearsText(account));
@@ -232,6 +240,20 @@ std::vector<std::u16string> likelyCauses(std::string_view head, const DecidedFor
     }
     if (causes.empty() && !account.undatedLines.empty())
         causes.push_back(u"どの行の手術日も読めません。設定の「患者データ順」で手術日の列を確かめてください。");
+    return causes;
+}
+
+std::vector<std::u16string> incidentFileCauses(std::string_view head, DataEncoding dataEncoding,
+                                               std::u16string_view delimiter, const IncidentFileReading& reading) {
+    std::vector<std::u16string> causes =
+        fileCauses(DataFileRole::incidentFile, head, decideFileForm(head, dataEncoding, delimiter));
+    if (!causes.empty() || !reading.looksUnread() || reading.incidents == 0) return causes;
+    if (reading.withoutNumber == reading.incidents)
+        causes.push_back(
+            u"どの行の患者番号も読めません。設定の「偶発症データ順」で「対応患者番号」の列を確かめてください。");
+    else if (reading.withoutCode == reading.incidents)
+        causes.push_back(
+            u"どの行の偶発症の項目も設定の対応文字列と一致しません。設定の「偶発症データ順」で列の順を確かめてください。");
     return causes;
 }
 

@@ -32,6 +32,7 @@
 #include "report/output_clash.h"
 #include "report/report_layout.h"
 #include "report/run_account.h"
+#include "settings/case_fields.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 
@@ -81,6 +82,7 @@ struct ReadData {
     FoundValues found;
     RunAccount account;
     std::vector<std::int32_t> leftOutNumbers;  // of left-out case lines, sorted; separate incident file only
+    std::vector<std::uint64_t> caseLines;      // separate incident file: the line of each case row
     std::vector<bool> notIncident;             // incident file lines that hold no incident (empty, item names)
     std::string caseHead;                      // the case file's first bytes, which decided its form
 };
@@ -134,6 +136,7 @@ struct CasePiece {
           written(codes != nullptr ? static_cast<std::size_t>(bytes / 2) : 0),
           leftOut(settings.useIncidentFile != 0) {
         interpreter.collectFoundValues(&found);
+        interpreter.collectUndatedDates(leftOut.undatedDates(), kListedEntries);
     }
 
     // One line of the piece, as text or as the bytes of a CP932 file;
@@ -182,7 +185,9 @@ struct CasePiece {
     void readLine(std::int32_t year, Line line, bool firstOfFile) {
         ++lines;
         const std::size_t foundBefore = found.size();
-        leftOut.add(interpret(year, line, firstOfFile), lines);
+        const LineVerdict verdict = interpret(year, line, firstOfFile);
+        leftOut.add(verdict, lines);
+        if (codes == nullptr && verdict.kind == LineVerdict::Kind::kept) rowLines.push_back(lines);
         if (found.size() != foundBefore) placeFound(foundBefore);
     }
 
@@ -226,6 +231,7 @@ struct CasePiece {
     IncidentTable incidents;
     FoundValues found;
     LeftOutLines leftOut;
+    std::vector<std::uint64_t> rowLines;  // rows waiting for the incidents: the line of each, in the piece
     std::uint64_t lines = 0;
     bool lastLineEmpty = false;
 };
@@ -289,6 +295,7 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
         }
         appendFound(data.found, piece.found, caseRows, incidentRows, linesBefore);
         std::move(piece.leftOut).addTo(data.account, linesBefore, data.leftOutNumbers);
+        for (const std::uint64_t line : piece.rowLines) data.caseLines.push_back(linesBefore + line);
         linesBefore += piece.lines;
         if (k == 0) {
             data.lines = std::move(piece.written);
@@ -330,8 +337,18 @@ Stop unreadableFile(std::u16string_view heading, std::u16string_view path, const
     return stop;
 }
 
+// Whether any code of incident `row` found its row in its table.
+bool anyCodeFound(const IncidentTable& incidents, std::size_t row) {
+    for (std::size_t k = 0; k < kIncidentFields.size(); ++k) {
+        const auto column = kIncidentFieldStores[k].numbers;
+        if (!kIncidentFields[k].mark.empty() && column != nullptr && (incidents.*column)[row] >= 0) return true;
+    }
+    return false;
+}
+
 // Every line of the incident file is an incident record, as the column map
-// reads it; its line number is its row plus one.
+// reads it; its line number is its row plus one. An empty line, or a first
+// line whose number column holds no digit (the item names), is no incident.
 LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) {
     const std::filesystem::path path = fileio::toPath(settings.incidentFilePath);
     const DecidedForm& decided =
@@ -341,16 +358,36 @@ LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) 
     RowInterpreter interpreter(settings, delimiter);
     interpreter.collectFoundValues(&data.found);
     const IncidentFileLines incidentLines(settings, delimiter);
+    IncidentFileReading& reading = data.account.incidentFile;
     std::uint64_t lines = 0;
-    return forEachLine(path, decided.form, [&](std::u16string_view line) {
+    bool lastLineEmpty = false;
+    const LineReadResult read = forEachLine(path, decided.form, [&](std::u16string_view line) {
         ++lines;
+        lastLineEmpty = line.empty();
         const std::size_t foundBefore = data.found.size();
         interpreter.interpretIncidentLine(line, data.incidents);
         for (std::size_t k = foundBefore; k < data.found.size(); ++k) data.found[k].line = lines;
         const bool none = !incidentLines.holdsIncident(line, lines);
         data.notIncident.push_back(none);
-        if (!none) ++data.account.incidentsRead;
+        if (none) return;
+        ++data.account.incidentsRead;
+        ++reading.incidents;
+        const bool numbered = incidentLines.numberHoldsDigit(line);
+        const bool coded = anyCodeFound(data.incidents, data.incidents.rowCount() - 1);
+        reading.withoutNumber += numbered ? 0 : 1;
+        reading.withoutCode += coded ? 0 : 1;
+        reading.unread += numbered && coded ? 0 : 1;
     });
+    // As in the case file, the empty line after a final line end of a
+    // Shift-JIS or UTF-8 file is no line.
+    reading.lines = lines - (decided.form.encoding != FileEncoding::utf16le && lastLineEmpty ? 1 : 0);
+    // The file's own bytes are looked at whatever the counts: a file read
+    // the wrong way may still yield lines that look like incidents.
+    if (read.ok()) {
+        const std::string head = fileio::readFileHead(path, kLikelyCauseHeadBytes);
+        data.account.incidentFileCauses = incidentFileCauses(head, settings.dataEncoding, settings.delimiter, reading);
+    }
+    return read;
 }
 
 // The patient number of `row` when `rows` (in row order) lists it.
@@ -395,6 +432,23 @@ void accountUnlinked(ReadData& data, const CaseLinks& links, std::size_t inciden
         data.account.incidentsWithoutCase.push_back(entry);
 }
 
+// The incidents written onto a case whose patient number other cases of the
+// year hold too, with the line that took each and the other lines.
+void accountSharedNumbers(ReadData& data, const CaseLinks& links) {
+    RunAccount& account = data.account;
+    account.sharedNumberIncidentCount = links.sharedTakes().size();
+    for (const CaseLinks::SharedTake& take : links.sharedTakes()) {
+        if (account.sharedNumberIncidents.size() == kListedEntries) break;
+        SharedNumberEntry entry{take.patientNumber, take.incident + 1, data.caseLines[take.row], {}, 0};
+        for (const std::size_t row : links.rowsNumbered(take.patientNumber)) {
+            if (row == take.row) continue;
+            if (entry.otherLines.size() < kListedOtherLines) entry.otherLines.push_back(data.caseLines[row]);
+            ++entry.otherCount;
+        }
+        account.sharedNumberIncidents.push_back(std::move(entry));
+    }
+}
+
 // With a separate incident file every case row waits for the incidents:
 // each goes on the first free case row with its patient number.
 void writeLinkedLines(const ReportCodes& codes, ReadData& data) {
@@ -402,6 +456,7 @@ void writeLinkedLines(const ReportCodes& codes, ReadData& data) {
     CaseLinks links = CaseLinks::byPatientNumber(data.cases.patientNumber);
     data.lines.write(codes, data.cases, data.incidents, links, data.notIncident,
                      [&](std::size_t incident) { accountUnlinked(data, links, incident); });
+    accountSharedNumbers(data, links);
 }
 
 // The report's bytes: the summary and the key lines before the case lines,

@@ -1,5 +1,6 @@
 #include "report/run_account.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -8,12 +9,30 @@
 namespace pelka {
 namespace {
 
+// How many incidents of shared patient numbers the question names; the
+// account names the rest.
+constexpr std::size_t kWarnedSharedNumbers = 5;
+
 void appendCount(std::u16string& out, std::uint64_t count, std::u16string_view unit) {
     appendDecimal(out, static_cast<std::int64_t>(count));
     out.append(unit);
 }
 
-void appendEntries(std::u16string& out, const std::vector<AccountEntry>& entries, std::u16string_view fileName) {
+// What the date column held, after a line without a readable date.
+void appendDateFound(std::u16string& out, const std::optional<std::u16string>& date) {
+    if (!date) return;
+    if (date->empty()) {
+        out.append(u"　手術日は空欄");
+        return;
+    }
+    out.append(u"　手術日「");
+    out.append(*date);
+    out.append(u"」");
+}
+
+// `dates`, when given, holds what the date column held on the first lines.
+void appendEntries(std::u16string& out, const std::vector<AccountEntry>& entries, std::u16string_view fileName,
+                   const UndatedDates* dates = nullptr) {
     const std::size_t shown = std::min(entries.size(), kListedEntries);
     for (std::size_t k = 0; k < shown; ++k) {
         out.append(u"    ");
@@ -24,6 +43,7 @@ void appendEntries(std::u16string& out, const std::vector<AccountEntry>& entries
             out.append(u"　患者番号 ");
             appendDecimal(out, entries[k].patientNumber);
         }
+        if (dates != nullptr && k < dates->size()) appendDateFound(out, (*dates)[k]);
         out.append(u"\r\n");
     }
     if (entries.size() > shown) {
@@ -41,10 +61,80 @@ void appendLeftOut(std::u16string& out, std::u16string_view what, std::uint64_t 
 }
 
 void appendListed(std::u16string& out, std::u16string_view what, const std::vector<AccountEntry>& entries,
-                  std::u16string_view unit, std::u16string_view fileName) {
+                  std::u16string_view unit, std::u16string_view fileName, const UndatedDates* dates = nullptr) {
     if (entries.empty()) return;
     appendLeftOut(out, what, entries.size(), unit);
-    appendEntries(out, entries, fileName);
+    appendEntries(out, entries, fileName, dates);
+}
+
+// "患者番号 3　偶発症ファイル 4行目 → 患者リストファイル 5行目に記入（同じ患者番号の行：9行目）"
+void appendSharedNumber(std::u16string& out, const SharedNumberEntry& entry) {
+    out.append(u"患者番号 ");
+    appendDecimal(out, entry.patientNumber);
+    out.append(u"　偶発症ファイル ");
+    appendCount(out, entry.incidentLine, u"行目 → 患者リストファイル ");
+    appendCount(out, entry.caseLine, u"行目に記入（同じ患者番号の行：");
+    for (std::size_t k = 0; k < entry.otherLines.size(); ++k) {
+        if (k > 0) out.append(u"、");
+        appendCount(out, entry.otherLines[k], u"行目");
+    }
+    if (entry.otherCount > entry.otherLines.size()) {
+        out.append(u" ほか ");
+        appendCount(out, entry.otherCount - entry.otherLines.size(), u"行");
+    }
+    out.append(u"）\r\n");
+}
+
+// The first `most` of the incidents of shared numbers, each after `indent`.
+void appendSharedNumbers(std::u16string& out, const RunAccount& account, std::size_t most, std::u16string_view indent) {
+    const std::size_t shown = std::min(most, account.sharedNumberIncidents.size());
+    for (std::size_t k = 0; k < shown; ++k) {
+        out.append(indent);
+        appendSharedNumber(out, account.sharedNumberIncidents[k]);
+    }
+    if (account.sharedNumberIncidentCount > shown) {
+        out.append(indent);
+        out.append(u"ほか ");
+        appendCount(out, account.sharedNumberIncidentCount - shown, u"件\r\n");
+    }
+}
+
+// The incidents of a separate file that hold no patient number or no value
+// that a code row takes.
+void appendUnreadIncidents(std::u16string& out, const RunAccount& account) {
+    const IncidentFileReading& file = account.incidentFile;
+    if (!account.separateIncidentFile || file.unread == 0) return;
+    out.append(u"  患者番号か偶発症の項目を読めない偶発症 ");
+    appendCount(out, file.unread, u"件（偶発症ファイルの ");
+    appendCount(out, file.incidents, u"件のうち）\r\n");
+}
+
+// An incident file that looks unread, with its likely causes.
+void appendUnreadIncidentFile(std::u16string& out, const RunAccount& account) {
+    if (!account.incidentFileLooksUnread()) return;
+    const IncidentFileReading& file = account.incidentFile;
+    if (file.incidents == 0) {
+        out.append(u"・偶発症ファイルから偶発症を1件も読み込めませんでした（ファイルは ");
+        appendCount(out, file.lines, u"行）\r\n");
+    } else if (file.looksUnread()) {
+        out.append(u"・偶発症ファイルの偶発症 ");
+        appendCount(out, file.incidents, u"件のうち ");
+        appendCount(out, file.unread, u"件は、患者番号か偶発症の項目を読めません\r\n");
+    } else {
+        out.append(u"・偶発症ファイルが設定どおりに読めていないようです（偶発症 ");
+        appendCount(out, file.incidents, u"件を読み込みました）\r\n");
+    }
+    if (account.incidentFileCauses.empty()) {
+        out.append(u"  原因はファイルからは分かりませんでした。\r\n");
+    } else {
+        out.append(u"  考えられる原因：\r\n");
+        for (const std::u16string& cause : account.incidentFileCauses) {
+            out.append(u"  ・");
+            out.append(cause);
+            out.append(u"\r\n");
+        }
+    }
+    if (file.incidents == 0) out.append(u"  偶発症が本当に1件もない年なら、このままで構いません。\r\n");
 }
 
 std::u16string_view incidentFileName(const RunAccount& account) {
@@ -152,6 +242,14 @@ void LeftOutLines::addTo(RunAccount& account, std::uint64_t lineOffset, std::vec
     account.emptyLines += emptyLines_;
     account.otherYearLines += otherYearLines_;
     for (const auto& [year, lines] : otherYears_) account.otherYears[year] += lines;
+    // The dates of the file's first undated lines: a piece's follow those of
+    // the pieces before it only when all of theirs are there.
+    if (account.undatedDates.size() == account.undatedLines.size()) {
+        for (auto& date : undatedDates_) {
+            if (account.undatedDates.size() >= kListedEntries) break;
+            account.undatedDates.push_back(std::move(date));
+        }
+    }
     appendMoved(account.undatedLines, std::move(undated_), lineOffset);
     appendMoved(account.incidentsOfOtherYears, std::move(incidents_), lineOffset);
     numbers.insert(numbers.end(), numbers_.begin(), numbers_.end());
@@ -181,7 +279,7 @@ std::u16string accountText(const RunAccount& account) {
         out.append(otherYearsText(account));
         out.append(u"）\r\n");
     }
-    appendListed(out, u"手術日を読めない行", account.undatedLines, u"行", u"");
+    appendListed(out, u"手術日を読めない行", account.undatedLines, u"行", u"", &account.undatedDates);
     appendDecimal(out, account.year);
     out.append(u"年の症例：");
     appendCount(out, account.casesOfYear, u"件\r\n");
@@ -195,12 +293,19 @@ std::u16string accountText(const RunAccount& account) {
     appendListed(out, u"症例が他の年か手術日を読めない偶発症", account.incidentsOfOtherYears, u"件", fileName);
     appendListed(out, u"その患者番号の症例がない偶発症", account.incidentsWithoutCase, u"件", fileName);
     appendListed(out, u"同じ症例の2件目以降の偶発症", account.secondIncidents, u"件", fileName);
+    if (account.sharedNumberIncidentCount > 0) {
+        out.append(u"  同じ患者番号の症例が複数ある偶発症 ");
+        appendCount(out, account.sharedNumberIncidentCount, u"件（患者リストファイルで先の症例に記入）\r\n");
+        appendSharedNumbers(out, account, kListedEntries, u"    ");
+    }
+    appendUnreadIncidents(out, account);
     return out;
 }
 
 std::u16string warningText(const RunAccount& account) {
     if (!account.needsDecision()) return {};
-    std::u16string out = u"次のデータは報告に入りません。\r\n";
+    std::u16string out;
+    if (account.leavesDataOut()) out.append(u"次のデータは報告に入りません。\r\n");
     if (!account.undatedLines.empty()) {
         out.append(u"・手術日を読めない行：");
         appendCount(out, account.undatedLines.size(), u"行\r\n");
@@ -212,6 +317,13 @@ std::u16string warningText(const RunAccount& account) {
     if (!account.secondIncidents.empty()) {
         out.append(u"・同じ症例の2件目以降の偶発症：");
         appendCount(out, account.secondIncidents.size(), u"件\r\n");
+    }
+    appendUnreadIncidentFile(out, account);
+    if (account.sharedNumberIncidentCount > 0) {
+        out.append(
+            u"同じ患者番号の症例が複数あるため、次の偶発症は患者リストファイルで先にある症例に記入しました。"
+            u"別の手術の偶発症であれば、患者リストファイルでその手術の行を先にしてください。\r\n");
+        appendSharedNumbers(out, account, kWarnedSharedNumbers, u"・");
     }
     out.append(u"行番号と患者番号は読み込みの記録にあります。\r\n");
     return out;

@@ -20,6 +20,31 @@ struct AccountEntry {
     std::int32_t patientNumber = -1;  // -1: the file has no patient number column
 };
 
+// A separate incident file as its lines were read. A file that yields no
+// incident, or most of whose incidents hold no patient number or no value
+// that any code row takes, was most likely read the wrong way (encoding,
+// delimiter, column order): the user decides, told the likely causes.
+struct IncidentFileReading {
+    std::uint64_t lines = 0;          // a Shift-JIS file's empty last line not counted
+    std::uint64_t incidents = 0;      // lines holding an incident: not empty, not the item names
+    std::uint64_t withoutNumber = 0;  // incidents whose patient number column holds no digit
+    std::uint64_t withoutCode = 0;    // incidents none of whose code columns found a row
+    std::uint64_t unread = 0;         // incidents of either kind
+
+    bool looksUnread() const { return incidents == 0 || unread * 2 > incidents; }
+};
+
+// An incident written onto the first free case of its patient number while
+// other cases of the year hold that number too.
+struct SharedNumberEntry {
+    std::int32_t patientNumber = -1;
+    std::uint64_t incidentLine = 0;         // of the incident file
+    std::uint64_t caseLine = 0;             // of the case file: the case that took the incident
+    std::vector<std::uint64_t> otherLines;  // the other cases of the number, the first kListedOtherLines
+    std::uint64_t otherCount = 0;           // all of them
+};
+inline constexpr std::size_t kListedOtherLines = 5;
+
 struct RunAccount {
     std::int32_t year = 0;
     bool separateIncidentFile = false;
@@ -38,6 +63,7 @@ struct RunAccount {
     std::uint64_t otherYearLines = 0;
     std::map<std::int32_t, std::uint64_t> otherYears;  // year of the date -> lines
     std::vector<AccountEntry> undatedLines;
+    UndatedDates undatedDates;  // what the date column held, for the first listed of undatedLines
     std::uint64_t casesOfYear = 0;
 
     // The incidents, from the case file's own columns or the incident file.
@@ -47,11 +73,30 @@ struct RunAccount {
     std::vector<AccountEntry> incidentsWithoutCase;   // no line of the case file holds their number
     std::vector<AccountEntry> secondIncidents;        // their case already took an incident
 
-    // Lines without a readable date, incidents of no case and second
-    // incidents: a report may be complete without them, but the user decides.
-    bool needsDecision() const {
-        return !undatedLines.empty() || !incidentsWithoutCase.empty() || !secondIncidents.empty();
+    // Incidents whose patient number several cases of the year hold: the
+    // first kListedEntries, and how many there are.
+    std::vector<SharedNumberEntry> sharedNumberIncidents;
+    std::uint64_t sharedNumberIncidentCount = 0;
+
+    // The separate incident file, and the likely causes of its being read
+    // the wrong way (likely_causes.h: incidentFileCauses).
+    IncidentFileReading incidentFile;
+    std::vector<std::u16string> incidentFileCauses;
+
+    // The incident file's counts look unread, or its bytes show a cause.
+    bool incidentFileLooksUnread() const {
+        return separateIncidentFile && (incidentFile.looksUnread() || !incidentFileCauses.empty());
     }
+
+    // Lines without a readable date, incidents of no case and second
+    // incidents: a report may be complete without them, but the user decides;
+    // so too when the incident file looks unread.
+    bool leavesDataOut() const {
+        return !undatedLines.empty() || !incidentsWithoutCase.empty() || !secondIncidents.empty() ||
+               incidentFileLooksUnread();
+    }
+    // And whether an incident went onto the right one of its patient's cases.
+    bool needsDecision() const { return leavesDataOut() || sharedNumberIncidentCount > 0; }
 };
 
 // What one piece of the case file left out, gathered while it is read (the
@@ -70,6 +115,9 @@ public:
     // Moves these to `account`, the piece starting after `lineOffset` lines
     // of the file, and the kept patient numbers to `numbers`.
     void addTo(RunAccount& account, std::uint64_t lineOffset, std::vector<std::int32_t>& numbers) &&;
+    // Where the interpreter of the piece puts what the date column held on
+    // the first kListedEntries lines without a readable date.
+    UndatedDates* undatedDates() { return &undatedDates_; }
 
 private:
     void addLeftOut(const LineVerdict& verdict, std::uint64_t line);
@@ -82,6 +130,7 @@ private:
     std::int32_t lastYear_ = 0;  // files run in date order: one look-up per change of year
     std::uint64_t* lastYearLines_ = nullptr;
     std::vector<AccountEntry> undated_;
+    UndatedDates undatedDates_;
     std::vector<AccountEntry> incidents_;  // single file: the incidents on left-out lines
     std::vector<std::int32_t> numbers_;
 };

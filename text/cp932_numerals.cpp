@@ -16,7 +16,8 @@ static_assert(kKnown.size() <= 16, "each known character may start a row of its 
 // The kind of a character: its digit value and whether it is a space come
 // from the very rules that read numbers from text; the separators and "日"
 // are those of the operation date (datafiles/operation_date.cpp), which the
-// tests of the date read off bytes hold to the same.
+// tests of the date read off bytes hold to the same (the date also takes
+// the ASCII "-", a sign here, for a separator).
 std::uint8_t kindOf(char16_t unit) {
     if (const int digit = digitValue(unit); digit >= 0) return static_cast<std::uint8_t>(digit);
     if (isSpaceChar(unit)) return numeral::kSpace;

@@ -18,6 +18,7 @@
 
 #include "settings/row_path.h"
 #include "settings/row_spellings.h"
+#include "text/shown_value.h"
 #include "ui/busy_cursor.h"
 #include "ui/qt_text.h"
 #include "ui/user_questions.h"
@@ -30,9 +31,11 @@ constexpr int kValueRole = Qt::UserRole + 1;
 const QColor kUnmatched(255, 224, 224);
 const QColor kUnmatchedNoFault(240, 240, 240);
 
-// An empty cell is a value too: it finds a row only through an empty spelling.
+// An empty cell is a value too: it finds a row only through an empty
+// spelling. A long one is shown cut short (the whole of it is still what
+// 「この行の対応文字列にする」 gives the row).
 QString shownValue(const std::u16string& value) {
-    return value.empty() ? QStringLiteral("（空欄）") : toQString(value);
+    return value.empty() ? QStringLiteral("（空欄）") : toQString(text::shownValue(value));
 }
 
 QString labelOf(const CodeTable& table, int row) {

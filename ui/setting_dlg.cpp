@@ -22,6 +22,7 @@
 #include "settings/mapping_marks.h"
 #include "settings/partial_reset.h"
 #include "ui/access_key.h"
+#include "ui/busy_cursor.h"
 #include "ui/census_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_questions.h"
@@ -121,7 +122,13 @@ CSettingDlg::CSettingDlg(SurveySettings& settings, EditorOptions options, QWidge
     fillOverview();
 }
 
-CSettingDlg::~CSettingDlg() = default;
+// An editable list tells of a choice when the focus leaves it, which the
+// window's closing brings about only after the members are gone.
+CSettingDlg::~CSettingDlg() {
+    for (QObject* sender : {static_cast<QObject*>(encoding_), static_cast<QObject*>(delimiter_),
+                            static_cast<QObject*>(delimiter_->lineEdit())})
+        sender->disconnect(this);
+}
 
 void CSettingDlg::buildControls() {
     encoding_ = new QComboBox(this);
@@ -241,6 +248,14 @@ void CSettingDlg::buildControls() {
     connect(dataCheck, &QPushButton::clicked, this, &CSettingDlg::openCensus);
     connect(resetItem_, &QPushButton::clicked, this, &CSettingDlg::resetItem);
     connect(resetAll, &QPushButton::clicked, this, &CSettingDlg::resetAll);
+    // An open column view follows a change of the way the files are read at once.
+    // It reads as the fields show, committed or not.
+    const auto followReading = [this] {
+        if (currentKind() == ItemKind::columnMap) fillColumns();
+    };
+    connect(encoding_, &QComboBox::activated, this, followReading);
+    connect(delimiter_, &QComboBox::activated, this, followReading);
+    connect(delimiter_->lineEdit(), &QLineEdit::textEdited, this, followReading);
 }
 
 // A value that some row already spells (or labels) is chosen in the lists;
@@ -584,6 +599,7 @@ const PreviewLines& CSettingDlg::previewLines(ColumnMapKind kind) {
     const std::u16string& path = previewedFile(reading, kind);
     if (!cached.read || cached.path != path || cached.encoding != reading.dataEncoding ||
         cached.delimiter != reading.delimiter) {
+        const BusyCursor busy;  // a file on a slow share may keep the window waiting
         cached = {true, path, reading.dataEncoding, reading.delimiter,
                   path.empty() ? PreviewLines{} : readPreviewLines(reading, kind)};
     }
@@ -592,8 +608,8 @@ const PreviewLines& CSettingDlg::previewLines(ColumnMapKind kind) {
 
 SurveySettings CSettingDlg::readingSettings() const {
     SurveySettings reading = settings_;
-    reading.dataEncoding = options_.dataEncoding;
-    reading.delimiter = options_.delimiter;
+    reading.dataEncoding = static_cast<DataEncoding>(encoding_->currentIndex());
+    reading.delimiter = delimiterOf(delimiter_->currentText());
     return reading;
 }
 

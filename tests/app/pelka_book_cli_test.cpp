@@ -754,6 +754,36 @@ TEST_F(CliTest, LeftOutDataIsWarnedOfAndStrictWritesNothing) {
     }
 }
 
+// The sample's incident list saved as UTF-16 with TABs but without a mark
+// (which would name its encoding) while the settings say 「SJIS」 and ",":
+// the report is written with the warning and the cause found in the
+// incident file, or with --strict not.
+TEST_F(CliTest, AnIncidentFileThatYieldsNothingIsWarnedOfAndStrictWritesNothing) {
+    std::u16string tabbed = text::decodeCp932(readBytes(kExamples / "incidents_2025.csv"));
+    std::replace(tabbed.begin(), tabbed.end(), u',', u'\t');
+    std::string utf16;
+    for (const char16_t c : tabbed) utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    writeBytes(folder.path() / "incidents.txt", utf16);
+    std::vector<std::string> args = {"--year",          "2025",
+                                     "--patient-file",  (kExamples / "cases_2025.csv").string(),
+                                     "--incident-file", (folder.path() / "incidents.txt").string(),
+                                     "--out",           out().string()};
+    const std::string cause = "  ・ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。\n";
+    const CliResult warned = run(withHospital(args));
+    EXPECT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_NE(warned.err.find("・偶発症ファイル"), std::string::npos) << warned.err;
+    EXPECT_NE(warned.err.find(cause), std::string::npos) << warned.err;
+    EXPECT_TRUE(fs::exists(out()));
+
+    fs::remove(out());
+    args.push_back("--strict");
+    const CliResult strict = run(withHospital(args));
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.err.find(cause), std::string::npos) << strict.err;
+    EXPECT_TRUE(strict.err.ends_with("--strict のため報告ファイルは作成しませんでした。\n")) << strict.err;
+    EXPECT_FALSE(fs::exists(out()));
+}
+
 // Hospital values from the command line or the settings are checked as the
 // window's: both choices made, every count a number; full-width digits count.
 TEST_F(CliTest, HospitalValuesMustBeReportable) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "datafiles/file_evidence.h"
 #include "fixtures.h"
+#include "text/shown_value.h"
 
 namespace pelka {
 namespace {
@@ -124,6 +127,37 @@ TEST(ColumnPreview, AFileIsReadInTheFormItsOwnBytesShow) {
     EXPECT_EQ(refused.status, LineReadStatus::readError);
     EXPECT_EQ(refused.message, kBigEndianRefused);
     EXPECT_EQ(previewColumns(s, ColumnMapKind::patient).message, kBigEndianRefused);
+}
+
+// A CP932 file read as 「Unicode」 is one line of the whole file and one
+// cell: the preview reads the file's first bytes only and shows the cell cut
+// short, however big the file (here 1 GiB, sparse, so that it costs the disk
+// nothing).
+TEST(ColumnPreview, ABigFileOfOneLineIsReadOnlyAsFarAsItIsShown) {
+    fixtures::TempFolder folder;
+    SurveySettings s = previewSettings(folder, kCases);
+    const std::filesystem::path cases = s.patientFilePath;
+    std::filesystem::resize_file(cases, std::uintmax_t{1} << 30);
+    for (const DataEncoding encoding : {kCp932, fixtures::kUtf16}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        s.dataEncoding = encoding;
+        const auto start = std::chrono::steady_clock::now();
+        const ColumnPreview preview = previewColumns(s, ColumnMapKind::patient);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(1));
+        ASSERT_EQ(preview.status, LineReadStatus::ok);
+        for (const PreviewEntry& entry : preview.entries) {
+            EXPECT_LE(entry.firstLine.size(), text::kShownValueUnits + 1);
+            EXPECT_LE(entry.secondLine.size(), text::kShownValueUnits + 1);
+        }
+        if (encoding == kCp932) {
+            EXPECT_EQ(preview.lineCount, 2u);  // the first two of the cases' own lines
+            EXPECT_EQ(preview.entries[1].secondLine, u"2025/4/1");
+        } else {
+            EXPECT_EQ(preview.lineCount, 1u);
+            EXPECT_EQ(preview.entries[0].firstLine.back(), u'…');
+        }
+    }
 }
 
 // The ids 0 … count-1 without those in `taken`, ascending.

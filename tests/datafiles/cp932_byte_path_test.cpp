@@ -111,6 +111,8 @@ TEST(Cp932BytePath, LinesOfEveryShapeReadAsTheirText) {
     const SurveySettings settings = cp932_paths::trickySettings(u",");
     const std::size_t columns = patient_item::count + incident_item::count;
     const std::vector<std::string> values = {"", "1", "2024/1/1", "2023/5/5", "x", "M", "\x82\xa0", "12", "\x95\x5c"};
+    // The dates of the year and of another, as people and as machines write them.
+    const std::string dates[] = {"2024/1/1", "2024-01-01", "2024-01-01T09:30:00", "2023/5/5", "2023-05-05 10:00"};
     std::mt19937 random(2024);
     cp932_paths::Compared compared(settings);
     for (int round = 0; round < 20000; ++round) {
@@ -121,7 +123,7 @@ TEST(Cp932BytePath, LinesOfEveryShapeReadAsTheirText) {
             if (k > 0) line += ',';
             const bool inBlock = k >= patient_item::count;
             if (k == 1)
-                line += random() % 5 == 0 ? "2023/5/5" : "2024/1/1";
+                line += dates[random() % 5 == 0 ? 3 + random() % 2 : random() % 3];
             else if (!inBlock || k == blockValueAt)
                 line += values[random() % values.size()];
         }

@@ -93,6 +93,43 @@ TEST(Cp932OperationDate, IsTheDateOfTheDecodedBytesOrNothing) {
     for (const DateCase& c : cases) expectDate(c, false);
 }
 
+// Dates as machines write them, "2025-03-03" with or without a time, read
+// as "2025/3/3" is: on the bytes (in one pass where the shape is the usual
+// one) as from the decoded text. A "-" is a separator wherever "/" is one,
+// and a sign only where a number begins after the second.
+TEST(Cp932OperationDate, ReadsIsoDatesWithOrWithoutATime) {
+    const DateCase cases[] = {
+        {"2025-03-03", CalendarDate{2025, 3, 3}},
+        {"2025-3-3", CalendarDate{2025, 3, 3}},
+        {"2025-03-03 09:30", CalendarDate{2025, 3, 3}},
+        {"2025-03-03T09:30:00", CalendarDate{2025, 3, 3}},
+        {"2025-03-03T09:30:00+09:00", CalendarDate{2025, 3, 3}},
+        {"2025-03-03 09:30:00.000", CalendarDate{2025, 3, 3}},
+        {"2025-02-30", CalendarDate{2025, 3, 2}},
+        {"2025-12-31T23:59", CalendarDate{2025, 12, 31}},
+        {"\x82\x51\x82\x4f\x82\x51\x82\x54-\x82\x4f\x82\x52-\x82\x4f\x82\x52",
+         CalendarDate{2025, 3, 3}},                // "２０２５-０３-０３"
+        {"2025-03/03", CalendarDate{2025, 3, 3}},  // separators of two kinds, as in "2025年3/3"
+        {"2025-13-01", CalendarDate{}},
+        {"2025-03-00", CalendarDate{}},
+        {"2025-03", CalendarDate{}},
+        {"2025--03", CalendarDate{}},                 // no month
+        {"-2025-03-03", CalendarDate{}},              // the first "-" ends an empty year
+        {"2025/03/-3", CalendarDate{}},               // after the second separator, a sign
+        {"2025/03/03-04", CalendarDate{2025, 3, 3}},  // and after the day's digits, nothing
+        {"20250303", CalendarDate{}},
+        {"2025-03-03\x82\xa0", std::nullopt},  // "あ" right after the day: decoded
+    };
+    for (const DateCase& c : cases) expectDate(c, true);
+    std::u16string scratch;
+    for (const std::string bytes : {"2025-03-03", "2025-3-3 9:30", "2025-03-03T09:30:00"}) {
+        const std::optional<CalendarDate> date = readCommonShapeCp932Date(bytes);
+        ASSERT_TRUE(date) << bytes;
+        EXPECT_EQ(*date, readOperationDate(text::decodeCp932(bytes), scratch)) << bytes;
+        EXPECT_EQ(readCp932OperationDateInGeneral(bytes), date) << bytes;
+    }
+}
+
 // The shapes read in one pass are those nearly every file writes; the
 // others are left to the reading by character kinds, which reads them the
 // same as ever.
@@ -201,8 +238,9 @@ TEST(Cp932OperationDate, AgreesWithDecodingWhateverBytesStandInADate) {
         "",  // the field is the byte or the pair alone
         "2011/4/1",
         "2011/12/31 9:30",
-        "\x82\x51\x82\x4f\x82\x50\x82\x50\x81\x5e\x82\x53\x81\x5e\x82\x50",          // "２０１１／４／１"
-        "2011\x94\x4e\x34\x8c\x8e\x31\x93\xfa",                                      // "2011年4月1日"
+        "\x82\x51\x82\x4f\x82\x50\x82\x50\x81\x5e\x82\x53\x81\x5e\x82\x50",  // "２０１１／４／１"
+        "2011\x94\x4e\x34\x8c\x8e\x31\x93\xfa",                              // "2011年4月1日"
+        "2011-04-01T09:30",
         "\x82\x51\x82\x4f\x82\x50\x82\x50\x94\x4e\x82\x53\x8c\x8e\x82\x50\x93\xfa",  // "２０１１年４月１日"
     };
     std::u16string text;

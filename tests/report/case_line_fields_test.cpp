@@ -353,7 +353,7 @@ TEST(BuildUntakenCaseLines, WritesTheFreeRowsUpToTheFirstFault) {
     }
     const std::vector<std::int64_t> carryingRow = {1};
     CaseLinks links = CaseLinks::byCarryingRow(cases.rowCount(), carryingRow);
-    links.take(1, 1);
+    links.take(1, 1, 0);
     const auto lineOf = [&](std::size_t row) {
         LineBytes fields;
         EXPECT_TRUE(BuildCaseFields(cases, row, codes, fields).ok());

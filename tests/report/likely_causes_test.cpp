@@ -155,5 +155,43 @@ TEST(LikelyCauses, NameTheOtherYearsFoundOrTheDateColumn) {
         << "a cause in the bytes explains the unreadable dates";
 }
 
+// The incident file's causes come from its own bytes first; only when they
+// show none, and most incidents could not be read, from how they failed.
+TEST(LikelyCauses, OfAnIncidentFileAreItsOwn) {
+    EXPECT_EQ(fileCauses(DataFileRole::incidentFile, "", decideFileForm("", DataEncoding::cp932, u",")),
+              std::vector<std::u16string>{u"ファイルが空です。偶発症ファイルの選択を確かめてください。"});
+    const std::string good = text::encodeCp932(u"1,A: 危機的偶発症\r\n");
+    const auto reading = [](std::uint64_t incidents, std::uint64_t withoutNumber, std::uint64_t withoutCode) {
+        return IncidentFileReading{incidents + 1, incidents, withoutNumber, withoutCode,
+                                   std::max(withoutNumber, withoutCode)};
+    };
+    const std::u16string noNumber =
+        u"どの行の患者番号も読めません。設定の「偶発症データ順」で「対応患者番号」の列を確かめてください。";
+    const std::u16string noCode =
+        u"どの行の偶発症の項目も設定の対応文字列と一致しません。設定の「偶発症データ順」で列の順を確かめてください。";
+    const struct {
+        const char* name;
+        std::string head;
+        IncidentFileReading reading;
+        std::vector<std::u16string> causes;
+    } cases[] = {
+        {"no number anywhere", good, reading(3, 3, 0), {noNumber}},
+        {"no code anywhere", good, reading(3, 0, 3), {noCode}},
+        {"most unread, of both kinds", good, reading(4, 3, 2), {}},
+        {"half unread", good, reading(4, 2, 2), {}},
+        {"no incident at all", good, reading(0, 0, 0), {}},
+        {"the bytes tell first",
+         utf16le(u"1,A\r\n").substr(2),
+         reading(3, 3, 3),
+         {u"ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。"}},
+        {"the bytes tell however the counts look",
+         utf16le(u"1,A\r\n").substr(2),
+         reading(3, 0, 0),
+         {u"ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(incidentFileCauses(c.head, DataEncoding::cp932, u",", c.reading), c.causes) << c.name;
+}
+
 }  // namespace
 }  // namespace pelka

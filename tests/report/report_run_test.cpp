@@ -560,7 +560,7 @@ TEST_F(ReportRunTest, KeepsOnlyTheSurveyYearWhateverTheOtherRowsHold) {
     faulty2010.position = u"?";
     CaseLine faulty2012 = tagged(u"2", u"y", u"2012/01/01");
     faulty2012.asa = u"";
-    CaseLine noDate = tagged(u"3", u"z", u"2011-06-01");
+    CaseLine noDate = tagged(u"3", u"z", u"H23/6/1");
     std::vector<std::u16string> lines = {u"患者番号,手術日,年齢",  // a line of item names has no date
                                          singleFileLine(faulty2010, IncidentLine{}),
                                          singleFileLine(tagged(u"4", u"a", u"2011年12月31日")),
@@ -675,7 +675,7 @@ TEST_F(ReportRunTest, AnOutputPathThatCannotBeCreatedIsAnError) {
 // both names, whatever name or link the save dialog was given.
 TEST_F(ReportRunTest, TheReportIsNeverSavedOntoTheFilesItWasMadeFrom) {
     writeCases({singleFileLine(CaseLine{})});
-    writeIncidents({});
+    writeIncidents({incidentFileLine(u"1", IncidentLine{})});
 #ifdef _WIN32
     fs::create_hard_link(incidentsPath(), folder.path() / "link.txt");  // links to files need rights there
 #else
@@ -821,8 +821,8 @@ TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) 
               "  除外：空の行 2行\r\n"
               "  除外：他の年の症例 2行（2010年 1行、2012年 1行）\r\n"
               "  除外：手術日を読めない行 2行\r\n"
-              "    5行目　患者番号 3\r\n"
-              "    7行目　患者番号 5\r\n"
+              "    5行目　患者番号 3　手術日「2011/13/01」\r\n"
+              "    7行目　患者番号 5　手術日は空欄\r\n"
               "2011年の症例：2件\r\n"
               "偶発症：6件を読み込み、2件を報告に記入しました\r\n"
               "  偶発症ファイルの読み方：Shift-JIS、区切り文字「,」、行末 CR LF\r\n"
@@ -833,6 +833,95 @@ TEST_F(ReportRunTest, TheAccountCountsEveryLineAndIncidentAndLetsTheUserDecide) 
               "    偶発症ファイル 5行目　患者番号 99\r\n"
               "  除外：同じ症例の2件目以降の偶発症 1件\r\n"
               "    偶発症ファイル 6行目　患者番号 1\r\n");
+}
+
+// A line without a readable date is listed with what its date column held,
+// on one line and cut short, read from the bytes of a Shift-JIS file as from
+// the text of a UTF-16 one; a map without a date column has nothing to show.
+TEST_F(ReportRunTest, TheAccountShowsWhatAnUnreadableDateHeld) {
+    const std::u16string longText(100, u'未');
+    const std::vector<std::u16string> lines = {tagged(u"1", u"c1").csv(),
+                                               tagged(u"2", u"", u"2011/13/01").csv(),
+                                               tagged(u"3", u"", u"").csv(),
+                                               tagged(u"4", u"", u"平成23年	4月").csv(),
+                                               tagged(u"5", u"", longText).csv(),
+                                               tagged(u"6", u"", u"２０１１／１３／１").csv(),
+                                               tagged(u"7", u"c7", u"2011-04-30").csv()};
+    const std::string listed =
+        "  除外：手術日を読めない行 5行\r\n"
+        "    2行目　患者番号 2　手術日「2011/13/01」\r\n"
+        "    3行目　患者番号 3　手術日は空欄\r\n"
+        "    4行目　患者番号 4　手術日「平成23年 4月」\r\n"
+        "    5行目　患者番号 5　手術日「" +
+        utf8(longText.substr(0, 64)) +
+        "…」\r\n"
+        "    6行目　患者番号 6　手術日「２０１１／１３／１」\r\n"
+        "2011年の症例：2件\r\n";
+    for (const DataEncoding encoding : {DataEncoding::cp932, DataEncoding::utf16le}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        settings.dataEncoding = encoding;
+        writeBytes(casesPath(), encoding == DataEncoding::cp932 ? cp932File(lines) : utf16File(lines));
+        ASSERT_EQ(run(), ReportOutcome::written);
+        EXPECT_NE(ui.account.find(listed), std::string::npos) << ui.account;
+    }
+
+    settings.dataEncoding = DataEncoding::cp932;
+    writeCases({u"1,2011/04/01", u"2,2011/13/01"});
+    settings.patientColumns.columnItems = {0};  // the patient number alone
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(ui.account.find("    1行目　患者番号 1\r\n    2行目　患者番号 2\r\n"), std::string::npos) << ui.account;
+}
+
+// The format links an incident to the first free case of its patient
+// number. When other cases of the year hold that number too, the account
+// and the question before the save name the number, the case line that
+// took the incident and the other lines, which the user may have meant.
+TEST_F(ReportRunTest, AnIncidentOfAPatientWithSeveralCasesIsNamedWithItsLines) {
+    writeCases({u"患者番号,手術日", tagged(u"1", u"c1").csv(), tagged(u"3", u"op a").csv(), tagged(u"2", u"c2").csv(),
+                tagged(u"3", u"op b").csv(), tagged(u"3", u"op c", u"2010/05/05").csv()});
+    writeIncidents({u"対応患者番号,偶発症種類１", incidentFileLine(u"3", noted(u"i3"))});
+    const std::string named =
+        "患者番号 3　偶発症ファイル 2行目 → 患者リストファイル 3行目に記入（同じ患者番号の行：5行目）\r\n";
+    ui.goOn = false;
+    EXPECT_EQ(run(), ReportOutcome::declined);
+    EXPECT_FALSE(fs::exists(outPath()));
+    ASSERT_EQ(ui.seen.size(), 3u);
+    EXPECT_EQ(ui.seen[2],
+              (Seen{Seen::question,
+                    "同じ患者番号の症例が複数あるため、次の偶発症は患者リストファイルで先にある症例に記入しま"
+                    "した。別の手術の偶発症であれば、患者リストファイルでその手術の行を先にしてください。\r\n"
+                    "・" +
+                        named + "行番号と患者番号は読み込みの記録にあります。\r\n"}));
+    EXPECT_NE(ui.account.find("  同じ患者番号の症例が複数ある偶発症 1件（患者リストファイルで先の症例に記入）\r\n    " +
+                              named),
+              std::string::npos)
+        << ui.account;
+
+    ui.goOn = true;
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), (std::vector<std::string>{"op a+i3", "c1", "c2", "op b"}));
+
+    // Eight cases of one number and two incidents: each takes the next case,
+    // and each names the other seven, the first five of them.
+    std::vector<std::u16string> cases;
+    for (int k = 1; k <= 8; ++k) cases.push_back(tagged(u"5", u"op").csv());
+    writeCases(cases);
+    writeIncidents({incidentFileLine(u"5", noted(u"i1")), incidentFileLine(u"5", noted(u"i2"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(ui.account.find("    患者番号 5　偶発症ファイル 1行目 → 患者リストファイル 1行目に記入"
+                              "（同じ患者番号の行：2行目、3行目、4行目、5行目、6行目 ほか 2行）\r\n"
+                              "    患者番号 5　偶発症ファイル 2行目 → 患者リストファイル 2行目に記入"
+                              "（同じ患者番号の行：1行目、3行目、4行目、5行目、6行目 ほか 2行）\r\n"),
+              std::string::npos)
+        << ui.account;
+
+    // One case a number: nothing to name, nothing to ask.
+    writeCases({tagged(u"1", u"c1").csv(), tagged(u"2", u"c2").csv()});
+    writeIncidents({incidentFileLine(u"2", noted(u"i2"))});
+    ui.seen.clear();
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(std::count_if(ui.seen.begin(), ui.seen.end(), [](const Seen& s) { return s.kind == Seen::question; }), 0);
+    EXPECT_EQ(ui.account.find("同じ患者番号の症例が複数"), std::string::npos);
 }
 
 // In the case file's own columns, the incidents of left-out lines are
@@ -894,6 +983,71 @@ TEST_F(ReportRunTest, AYearWithoutCasesAsksAndNamesTheLikelyCause) {
     ui.goOn = true;
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_TRUE(caseLines().empty());
+}
+
+// An incident file that yields no incident, or whose incidents mostly hold
+// no patient number or no code, or whose bytes show it is read the wrong
+// way, makes the run ask before the save, naming the causes found in the
+// incident file itself; the report is written only when the user goes on.
+TEST_F(ReportRunTest, AnIncidentFileReadTheWrongWayAsksBeforeTheSave) {
+    writeCases({tagged(u"1", u"c1").csv(), tagged(u"2", u"c2").csv()});
+    const std::u16string header = u"対応患者番号,偶発症種類１";
+    const std::vector<std::u16string> incidents = {header, incidentFileLine(u"1", noted(u"i1")),
+                                                   incidentFileLine(u"2", noted(u"i2"))};
+    std::vector<std::u16string> tabbed = incidents;  // a spreadsheet's 「Unicode テキスト」
+    for (std::u16string& line : tabbed) std::replace(line.begin(), line.end(), u',', u'\t');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string told;  // the first item of the question that names the file
+        std::string cause;
+    } cases[] = {
+        {"UTF-16 with TABs and without a mark read as SJIS with commas", utf16File(tabbed).substr(2),
+         "・偶発症ファイルの偶発症 3件のうち 3件は、患者番号か偶発症の項目を読めません\r\n",
+         "  考えられる原因：\r\n  ・ファイルはUnicode（UTF-16）のようですが、設定の文字コードは「SJIS」です。\r\n"},
+        {"an empty file", "", "・偶発症ファイルから偶発症を1件も読み込めませんでした（ファイルは 0行）\r\n",
+         "  ・ファイルが空です。偶発症ファイルの選択を確かめてください。\r\n"
+         "  偶発症が本当に1件もない年なら、このままで構いません。\r\n"},
+        {"the item names alone", cp932File({header}),
+         "・偶発症ファイルから偶発症を1件も読み込めませんでした（ファイルは 1行）\r\n",
+         "  原因はファイルからは分かりませんでした。\r\n"},
+        {"the patient number in another column",
+         cp932File({header, noted(u"i1").csv() + u",1", noted(u"i2").csv() + u",2"}),
+         "・偶発症ファイルの偶発症 2件のうち 2件は、患者番号か偶発症の項目を読めません\r\n",
+         "  ・どの行の患者番号も読めません。設定の「偶発症データ順」で「対応患者番号」の列を確かめてください。\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.useIncidentFile = 1;
+        writeBytes(incidentsPath(), c.bytes);
+        ui.seen.clear();
+        ui.goOn = false;
+        EXPECT_EQ(run(), ReportOutcome::declined);
+        EXPECT_FALSE(fs::exists(outPath()));
+        ASSERT_EQ(ui.seen.size(), 3u);
+        ASSERT_EQ(ui.seen[2].kind, Seen::question);
+        const std::string& question = ui.seen[2].text;
+        EXPECT_TRUE(question.starts_with("次のデータは報告に入りません。\r\n")) << question;
+        const std::size_t told = question.find(c.told);
+        ASSERT_NE(told, std::string::npos) << question;
+        EXPECT_NE(question.find(c.cause, told), std::string::npos) << question;
+        EXPECT_TRUE(question.ends_with("行番号と患者番号は読み込みの記録にあります。\r\n")) << question;
+    }
+    ui.goOn = true;
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(ui.account.find("偶発症：2件を読み込み、0件を報告に記入しました\r\n"), std::string::npos) << ui.account;
+
+    // A good file asks nothing; its few unreadable incidents are counted.
+    writeIncidents({header, incidentFileLine(u"1", noted(u"i1")), incidentFileLine(u"2", noted(u"i2")),
+                    incidentFileLine(u"", noted(u"no number"))});
+    ui.seen.clear();
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(std::count_if(ui.seen.begin(), ui.seen.end(), [](const Seen& s) { return s.kind == Seen::question; }), 1)
+        << "the incident of no case is asked about, the file is not";
+    EXPECT_EQ(ui.seen[2].text.find("偶発症ファイルの偶発症"), std::string::npos) << ui.seen[2].text;
+    EXPECT_NE(ui.account.find("  患者番号か偶発症の項目を読めない偶発症 1件（偶発症ファイルの 3件のうち）\r\n"),
+              std::string::npos)
+        << ui.account;
 }
 
 // Each failing item of a faulty row with its line and the value found, and
@@ -1002,11 +1156,23 @@ TEST_F(ReportRunTest, LineNumbersCountFromTheStartOfTheFileAcrossPieces) {
     writeCases(lines);
     ASSERT_EQ(run(), ReportOutcome::written);
     EXPECT_NE(ui.account.find("  除外：手術日を読めない行 1行\r\n    " + std::to_string(undatedLine) +
-                              "行目　患者番号 77777\r\n"),
+                              "行目　患者番号 77777　手術日「2011/99/31」\r\n"),
               std::string::npos)
         << ui.account.substr(0, 400);
     EXPECT_NE(ui.account.find("患者リストファイル：" + std::to_string(lines.size()) + "行を読み込みました"),
               std::string::npos);
+
+    // A patient number of the first piece and of the last: the incident's
+    // case lines are counted from the start of the file too.
+    lines[faultyLine - 1] = tagged(u"1", u"f").csv();
+    writeCases(lines);
+    writeIncidents({incidentFileLine(u"1", noted(u"i1"))});
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_NE(
+        ui.account.find("    患者番号 1　偶発症ファイル 1行目 → 患者リストファイル 1行目に記入（同じ患者番号の行：" +
+                        std::to_string(faultyLine) + "行目）\r\n"),
+        std::string::npos)
+        << ui.account.substr(0, 800);
 }
 
 }  // namespace

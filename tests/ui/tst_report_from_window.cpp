@@ -329,7 +329,7 @@ void ReportFromWindowTest::leftOutDataLetsTheUserGoBackBeforeTheSave() {
     QCOMPARE(ready.kinds(), goOn ? (QList<Kind>{Kind::report, Kind::question, Kind::saveFile})
                                  : (QList<Kind>{Kind::report, Kind::question}));
     QVERIFY(ready.dialogs.calls[0].account.contains(
-        QStringLiteral("  除外：手術日を読めない行 1行\r\n    2行目　患者番号 13\r\n")));
+        QStringLiteral("  除外：手術日を読めない行 1行\r\n    2行目　患者番号 13　手術日「2011/13/01」\r\n")));
     QCOMPARE(ready.dialogs.calls[1].text,
              QStringLiteral("次のデータは報告に入りません。\r\n・手術日を読めない行：1行\r\n"
                             "行番号と患者番号は読み込みの記録にあります。\r\n"));

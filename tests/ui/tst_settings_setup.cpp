@@ -100,6 +100,7 @@ private slots:
     void startAtOpensTheTableAtTheRowSpellingTheValue();
     void theFileStandsBesideTheColumnMap();
     void theFileIsShownInTheFormItsOwnBytesShow();
+    void theColumnViewFollowsTheWayOfReadingAtOnce();
     void headerProposesTheColumnOrderAppliedOnlyOnYes();
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
@@ -276,6 +277,36 @@ void SettingsSetupTest::theFileIsShownInTheFormItsOwnBytesShow() {
         QStringLiteral("患者リストファイルを開くことができませんでした: %1（UTF-16 BE（ビッグエンディアン）のファイルは"
                        "読めません。Shift-JIS、UTF-8 または UTF-16 LE で保存し直してください）")
             .arg(e.file("big-endian.txt")));
+}
+
+// A UTF-16 file without a mark, its columns split at ";", under 「SJIS」 and
+// ",": the view shows what that reading makes of the file, and follows the
+// user's choice of the encoding, then of the delimiter, as it is made.
+void SettingsSetupTest::theColumnViewFollowsTheWayOfReadingAtOnce() {
+    Editor e;
+    QByteArray utf16;  // without a mark, so that the settings decide
+    for (const char16_t unit : QStringLiteral("番号;日付\r\n7;2025/4/1\r\n").toStdU16String())
+        utf16.append(static_cast<char>(unit & 0xFF)).append(static_cast<char>(unit >> 8));
+    writeBytes(e.file("cases.txt"), utf16);
+    e.settings.patientFilePath = e.file("cases.txt").toStdU16String();
+    e.open();
+    e.chooseItem(kPatientOrder);
+    QVERIFY(e.cell(0, 2) != QStringLiteral("番号;日付"));
+
+    auto& encoding = control<QComboBox>(*e.editor, "dataEncoding");
+    encoding.setFocus();
+    QTest::keyClick(&encoding, Qt::Key_Down);  // 「SJIS」 to 「Unicode」
+    QCOMPARE(encoding.currentText(), QStringLiteral("Unicode"));
+    QCOMPARE(e.cell(0, 2), QStringLiteral("番号;日付"));  // one column: neither "," nor a TAB
+    QCOMPARE(e.cell(0, 3), QStringLiteral("7;2025/4/1"));
+
+    auto& delimiter = control<QComboBox>(*e.editor, "delimiter");
+    delimiter.setFocus();
+    delimiter.lineEdit()->selectAll();
+    QTest::keyClicks(delimiter.lineEdit(), QStringLiteral(";"));  // a delimiter typed
+    QCOMPARE(e.column(2).mid(0, 2), (QStringList{QStringLiteral("番号"), QStringLiteral("日付")}));
+    QCOMPARE(e.column(3).mid(0, 2), (QStringList{"7", "2025/4/1"}));
+    QCOMPARE(e.editor->options().delimiter, u",");  // shown, but not taken until a command
 }
 
 void SettingsSetupTest::headerProposesTheColumnOrderAppliedOnlyOnYes() {
