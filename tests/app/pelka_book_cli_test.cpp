@@ -469,51 +469,60 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
 #endif
 }
 
-// A reader that stops early (a pipe into head) makes the write fail: a
-// message and exit 1, not a death by signal.
+// A reader that stops early (a pipe into head) or a full disk makes the
+// write fail, for the report on standard output and for the census alike: a
+// message and exit 1, not a death by signal nor a list cut off without a word.
 TEST_F(CliTest, AReaderThatStopsEarlyEndsTheRunWithAMessage) {
-#ifdef _WIN32
-    const std::optional<int> status = test_support::runProgram(
-        {PELKA_CLI_PATH,
-         withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", "-"}),
-         {},
-         folder.path() / "stderr",
-         L"LOCALAPPDATA",
-         folder.path() / "data"});
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 1);
-    EXPECT_NE(readBytes(folder.path() / "stderr").find("標準出力に書き込めません"), std::string::npos)
-        << readBytes(folder.path() / "stderr");
-#else
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::close(ends[0]);  // nobody will read
     const std::string cases = example("cases_2025.csv");
-    const std::string errFile = (folder.path() / "stderr").string();
-    const std::string dataHome = (folder.path() / "data").string();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
-        ::dup2(ends[1], STDOUT_FILENO);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, STDERR_FILENO);
-        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        std::vector<std::string> args =
-            withHospital({PELKA_CLI_PATH, "--year", "2025", "--patient-file", cases, "--out", "-"});
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(PELKA_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    ::close(ends[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(readBytes(errFile).find("標準出力に書き込めません"), std::string::npos) << readBytes(errFile);
+    const std::vector<std::vector<std::string>> commands = {
+        withHospital({"--year", "2025", "--patient-file", cases, "--out", "-"}),
+        {"--census", "--year", "2025", "--patient-file", cases},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+#ifdef _WIN32
+        const std::optional<int> status = test_support::runProgram(
+            {PELKA_CLI_PATH, command, {}, folder.path() / "stderr", L"LOCALAPPDATA", folder.path() / "data"});
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 1);
+        EXPECT_NE(readBytes(folder.path() / "stderr").find("標準出力に書き込めません"), std::string::npos)
+            << readBytes(folder.path() / "stderr");
+#else
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ::close(ends[0]);  // nobody will read
+        const int full = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        for (const int out : {ends[1], full}) {
+            SCOPED_TRACE(out == full ? "/dev/full" : "a closed pipe");
+            const std::string errFile = (folder.path() / "stderr").string();
+            const std::string dataHome = (folder.path() / "data").string();
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
+                ::dup2(out, STDOUT_FILENO);
+                const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(err, STDERR_FILENO);
+                ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+                std::vector<std::string> args = {PELKA_CLI_PATH};
+                args.insert(args.end(), command.begin(), command.end());
+                std::vector<char*> argv;
+                for (std::string& arg : args) argv.push_back(arg.data());
+                argv.push_back(nullptr);
+                ::execv(PELKA_CLI_PATH, argv.data());
+                ::_exit(127);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_NE(readBytes(errFile).find("標準出力に書き込めません"), std::string::npos) << readBytes(errFile);
+        }
+        ::close(ends[1]);
+        ::close(full);
 #endif
+    }
 }
 
 // A FIFO where a settings file is expected is refused at once, never waited on.
