@@ -40,4 +40,9 @@ std::string incidentLineFieldsFault(const ColumnMap& incidentColumns) {
            " 列を超えています";
 }
 
+std::string lineFieldsFault(const ColumnMap& patientColumns, const ColumnMap& incidentColumns) {
+    std::string fault = caseLineFieldsFault(patientColumns, incidentColumns);
+    return fault.empty() ? incidentLineFieldsFault(incidentColumns) : fault;
+}
+
 }  // namespace pelka

@@ -35,5 +35,7 @@ std::uint64_t singleFileCaseLineFields(const ColumnMap& patientColumns, const Co
 // mode can be changed in the window without touching the maps.
 std::string caseLineFieldsFault(const ColumnMap& patientColumns, const ColumnMap& incidentColumns);
 std::string incidentLineFieldsFault(const ColumnMap& incidentColumns);
+// The first of the two: what an editor that changes a map asks.
+std::string lineFieldsFault(const ColumnMap& patientColumns, const ColumnMap& incidentColumns);
 
 }  // namespace pelka
