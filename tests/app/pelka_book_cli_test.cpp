@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -580,6 +581,47 @@ TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
     EXPECT_EQ(tooLarge.exitCode, 1);
     EXPECT_NE(tooLarge.err.find("メモリが足りない"), std::string::npos) << tooLarge.err;
     EXPECT_FALSE(fs::exists(folder.path() / "none.txt"));
+#endif
+}
+
+// Room is made as rows and lines come, never by the file's size: a file of
+// 400 MB whose cases of the year need a few hundred kilobytes (the year's
+// cases at the top, then long lines of another year) once asked for about
+// half its size for the report's lines, or with a separate incident file
+// for room for millions of rows judged from the first lines, and failed
+// under an address-space limit of 200 MB in both.
+TEST_F(CliTest, RoomGrowsWithTheRowsReadNotWithTheFileSize) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the address-space limit is set with ulimit";
+#else
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit stops a program built with AddressSanitizer at its start";
+#endif
+    const std::string sample = readBytes(example("cases_2025.csv"));
+    const std::size_t header = sample.find("\r\n") + 2;
+    std::string bytes = sample.substr(0, header);
+    for (int k = 0; k < 40; ++k) bytes += sample.substr(header);  // 2,000 cases of 2025
+    std::string otherYear;
+    for (int k = 0; k < 1000; ++k) otherYear += "9,2010/4/1," + std::string(1000, 'a') + "\r\n";
+    const fs::path cases = folder.path() / "mostly other years.csv";
+    {
+        std::ofstream out(cases, std::ios::binary);
+        out << bytes;
+        for (int k = 0; k < 400; ++k) out << otherYear;
+        ASSERT_TRUE(out.good());
+    }
+    for (const char* incidents : {"", "incidents_2025.csv"}) {
+        SCOPED_TRACE(*incidents ? "a separate incident file" : "incidents in the case file");
+        std::vector<std::string> args = {"--year", "2025", "--patient-file", cases.string(), "--out", out().string()};
+        if (*incidents)
+            args.insert(args.end(), {"--incident-file", example(incidents)});
+        else
+            args.push_back("--single-file");
+        const CliResult r = run(withHospital(args), "ulimit -v 200000; ");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string report = readBytes(out());
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3 + 2000) << r.err;
+    }
 #endif
 }
 
