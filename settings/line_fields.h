@@ -4,8 +4,8 @@
 // is bounded on its own, but in a case line that holds the incidents every
 // entry of the incident block takes the incident map's columns, so the two
 // maps' lengths multiply: 255 block entries over 255 incident entries make a
-// line of 64,770 fields, which every short line is filled up to. A real case
-// line has some fifty.
+// line of 64,770 fields, up to which a short line is filled when an item
+// stands behind the blocks. A real case line has some fifty.
 
 #include <cstddef>
 #include <cstdint>
