@@ -78,7 +78,8 @@ constexpr std::string_view kUsage =
     "The run's account (lines read, left out and written) goes to standard error.\n"
     "Exit status: 0 report written, 1 ended without writing (reason on standard\n"
     "error), 2 usage error or unreadable settings. With --census: 0 listed, 1 a data\n"
-    "file cannot be read, 2 usage error or unreadable settings.\n";
+    "file cannot be read or the list cannot be written, 2 usage error or\n"
+    "unreadable settings.\n";
 
 // The hospital values the command line may set, by option.
 struct HospitalOption {
@@ -325,8 +326,13 @@ int runCensus(const Options& options) {
         std::fprintf(stderr, "%s\n", result.message.c_str());
         return kExitNotWritten;
     }
+    // As with "--out -": a full disk or a reader that stops early is a
+    // failure with its reason, not a list that silently broke off.
     const std::string lines = censusLines(result.census, settings);
-    std::fwrite(lines.data(), 1, lines.size(), stdout);
+    if (const fileio::WriteResult written = fileio::writeToStandardOutput(lines); !written.ok()) {
+        std::fprintf(stderr, "%s\n", written.message.c_str());
+        return kExitNotWritten;
+    }
     return kExitWritten;
 }
 

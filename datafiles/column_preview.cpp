@@ -7,6 +7,7 @@
 #include "fileio/file_io.h"
 #include "fileio/input_file.h"
 #include "settings/catalogue.h"
+#include "settings/line_fields.h"
 #include "text/shown_value.h"
 
 namespace pelka {
@@ -26,12 +27,7 @@ const ColumnMap& mapOf(const SurveySettings& settings, ColumnMapKind kind) {
 
 bool singleFile(const SurveySettings& settings) { return settings.useIncidentFile == 0; }
 
-// The incident block of a case line takes one column less than the incident
-// map has entries: its linked patient number has no column.
-std::size_t blockColumns(const SurveySettings& settings) {
-    const std::size_t entries = settings.incidentColumns.columnItems.size();
-    return entries > 1 ? entries - 1 : 0;
-}
+std::size_t blockColumns(const SurveySettings& settings) { return incidentBlockFields(settings.incidentColumns); }
 
 bool isItem(std::int32_t id, std::int32_t count) { return id >= 0 && id < count; }
 

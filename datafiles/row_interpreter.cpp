@@ -12,6 +12,7 @@
 #include "datafiles/lookups.h"
 #include "datafiles/operation_date.h"
 #include "settings/catalogue.h"
+#include "settings/line_fields.h"
 #include "text/cp932.h"
 #include "text/cp932_bytes.h"
 #include "text/free_text.h"
@@ -177,7 +178,7 @@ struct RowInterpreter::Impl {
     // line use: the splitter stops there.
     void findFixedFields() {
         const std::size_t incidentEntries = settings.incidentColumns.columnItems.size();
-        blockCount = incidentEntries > 1 ? incidentEntries - 1 : 0;
+        blockCount = incidentBlockFields(settings.incidentColumns);
         std::size_t p = 0;
         for (const std::int32_t id : settings.patientColumns.columnItems) {
             const PatientItem* item = itemFor(kPatientItems, id);

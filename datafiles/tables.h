@@ -136,10 +136,7 @@ public:
 
 private:
     void reallocate(std::size_t rows) {
-        T* fresh = fileio::LargeArrayAllocator<T>().allocate(rows);
-        if (size_ != 0) std::copy_n(data_, size_, fresh);
-        release();
-        data_ = fresh;
+        data_ = fileio::LargeArrayAllocator<T>().grow(data_, capacity_, size_, rows);
         capacity_ = rows;
     }
     void release() noexcept {

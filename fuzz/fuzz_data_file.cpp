@@ -11,7 +11,10 @@
 // Column maps: a count byte, then one byte per entry; each entry is an item id
 // from -1 up to one past the last item, so skipped columns and ids that mean
 // nothing both occur. The delimiter: a byte choosing empty, ",", one or two
-// units from the input.
+// units from the input. Maps of up to 255 entries each can make a case line
+// of some 65,000 fields, past what a settings file may make the reading
+// take (settings/line_fields.h): such maps are refused, as a loaded file
+// holding them would be, and the reading is held to the bound below them.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +34,7 @@
 #include "datafiles/row_interpreter.h"
 #include "datafiles/tables.h"
 #include "settings/catalogue.h"
+#include "settings/line_fields.h"
 #include "settings/survey_settings.h"
 
 namespace {
@@ -200,6 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readColumnMap(in, patient_item::count, settings.patientColumns.columnItems);
         readColumnMap(in, incident_item::count, settings.incidentColumns.columnItems);
         settings.delimiter = readDelimiter(in);
+        const ColumnMap& patient = settings.patientColumns;
+        const ColumnMap& incident = settings.incidentColumns;
+        if (!caseLineFieldsFault(patient, incident).empty() || !incidentLineFieldsFault(incident).empty()) return 0;
     }
     const std::string_view file = in.rest();
     const std::size_t smallBlock = 1 + ((flags >> 3) & 7);
@@ -230,8 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // each entry of a column map can add an error mark of at most 12 units to
     // a row, so a map's length counts once per line. The eight free texts of
     // a line's records hold parts of it, two bytes per input byte at most. The
-    // fields of a line are views in one reused list. The fixed part is the
-    // interpreter's indexes of the code tables.
+    // fields of a line are views in one reused list, and a short line is
+    // filled up to the fields the steps read in another, each of at most
+    // kMostLineFields views. The fixed part is the interpreter's indexes of
+    // the code tables, with room for those lists.
     PatientTable cases;
     IncidentTable incidents;
     IncidentTable separateIncidents;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "allocation_bound.h"
+#include "settings/line_fields.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
 
@@ -52,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pelka::fuzz::requireBound("parseSettings", peak, size, 48, 256 * 1024);
 
     const pelka::SettingsSalvage salvage = pelka::salvageSettings(bytes);
+    // No settings in use, read whole or salvaged, make a line longer than
+    // the reading takes.
+    for (const SurveySettings* s : {static_cast<const SurveySettings*>(&parsed), &salvage.settings}) {
+        if (!pelka::caseLineFieldsFault(s->patientColumns, s->incidentColumns).empty() ||
+            !pelka::incidentLineFieldsFault(s->incidentColumns).empty())
+            fail("settings whose column maps make a line too long");
+    }
     if (!read.ok()) {
         if (read.message.empty()) fail("a refused file gave no reason");
         if (!(parsed == untouched())) fail("a refused file changed the settings:", read.message);

@@ -1,6 +1,7 @@
 #pragma once
 // The seven counts of the hospital information must each hold a number as
-// the report reads it: digits with at most one point. An empty field, a unit
+// the report reads it: digits with at most one point, no more than the
+// report's field holds. An empty field, a unit
 // ("6人") or a full-width digit left unconverted would go into the report as
 // typed and count 0 in the staff sums.
 
@@ -16,7 +17,9 @@ namespace pelka {
 bool isCountText(std::u16string_view text);
 
 // The label of the first count field, in the window's order, that is no
-// count; nullopt when all are.
+// count or a larger one than its field of the report holds (nine digits
+// before the point, four for the staff counts, leading zeros aside);
+// nullopt when all are counts within their bounds.
 std::optional<std::u16string_view> firstFaultyCount(const HospitalInfo& hospital);
 
 // The message that ends a run over such a field.

@@ -87,54 +87,18 @@ struct ReadData {
     std::string caseHead;                      // the case file's first bytes, which decided its form
 };
 
-// Room for as many case rows as `bytes` of the file may hold, judged from
-// the rows kept among the lines read so far. Columns that grow by doubling
-// instead would be copied through fresh pages again and again; room reserved
-// beyond the rows read is never touched and so costs no memory. Judging by
-// rows kept, not lines read, keeps blank lines or other years at the top of
-// a file from asking for room for millions of rows that never come.
-class CaseRowReservation {
-public:
-    CaseRowReservation(std::uintmax_t bytes, FileEncoding encoding)
-        : bytesPerUnit_(encoding == FileEncoding::utf16le
-                            ? 2
-                            : 1),  // CP932 and UTF-8 take one or more bytes a unit: 1 gives the most rows
-          bytes_(bytes) {}
-
-    void sample(std::size_t lineUnits, PatientTable& cases) {
-        if (reserved_) return;
-        units_ += lineUnits + 2;  // with its line end
-        if (++lines_ % kSampleLines != 0 || cases.rowCount() == 0) return;
-        const std::uintmax_t bytesRead = units_ * bytesPerUnit_;
-        const std::uintmax_t rows = cases.rowCount() * (bytes_ / bytesRead + 1);
-        cases.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(rows + rows / 8, kMostRows)));
-        reserved_ = true;
-    }
-
-private:
-    static constexpr std::uintmax_t kSampleLines = 1024;
-    static constexpr std::uintmax_t kMostRows = std::uintmax_t{1} << 28;
-
-    std::uintmax_t bytesPerUnit_;
-    std::uintmax_t bytes_;
-    std::uintmax_t lines_ = 0;
-    std::uintmax_t units_ = 0;
-    bool reserved_ = false;
-};
-
 // The case file is read in pieces on as many threads as the process may use
 // (a few at most); each piece has an interpreter and tables of its own. A
 // single file's piece writes its rows' case lines a batch at a time as it
 // reads them (`codes` given), so its tables never hold more than a batch;
 // with a separate incident file the rows wait in the tables for the
-// incidents.
+// incidents. Tables and lines grow by doubling as rows come, never by the
+// file's size: a file's rows may need a small part of it (most lines of
+// other years, long texts not reported), and large arrays grow by moving
+// their pages, not copying them (fileio/large_arrays.h).
 struct CasePiece {
-    CasePiece(const SurveySettings& settings, const FileForm& form, std::uintmax_t bytes, const ReportCodes* codes)
-        : interpreter(settings, form.delimiter),
-          reservation(bytes, form.encoding),
-          codes(codes),
-          written(codes != nullptr ? static_cast<std::size_t>(bytes / 2) : 0),
-          leftOut(settings.useIncidentFile != 0) {
+    CasePiece(const SurveySettings& settings, const FileForm& form, const ReportCodes* codes)
+        : interpreter(settings, form.delimiter), codes(codes), leftOut(settings.useIncidentFile != 0) {
         interpreter.collectFoundValues(&found);
         interpreter.collectUndatedDates(leftOut.undatedDates(), kListedEntries);
     }
@@ -144,7 +108,6 @@ struct CasePiece {
     template <typename Line>
     void read(std::int32_t year, Line line, bool firstOfFile) {
         lastLineEmpty = line.empty();
-        if (codes == nullptr) reservation.sample(line.size(), cases);
         readLine(year, line, firstOfFile);
         if (codes != nullptr && cases.rowCount() == kBatchRows) writeBatch();
     }
@@ -224,7 +187,6 @@ struct CasePiece {
     std::array<LineVerdict, kBatchRows> verdicts;
 
     RowInterpreter interpreter;
-    CaseRowReservation reservation;
     const ReportCodes* codes;
     CaseLines written;
     PatientTable cases;
@@ -260,15 +222,9 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
         data.account.caseFileForm.emplace(decideFileForm(data.caseHead, settings.dataEncoding, settings.delimiter));
     if (decided.refused()) return {LineReadStatus::readError, decided.refusal};
     const FileForm& form = decided.form;
-    std::error_code error;
-    const std::uintmax_t fileBytes = std::filesystem::file_size(path, error);
     const std::size_t count = casePieceCount();
     std::vector<std::unique_ptr<CasePiece>> pieces;
-    for (std::size_t k = 0; k < count; ++k) {
-        // The first piece takes in the others' rows at the end: room for all.
-        const std::uintmax_t bytes = error ? 0 : k == 0 ? fileBytes : fileBytes / count;
-        pieces.push_back(std::make_unique<CasePiece>(settings, form, bytes, codes));
-    }
+    for (std::size_t k = 0; k < count; ++k) pieces.push_back(std::make_unique<CasePiece>(settings, form, codes));
     const auto onLine = [&](std::size_t k, std::u16string_view line) {
         CasePiece& piece = *pieces[k];
         piece.read(year, line, k == 0 && piece.lines == 0);

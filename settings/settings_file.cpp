@@ -10,6 +10,7 @@
 
 #include "fileio/file_io.h"
 #include "fileio/local_data_folder.h"
+#include "settings/line_fields.h"
 #include "settings/report_texts.h"
 #include "text/cp932.h"
 
@@ -97,6 +98,9 @@ void visitRecord(Settings& s, Visitor& v) {
     v.intList(Field{21, "患者データ順"}, s.patientColumns.columnItems);
     v.textList(Field{22, "偶発症データ順", "の項目名", ReportTextUse::itemName}, s.incidentColumns.itemNames);
     v.intList(Field{23, "偶発症データ順"}, s.incidentColumns.columnItems);
+    // Each list is bounded by itself; the lines the two maps make together
+    // are bounded here, once both are read.
+    v.lineFields(Field{21, "患者データ順"}, Field{23, "偶発症データ順"}, s.patientColumns, s.incidentColumns);
     int number = 24;
     for (const FileTable& t : kFileTableOrder) {
         const ReportTextUse use = t.id == CodeTableId::asaPs ? ReportTextUse::wholeLabel : ReportTextUse::label;
@@ -134,6 +138,8 @@ public:
     void int32(const Field&, std::int32_t value) { putLe(static_cast<std::uint32_t>(value)); }
     void int32(const Field& f, DataEncoding value) { int32(f, static_cast<std::int32_t>(value)); }
     void text(const Field&, std::u16string_view value) { putText(value); }
+
+    void lineFields(const Field&, const Field&, const ColumnMap&, const ColumnMap&) {}
 
     void textList(const Field&, const std::vector<std::u16string>& list) {
         putCount(list.size());
@@ -190,10 +196,11 @@ private:
 
 // Reads field by field into a record, each field replaced only when it was
 // read whole; after the first fault every further call does nothing, so the
-// walk simply runs out and the fault is reported.
+// walk simply runs out and the fault is reported. Fields from `stopAt` on
+// are not read at all.
 class RecordReader {
 public:
-    explicit RecordReader(std::string_view bytes) : bytes_(bytes) {}
+    explicit RecordReader(std::string_view bytes, int stopAt = kFieldCount + 1) : bytes_(bytes), stopAt_(stopAt) {}
 
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
@@ -210,7 +217,7 @@ public:
     }
 
     void int32(const Field& f, std::int32_t& value) {
-        if (failed()) return;
+        if (!begin(f)) return;
         const std::size_t start = pos_;
         std::uint32_t raw = 0;
         if (!readLe(raw)) return fail(f, kNoEntry, start, "ファイルが数値の途中で終わっています");
@@ -225,12 +232,12 @@ public:
     }
 
     void text(const Field& f, std::u16string& value) {
-        if (failed()) return;
+        if (!begin(f)) return;
         readText(f, kNoEntry, value);
     }
 
     void textList(const Field& f, std::vector<std::u16string>& list) {
-        if (failed()) return;
+        if (!begin(f)) return;
         const std::size_t start = pos_;
         std::uint32_t count = 0;
         if (!readCount(count)) return fail(f, kNoEntry, start, "ファイルが件数の途中で終わっています");
@@ -247,7 +254,7 @@ public:
     }
 
     void intList(const Field& f, std::vector<std::int32_t>& list) {
-        if (failed()) return;
+        if (!begin(f)) return;
         const std::size_t start = pos_;
         std::uint32_t count = 0;
         if (!readCount(count)) return fail(f, kNoEntry, start, "ファイルが件数の途中で終わっています");
@@ -261,6 +268,18 @@ public:
         }
     }
 
+    // The maps as read so far (those not read are what the record held),
+    // judged together; a fault is the case map's when the case line is too
+    // long, else the incident map's.
+    void lineFields(const Field& caseMap, const Field& incidentMap, const ColumnMap& patientColumns,
+                    const ColumnMap& incidentColumns) {
+        if (failed()) return;
+        if (const std::string fault = caseLineFieldsFault(patientColumns, incidentColumns); !fault.empty())
+            return fail(caseMap, kNoEntry, fieldStart_[caseMap.number], fault);
+        if (const std::string fault = incidentLineFieldsFault(incidentColumns); !fault.empty())
+            return fail(incidentMap, kNoEntry, fieldStart_[incidentMap.number], fault);
+    }
+
 private:
     struct TextForm {
         bool wide = false;
@@ -268,6 +287,13 @@ private:
     };
 
     std::size_t remaining() const { return bytes_.size() - pos_; }
+
+    // Whether field `f` is to be read; notes where it starts.
+    bool begin(const Field& f) {
+        if (failed() || f.number >= stopAt_) return false;
+        fieldStart_[static_cast<std::size_t>(f.number)] = pos_;
+        return true;
+    }
 
     template <class T>
     bool readLe(T& value) {
@@ -403,7 +429,9 @@ private:
     }
 
     std::string_view bytes_;
+    int stopAt_;
     std::size_t pos_ = 0;
+    std::array<std::size_t, kFieldCount + 1> fieldStart_{};
     std::string error_;
     int faultyField_ = 0;
     std::optional<text::Cp932Decoder> decoder_;
@@ -467,12 +495,26 @@ fileio::Outcome<SettingsFileStatus> parseSettings(std::string_view bytes, Survey
     return {};
 }
 
+// The fields before the fault over the defaults. A fault found only once a
+// later field is read (the two column maps, judged together) must not keep
+// the earlier field as read, so the fields are read again up to the fault;
+// and as the maps are judged again, the case map read with the built-in
+// incident map, the salvage may fall back to an earlier field.
 SettingsSalvage salvageSettings(std::string_view bytes) {
     SettingsSalvage salvage;
-    salvage.settings.resetToDefaults();
-    RecordReader reader(bytes);
-    visitRecord(salvage.settings, reader);
-    salvage.faultyField = reader.faultyField();
+    SurveySettings scratch;
+    RecordReader finder(bytes);
+    visitRecord(scratch, finder);
+    int stopAt = finder.failed() ? finder.faultyField() : kFieldCount + 1;
+    for (;;) {
+        salvage.settings = SurveySettings{};
+        salvage.settings.resetToDefaults();
+        RecordReader reader(bytes, stopAt);
+        visitRecord(salvage.settings, reader);
+        if (!reader.failed()) break;
+        stopAt = reader.faultyField();
+    }
+    salvage.faultyField = finder.failed() ? stopAt : 0;
     return salvage;
 }
 

@@ -19,6 +19,7 @@
 
 #include "datafiles/value_census.h"
 #include "fileio/local_calendar.h"
+#include "settings/line_fields.h"
 #include "settings/mapping_marks.h"
 #include "settings/partial_reset.h"
 #include "ui/access_key.h"
@@ -418,6 +419,17 @@ void CSettingDlg::insertBlankEntry() {
     if (currentKind() == ItemKind::columnMap) {
         ColumnMap& map = currentColumnMap();
         const int row = chosenEntry();
+        // As a settings file may not, the maps may not make a line longer
+        // than the reading takes.
+        ColumnMap grown = map;
+        row < 0 ? grown.insertBlank() : grown.insertBlank(static_cast<std::size_t>(row));
+        const bool patient = &map == &settings_.patientColumns;
+        const std::string fault =
+            lineFieldsFault(patient ? grown : settings_.patientColumns, patient ? settings_.incidentColumns : grown);
+        if (!fault.empty()) {
+            overviewNote_->setText(QString::fromStdString(fault) + QStringLiteral("。空白はこれ以上挿入できません。"));
+            return;
+        }
         const QSignalBlocker blocker(entries_);
         if (row < 0) {
             map.insertBlank();
@@ -643,6 +655,13 @@ void CSettingDlg::proposeOrderFromHeader() {
     }
     ColumnMap& target = kind == ColumnMapKind::patient ? reading.patientColumns : reading.incidentColumns;
     target.columnItems = *proposal;
+    // A header of thousands of columns would make an order that no settings
+    // file may hold.
+    if (const std::string fault = lineFieldsFault(reading.patientColumns, reading.incidentColumns); !fault.empty()) {
+        overviewNote_->setText(QString::fromStdString(fault) +
+                               QStringLiteral("。見出しからは並べられません。列の順は手で合わせてください。"));
+        return;
+    }
     const ColumnPreview preview = previewColumns(reading, kind, lines);
     QString order;
     for (std::size_t j = 0; j < target.columnItems.size(); ++j) {

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace pelka::fileio {
 namespace {
@@ -29,6 +30,19 @@ void* allocateLargeArray(std::size_t bytes) {
 }
 
 void freeLargeArray(void* data, std::size_t bytes) noexcept { munmap(data, roundUp(bytes, kLargePage)); }
+
+// The old pages are moved onto the start of a fresh array, which keeps it
+// aligned to large pages; a system that cannot move them copies the bytes.
+void* growLargeArray(void* data, std::size_t oldBytes, std::size_t usedBytes, std::size_t newBytes) {
+    void* const fresh = allocateLargeArray(newBytes);
+#ifdef MREMAP_FIXED
+    const std::size_t moved = roundUp(oldBytes, kLargePage);
+    if (mremap(data, moved, moved, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) != MAP_FAILED) return fresh;
+#endif
+    std::memcpy(fresh, data, usedBytes);
+    freeLargeArray(data, oldBytes);
+    return fresh;
+}
 
 void preferLargePages(void* data, std::size_t bytes) noexcept {
 #ifdef MADV_HUGEPAGE

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace pelka::fileio {
 
 // Large pages need a privilege that users lack: the arrays are ordinary
@@ -13,6 +15,14 @@ void* allocateLargeArray(std::size_t bytes) {
 }
 
 void freeLargeArray(void* data, std::size_t) noexcept { VirtualFree(data, 0, MEM_RELEASE); }
+
+// Committed memory cannot be moved to a larger range: the bytes are copied.
+void* growLargeArray(void* data, std::size_t, std::size_t usedBytes, std::size_t newBytes) {
+    void* const fresh = allocateLargeArray(newBytes);
+    std::memcpy(fresh, data, usedBytes);
+    freeLargeArray(data, 0);
+    return fresh;
+}
 
 void preferLargePages(void*, std::size_t) noexcept {}
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -497,51 +498,60 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
 #endif
 }
 
-// A reader that stops early (a pipe into head) makes the write fail: a
-// message and exit 1, not a death by signal.
+// A reader that stops early (a pipe into head) or a full disk makes the
+// write fail, for the report on standard output and for the census alike: a
+// message and exit 1, not a death by signal nor a list cut off without a word.
 TEST_F(CliTest, AReaderThatStopsEarlyEndsTheRunWithAMessage) {
-#ifdef _WIN32
-    const std::optional<int> status = test_support::runProgram(
-        {PELKA_CLI_PATH,
-         withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out", "-"}),
-         {},
-         folder.path() / "stderr",
-         L"LOCALAPPDATA",
-         folder.path() / "data"});
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 1);
-    EXPECT_NE(readBytes(folder.path() / "stderr").find("標準出力に書き込めません"), std::string::npos)
-        << readBytes(folder.path() / "stderr");
-#else
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::close(ends[0]);  // nobody will read
     const std::string cases = example("cases_2025.csv");
-    const std::string errFile = (folder.path() / "stderr").string();
-    const std::string dataHome = (folder.path() / "data").string();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
-        ::dup2(ends[1], STDOUT_FILENO);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, STDERR_FILENO);
-        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        std::vector<std::string> args =
-            withHospital({PELKA_CLI_PATH, "--year", "2025", "--patient-file", cases, "--out", "-"});
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(PELKA_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    ::close(ends[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(readBytes(errFile).find("標準出力に書き込めません"), std::string::npos) << readBytes(errFile);
+    const std::vector<std::vector<std::string>> commands = {
+        withHospital({"--year", "2025", "--patient-file", cases, "--out", "-"}),
+        {"--census", "--year", "2025", "--patient-file", cases},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+#ifdef _WIN32
+        const std::optional<int> status = test_support::runProgram(
+            {PELKA_CLI_PATH, command, {}, folder.path() / "stderr", L"LOCALAPPDATA", folder.path() / "data"});
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 1);
+        EXPECT_NE(readBytes(folder.path() / "stderr").find("標準出力に書き込めません"), std::string::npos)
+            << readBytes(folder.path() / "stderr");
+#else
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ::close(ends[0]);  // nobody will read
+        const int full = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        for (const int out : {ends[1], full}) {
+            SCOPED_TRACE(out == full ? "/dev/full" : "a closed pipe");
+            const std::string errFile = (folder.path() / "stderr").string();
+            const std::string dataHome = (folder.path() / "data").string();
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
+                ::dup2(out, STDOUT_FILENO);
+                const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(err, STDERR_FILENO);
+                ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+                std::vector<std::string> args = {PELKA_CLI_PATH};
+                args.insert(args.end(), command.begin(), command.end());
+                std::vector<char*> argv;
+                for (std::string& arg : args) argv.push_back(arg.data());
+                argv.push_back(nullptr);
+                ::execv(PELKA_CLI_PATH, argv.data());
+                ::_exit(127);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_NE(readBytes(errFile).find("標準出力に書き込めません"), std::string::npos) << readBytes(errFile);
+        }
+        ::close(ends[1]);
+        ::close(full);
 #endif
+    }
 }
 
 // A FIFO where a settings file is expected is refused at once, never waited on.
@@ -601,6 +611,47 @@ TEST_F(CliTest, MemoryLimitsAreMetWithAMessageNotAnAbort) {
     EXPECT_EQ(tooLarge.exitCode, 1);
     EXPECT_NE(tooLarge.err.find("メモリが足りない"), std::string::npos) << tooLarge.err;
     EXPECT_FALSE(fs::exists(folder.path() / "none.txt"));
+#endif
+}
+
+// Room is made as rows and lines come, never by the file's size: a file of
+// 400 MB whose cases of the year need a few hundred kilobytes (the year's
+// cases at the top, then long lines of another year) once asked for about
+// half its size for the report's lines, or with a separate incident file
+// for room for millions of rows judged from the first lines, and failed
+// under an address-space limit of 200 MB in both.
+TEST_F(CliTest, RoomGrowsWithTheRowsReadNotWithTheFileSize) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the address-space limit is set with ulimit";
+#else
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit stops a program built with AddressSanitizer at its start";
+#endif
+    const std::string sample = readBytes(example("cases_2025.csv"));
+    const std::size_t header = sample.find("\r\n") + 2;
+    std::string bytes = sample.substr(0, header);
+    for (int k = 0; k < 40; ++k) bytes += sample.substr(header);  // 2,000 cases of 2025
+    std::string otherYear;
+    for (int k = 0; k < 1000; ++k) otherYear += "9,2010/4/1," + std::string(1000, 'a') + "\r\n";
+    const fs::path cases = folder.path() / "mostly other years.csv";
+    {
+        std::ofstream out(cases, std::ios::binary);
+        out << bytes;
+        for (int k = 0; k < 400; ++k) out << otherYear;
+        ASSERT_TRUE(out.good());
+    }
+    for (const char* incidents : {"", "incidents_2025.csv"}) {
+        SCOPED_TRACE(*incidents ? "a separate incident file" : "incidents in the case file");
+        std::vector<std::string> args = {"--year", "2025", "--patient-file", cases.string(), "--out", out().string()};
+        if (*incidents)
+            args.insert(args.end(), {"--incident-file", example(incidents)});
+        else
+            args.push_back("--single-file");
+        const CliResult r = run(withHospital(args), "ulimit -v 200000; ");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string report = readBytes(out());
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3 + 2000) << r.err;
+    }
 #endif
 }
 

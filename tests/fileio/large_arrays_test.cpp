@@ -33,5 +33,33 @@ TEST(LargeArrays, ALargeArrayIsZeroedAndStartsAtALargePageOnPosix) {
     freeLargeArray(data, bytes);
 }
 
+// Growing keeps the values in use, from the heap into a large array and
+// from one large array into a larger one (whose pages are moved on Linux),
+// and the grown array is aligned, zeroed past the old room and writable to
+// its end.
+TEST(LargeArrays, GrowingKeepsTheValuesInUseWhereverTheyLive) {
+    LargeArrayAllocator<std::uint32_t> allocator;
+    // From the heap to a large array, to a larger one.
+    const std::size_t sizes[] = {1000, (kLargeArrayBytes / 4) * 3 + 7, (kLargeArrayBytes / 4) * 8 + 1};
+    std::uint32_t* data = allocator.allocate(sizes[0]);
+    std::size_t room = sizes[0];
+    for (std::size_t k = 0; k < room; ++k) data[k] = static_cast<std::uint32_t>(k * 2654435761u);
+    for (const std::size_t more : {sizes[1], sizes[2]}) {
+        const std::size_t used = room - 3;  // the last values are not in use
+        data = allocator.grow(data, room, used, more);
+        std::size_t wrong = 0;
+        for (std::size_t k = 0; k < used; ++k) wrong += data[k] != static_cast<std::uint32_t>(k * 2654435761u);
+        EXPECT_EQ(wrong, 0u) << more;
+        for (std::size_t k = room; k < more; ++k) wrong += data[k] != 0;
+        EXPECT_EQ(wrong, 0u) << "fresh room is zeroed: " << more;
+#ifndef _WIN32
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % kLargeArrayBytes, 0u);
+#endif
+        for (std::size_t k = used; k < more; ++k) data[k] = static_cast<std::uint32_t>(k * 2654435761u);
+        room = more;
+    }
+    allocator.deallocate(data, room);
+}
+
 }  // namespace
 }  // namespace pelka::fileio

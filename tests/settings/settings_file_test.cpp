@@ -205,13 +205,21 @@ TEST(SettingsBytes, ListCountFormsAtTheirBoundaries) {
         ints.patientColumns.columnItems.assign(c.count, -1);
         SurveySettings texts;
         texts.complicationCodes.assign(c.count, u"x");
-        for (const SurveySettings& s : {ints, texts}) {
+        for (const SurveySettings* each : {&ints, &texts}) {
+            const SurveySettings& s = *each;
             const std::string written = serializeSettings(s);
             const std::size_t at = firstDifference(empty, written);
             EXPECT_EQ(written.substr(at, c.countBytes.size()), c.countBytes) << "count " << c.count;
 
             SurveySettings back;
             const auto read = parseSettings(written, back);
+            if (each == &ints) {
+                // A column map this long makes a line longer than the reading
+                // takes: refused, with the count as read.
+                EXPECT_NE(read.message.find("1行が " + std::to_string(c.count) + " 列になり"), std::string::npos)
+                    << read.message;
+                continue;
+            }
             ASSERT_TRUE(read.ok()) << read.message;
             EXPECT_EQ(back, s) << "count " << c.count;
         }
@@ -481,6 +489,79 @@ TEST_F(SettingsFileTest, ADamagedFileSalvagesTheFieldsBeforeItsFault) {
         EXPECT_EQ(r.salvage->faultyField, c.faultyField);
         EXPECT_EQ(r.salvage->settings, c.expected());
         EXPECT_TRUE(describeSalvage(r.salvage->faultyField).starts_with(c.told)) << describeSalvage(c.faultyField);
+    }
+}
+
+// Every entry of the incident block takes the incident map's columns, so the
+// two maps' lengths multiply: a file of some 140 KB once made ten case lines
+// take gigabytes. A file whose maps make a line longer than the reading
+// takes is damaged at the case map (or the incident map, when its own line
+// is the long one), and the salvage keeps no map that would be so together
+// with the built-in one.
+TEST_F(SettingsFileTest, ColumnMapsThatMakeALineTooLongAreRefusedAsDamaged) {
+    SurveySettings defaults;
+    defaults.resetToDefaults();
+    constexpr std::int32_t block = 27;  // 一連の偶発症項目（単一ファイル時）
+    ASSERT_EQ(defaults.patientColumns.columnItems.back(), block);
+    const auto withMaps = [&](std::size_t blocks, std::size_t plain, std::size_t incidentEntries) {
+        SurveySettings s = sampleSettings();
+        s.patientColumns.columnItems.assign(plain, -1);
+        s.patientColumns.columnItems.insert(s.patientColumns.columnItems.end(), blocks, block);
+        s.incidentColumns.columnItems.assign(incidentEntries, 3);
+        return s;
+    };
+    const struct {
+        const char* name;
+        SurveySettings stored;
+        int faultyField;  // 0: read whole
+        const char* message;
+        int salvagedFrom;  // the first field the salvage takes from the defaults
+    } cases[] = {
+        {"255 blocks of 254 columns", withMaps(255, 0, 255), 21, "「患者データ順」（21 番目の項目、先頭から ", 21},
+        {"a case line of exactly the most columns", withMaps(2, 4096 - 2 * 100, 101), 0, "", 0},
+        {"one column more", withMaps(2, 4096 - 2 * 100 + 1, 101), 21,
+         "バイトの位置）: 患者リストファイルの1行が 4097 列になり、上限の 4096 列を超えています（「一連の偶発症項目（単一ファイル時）」が "
+         "2 件あり、それぞれが偶発症データ順の 100 列を取ります）",
+         21},
+        {"a long incident line without a block", withMaps(0, 27, 4097), 23,
+         "「偶発症データ順」（23 番目の項目、先頭から ", 23},
+        // The file's maps go together (the incident map has one entry), but
+        // its incident item names are damaged: with the built-in incident
+        // map its 300 blocks would take 20 columns each.
+        {"a fault after the case map that the built-in incident map would not bear", withMaps(300, 0, 1), 22,
+         "「偶発症データ順の項目名」", 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurveySettings stored = c.stored;
+        if (c.faultyField == 22) stored.incidentColumns.itemNames[0] = u"転帰_";
+        writeBytes(file("maps.dat"), serializeSettings(stored));
+        SurveySettings target = untouchable();
+        const SettingsFileResult r = loadSettings(target, file("maps.dat"));
+        if (c.faultyField == 0) {
+            EXPECT_TRUE(r.ok()) << r.message;
+            EXPECT_EQ(target, stored);
+            continue;
+        }
+        ASSERT_EQ(r.status, Status::readError);
+        EXPECT_EQ(target, untouchable());
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        ASSERT_TRUE(r.salvage.has_value());
+        EXPECT_EQ(r.salvage->faultyField, c.salvagedFrom);
+        SurveySettings expected = defaults;
+        expected.hospital = stored.hospital;
+        expected.patientFilePath = stored.patientFilePath;
+        expected.useIncidentFile = stored.useIncidentFile;
+        expected.incidentFilePath = stored.incidentFilePath;
+        expected.reservedText = stored.reservedText;
+        expected.delimiter = stored.delimiter;
+        expected.firstRowIsHeader = stored.firstRowIsHeader;
+        expected.dataEncoding = stored.dataEncoding;
+        expected.formatVersion = stored.formatVersion;
+        expected.patientColumns.itemNames = stored.patientColumns.itemNames;
+        if (c.salvagedFrom > 21) expected.patientColumns.columnItems = stored.patientColumns.columnItems;
+        if (c.salvagedFrom > 22) expected.incidentColumns.itemNames = stored.incidentColumns.itemNames;
+        EXPECT_EQ(r.salvage->settings, expected);
     }
 }
 

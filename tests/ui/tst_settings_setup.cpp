@@ -102,6 +102,7 @@ private slots:
     void theFileIsShownInTheFormItsOwnBytesShow();
     void theColumnViewFollowsTheWayOfReadingAtOnce();
     void headerProposesTheColumnOrderAppliedOnlyOnYes();
+    void noOrderMadeHereMakesALineLongerThanTheReadingTakes();
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
     void theCensusAddsAValueToARowsSpellings();
@@ -335,6 +336,45 @@ void SettingsSetupTest::headerProposesTheColumnOrderAppliedOnlyOnYes() {
     QCOMPARE(e.cell(2, 1), QStringLiteral("（対象外項目）"));
     QCOMPARE(e.cell(3, 3), QStringLiteral("M: 男性"));
     QCOMPARE(readBytes(e.file("cases.csv")), before);  // reading never changes the file
+}
+
+// A settings file whose orders make a line of more than 4,096 columns is
+// damaged, so the editor makes none: neither a blank more nor an order
+// proposed from a header of thousands of columns.
+void SettingsSetupTest::noOrderMadeHereMakesALineLongerThanTheReadingTakes() {
+    {
+        Editor e;
+        // The built-in case order reads 47 columns, its incident block 20 of them.
+        std::vector<std::int32_t>& order = e.settings.patientColumns.columnItems;
+        order.insert(order.begin(), 4096 - 47, ColumnMap::kSkippedColumn);
+        const std::vector<std::int32_t> full = order;
+        e.open();
+        e.chooseItem(kPatientOrder);
+        press(*e.editor, "insertBlank");
+        QCOMPARE(e.settings.patientColumns.columnItems, full);
+        QCOMPARE(
+            control<QLabel>(*e.editor, "overviewNote").text(),
+            QStringLiteral("患者リストファイルの1行が 4097 列になり、上限の 4096 列を超えています（「一連の偶発症項目"
+                           "（単一ファイル時）」が 1 件あり、それぞれが偶発症データ順の 20 列を取ります）。"
+                           "空白はこれ以上挿入できません。"));
+    }
+    Editor e;
+    QString header = QStringLiteral("手術日");
+    for (int k = 1; k < 4100; ++k) header += QStringLiteral(",列");
+    writeBytes(e.file("wide.csv"), cp932(header + QStringLiteral("\r\n2025/4/1\r\n")));
+    e.settings.patientFilePath = e.file("wide.csv").toStdU16String();
+    const std::vector<std::int32_t> unchanged = e.settings.patientColumns.columnItems;
+    e.open();
+    e.chooseItem(kPatientOrder);
+    e.questions.answers = {true};
+    press(*e.editor, "headerOrder");
+    QCOMPARE(e.questions.asked.size(), 0);
+    QCOMPARE(e.settings.patientColumns.columnItems, unchanged);
+    // The 4,100 header columns, then the 26 items no column names and the incident block's 20.
+    QCOMPARE(control<QLabel>(*e.editor, "overviewNote").text(),
+             QStringLiteral("患者リストファイルの1行が 4146 列になり、上限の 4096 列を超えています（「一連の偶発症項目"
+                            "（単一ファイル時）」が 1 件あり、それぞれが偶発症データ順の 20 列を取ります）。"
+                            "見出しからは並べられません。列の順は手で合わせてください。"));
 }
 
 void SettingsSetupTest::oneTableBackToItsDefaultsAfterAYes() {
