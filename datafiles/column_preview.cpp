@@ -120,15 +120,15 @@ PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind
     const std::u16string_view delimiter =
         settings.delimiter.empty() ? std::u16string_view(u",") : std::u16string_view(settings.delimiter);
     try {
-        read.status = forEachLine(fileio::toPath(previewedFile(settings, kind)), settings.dataEncoding,
-                                  [&](std::u16string_view line) {
-                                      std::vector<std::u16string> fields;
-                                      for (const std::u16string_view f : splitFields(line, delimiter))
-                                          fields.emplace_back(f);
-                                      read.lines.push_back(std::move(fields));
-                                      if (read.lines.size() == kPreviewLines) throw EnoughLines{};
-                                  })
-                          .status;
+        read.status =
+            forEachLine(fileio::toPath(previewedFile(settings, kind)), formOfSettings(settings.dataEncoding, delimiter),
+                        [&](std::u16string_view line) {
+                            std::vector<std::u16string> fields;
+                            for (const std::u16string_view f : splitFields(line, delimiter)) fields.emplace_back(f);
+                            read.lines.push_back(std::move(fields));
+                            if (read.lines.size() == kPreviewLines) throw EnoughLines{};
+                        })
+                .status;
     } catch (const EnoughLines&) {
         read.status = LineReadStatus::ok;
     }

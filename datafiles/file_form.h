@@ -24,7 +24,7 @@ enum class LineEnds : unsigned char {
 
 struct FileForm {
     FileEncoding encoding = FileEncoding::cp932;
-    std::size_t markBytes = 0;       // a byte-order mark at the start, not part of the text
+    std::size_t markBytes = 0;        // a byte-order mark at the start, not part of the text
     std::u16string delimiter = u",";  // never empty
     LineEnds lineEnds = LineEnds::crlf;
 };

@@ -194,9 +194,18 @@ std::optional<CensusTaker> censusOfCases(const SurveySettings& settings, std::in
         interpreters.push_back(std::make_unique<RowInterpreter>(settings));
         takers.emplace_back(nullptr, settings.useIncidentFile != 0);
     }
+    // A line end that turns out to lie within a quoted field at a piece's
+    // cut makes the file be read again as one piece.
+    const auto restart = [&] {
+        for (std::size_t k = 0; k < count; ++k) {
+            interpreters[k] = std::make_unique<RowInterpreter>(settings);
+            takers[k] = CensusTaker(nullptr, settings.useIncidentFile != 0);
+        }
+    };
     const LineReadResult read = forEachLineInPieces(
-        fileio::toPath(settings.patientFilePath), settings.dataEncoding, count,
-        [&](std::size_t k, std::u16string_view line) { interpreters[k]->observePatientRowOf(year, line, takers[k]); });
+        fileio::toPath(settings.patientFilePath), formOfSettings(settings.dataEncoding, settings.delimiter), count,
+        [&](std::size_t k, std::u16string_view line) { interpreters[k]->observePatientRowOf(year, line, takers[k]); },
+        kDataFilePieceBytes, restart);
     if (!read.ok()) return std::nullopt;
     for (std::size_t k = 1; k < count; ++k) takers[0].merge(std::move(takers[k]));
     return std::move(takers[0]);
@@ -230,9 +239,9 @@ CensusResult takeValueCensus(const SurveySettings& settings, std::int32_t year) 
     if (settings.useIncidentFile != 0) {
         CensusTaker incidents(&cases->caseNumbers());
         RowInterpreter interpreter(settings);
-        const LineReadResult read =
-            forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding,
-                        [&](std::u16string_view line) { interpreter.observeIncidentLine(line, incidents); });
+        const LineReadResult read = forEachLine(
+            fileio::toPath(settings.incidentFilePath), formOfSettings(settings.dataEncoding, settings.delimiter),
+            [&](std::u16string_view line) { interpreter.observeIncidentLine(line, incidents); });
         if (!read.ok()) return unreadable(CensusStatus::incidentFileUnreadable);
         cases->merge(std::move(incidents));
     }

@@ -264,9 +264,17 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
     const auto onCp932Lines = [&](std::size_t k, std::span<const std::string_view> lines) {
         pieces[k]->readCp932Run(year, lines, k == 0);
     };
-    const LineReadResult read = settings.dataEncoding == DataEncoding::cp932
-                                    ? forEachCp932LineInPieces(path, count, onCp932Lines)
-                                    : forEachLineInPieces(path, settings.dataEncoding, count, onLine);
+    // A line end that turns out to lie within a quoted field at a piece's
+    // cut makes the file be read again as one piece.
+    const auto restart = [&] {
+        for (std::size_t k = 0; k < count; ++k)
+            pieces[k] = std::make_unique<CasePiece>(settings, error ? 0 : k == 0 ? fileBytes : 0, codes);
+    };
+    const FileForm form = formOfSettings(settings.dataEncoding, settings.delimiter);
+    const LineReadResult read =
+        settings.dataEncoding == DataEncoding::cp932
+            ? forEachCp932LineInPieces(path, form, count, onCp932Lines, kDataFilePieceBytes, restart)
+            : forEachLineInPieces(path, form, count, onLine, kDataFilePieceBytes, restart);
     if (!read.ok()) return read;
 
     std::uint64_t linesBefore = 0;
@@ -347,7 +355,8 @@ LineReadResult readIncidentFile(const SurveySettings& settings, ReadData& data) 
     RowInterpreter interpreter(settings);
     interpreter.collectFoundValues(&data.found);
     std::uint64_t lines = 0;
-    return forEachLine(fileio::toPath(settings.incidentFilePath), settings.dataEncoding, [&](std::u16string_view line) {
+    const FileForm form = formOfSettings(settings.dataEncoding, settings.delimiter);
+    return forEachLine(fileio::toPath(settings.incidentFilePath), form, [&](std::u16string_view line) {
         ++lines;
         const std::size_t foundBefore = data.found.size();
         interpreter.interpretIncidentLine(line, data.incidents);

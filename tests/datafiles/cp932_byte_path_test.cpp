@@ -113,7 +113,7 @@ TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
                              '\x82', '\x87', '\xED', '\xFC', '\x5C', '\xA0', '\x80'};
     std::mt19937 random(151);
     Cp932Fields byteFields;
-    std::vector<std::u16string_view> textFields;
+    TextFields textFields;
     for (int round = 0; round < 2000; ++round) {
         std::string bytes(random() % 64, '\0');
         for (char& b : bytes) b = alphabet[random() % sizeof alphabet];
