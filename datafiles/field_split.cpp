@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "text/byte_masks.h"
 #include "text/simd.h"
 
 namespace pelka {
@@ -363,6 +364,80 @@ std::size_t splitQuoted(std::basic_string_view<Unit> line, std::basic_string_vie
     return count;
 }
 
+// splitQuoted on CP932 bytes at one byte, the quote marks and delimiters
+// found 64 bytes a step and only those visited that the field needs (in
+// quotes the quote marks, else the delimiters); each field's text is copied
+// in one move where it is short, as nearly all are: `room` has 16 bytes to
+// spare for that.
+template <typename OnField>
+std::size_t splitQuotedBytes(std::string_view line, char delimiter, char* room, std::size_t mostFields,
+                             const OnField& onField) {
+    const char* const data = line.data();
+    const std::size_t size = line.size();
+    char* out = room;
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        if (to - from <= 16 && from + 16 <= size)
+            std::memcpy(out, data + from, 16);
+        else
+            std::memcpy(out, data + from, to - from);
+        out += to - from;
+    };
+    std::size_t count = 0;
+    char* begin = out;
+    std::size_t from = 0;  // where the text of the field not yet copied starts
+    bool quoted = false;
+    // Starts the field at i; returns where its scan starts.
+    const auto startField = [&](std::size_t i) {
+        begin = out;
+        quoted = i < size && data[i] == '"';
+        from = quoted ? i + 1 : i;
+        return from;
+    };
+    // Ends the field, its text copied up to `to`; false when it was the last wanted.
+    const auto endField = [&](std::size_t to) {
+        copy(from, to);
+        onField(begin, static_cast<std::size_t>(out - begin));
+        ++out;
+        return ++count < mostFields;
+    };
+    std::size_t i = startField(0);
+    std::size_t base = 0;  // the masks stand for [base, base + stepBytes)
+    std::size_t stepBytes = 0;
+    text::ByteMasks masks{0, 0, 0};
+    for (;;) {
+        if (i >= base + stepBytes) {
+            if (i >= size) {
+                endField(size);  // the end of the record closes any field
+                return count;
+            }
+            base = i;
+            stepBytes = std::min<std::size_t>(64, size - i);
+            masks = text::byteMasks(data + i, stepBytes, '"', delimiter, delimiter);
+        }
+        const std::uint64_t events = (quoted ? masks.a : masks.b) & (~std::uint64_t{0} << (i - base));
+        if (events == 0) {
+            i = base + stepBytes;
+            continue;
+        }
+        const std::size_t p = base + static_cast<unsigned>(std::countr_zero(events));
+        if (!quoted) {
+            if (!endField(p)) return count;
+            i = startField(p + 1);
+        } else if (p + 1 == size) {
+            endField(p);  // closed by the end of the record
+            return count;
+        } else if (data[p + 1] == '"') {
+            copy(from, p + 1);
+            from = i = p + 2;
+        } else if (data[p + 1] == delimiter) {
+            if (!endField(p)) return count;
+            i = startField(p + 2);
+        } else {
+            i = p + 1;  // a quote mark on its own is text
+        }
+    }
+}
+
 }  // namespace
 
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, TextFields& fields,
@@ -419,18 +494,16 @@ void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fi
         fields.count_ = cp932FieldEnds(line, delimiter, fields.ends_, mostFields);
         return;
     }
-    if (fields.unquoted_.size() < line.size() + 1) fields.unquoted_.resize(line.size() + 1);
+    if (fields.unquoted_.size() < line.size() + 17) fields.unquoted_.resize(line.size() + 17);
     char* const room = fields.unquoted_.data();
     std::vector<std::uintptr_t>& ends = fields.ends_;
     if (ends.size() < 2 * kStepUnits) ends.resize(2 * kStepUnits);
     ends[0] = reinterpret_cast<std::uintptr_t>(room) - 1;
     std::size_t count = 0;
-    const auto findDelimiter = [&](std::size_t from) { return line.find(delimiter, from); };
-    fields.count_ = splitQuoted<char>(line, std::string_view(&delimiter, 1), findDelimiter, room, 1, mostFields,
-                                      [&](const char* begin, std::size_t size) {
-                                          if (ends.size() < count + 2) ends.resize(2 * ends.size());
-                                          ends[++count] = reinterpret_cast<std::uintptr_t>(begin + size);
-                                      });
+    fields.count_ = splitQuotedBytes(line, delimiter, room, mostFields, [&](const char* begin, std::size_t size) {
+        if (ends.size() < count + 2) ends.resize(2 * ends.size());
+        ends[++count] = reinterpret_cast<std::uintptr_t>(begin + size);
+    });
 }
 
 Cp932FieldSpan padCp932Fields(Cp932FieldSpan fields, std::size_t count, Cp932Fields& into) {

@@ -9,7 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include <algorithm>
+#include <bit>
+
 #include "datafiles/field_split.h"
+#include "text/byte_masks.h"
 #include "text/cp932.h"
 
 namespace pelka {
@@ -46,6 +50,9 @@ public:
     // judged, unless `atEnd` says that none will come.
     template <typename OnEnd>
     std::size_t scan(const Unit* data, std::size_t from, std::size_t size, bool atEnd, const OnEnd& onEnd) {
+        if constexpr (sizeof(Unit) == 1) {
+            if (byte_ != '\0' && ends_ != RecordEnds::any) return scanBytes(data, from, size, atEnd, onEnd);
+        }
         std::size_t i = from;
         while (i < size) {
             switch (at_) {
@@ -70,6 +77,89 @@ public:
 
 private:
     enum class At : unsigned char { fieldStart, inField, inQuotes };
+
+    // scan() on CP932 bytes split at one byte, as nearly every file is: the
+    // quote marks, delimiters and LFs are found 64 bytes a step, and only
+    // those the state needs are visited (in quotes the quote marks, else the
+    // delimiters and LFs), so that a file quoted in every field costs a few
+    // instructions a field. The rule is that of the unit-by-unit scan below,
+    // whose tests and fuzz target compare the two.
+    template <typename OnEnd>
+    std::size_t scanBytes(const char* data, std::size_t from, std::size_t size, bool atEnd, const OnEnd& onEnd) {
+        const bool crlfOnly = ends_ == RecordEnds::crlf;
+        const char delimiter = byte_;
+        At at = at_;  // kept here, where the compiler holds it in a register
+        // What a field that starts at i is: quoted or not, or at the end of
+        // the bytes so far, not yet known.
+        const auto startField = [&](std::size_t i) {
+            if (i >= size) {
+                at = At::fieldStart;
+                return i;
+            }
+            if (quoting_ && data[i] == kQuote) {
+                at = At::inQuotes;
+                return i + 1;
+            }
+            at = At::inField;
+            return i;
+        };
+        std::size_t i = at == At::fieldStart ? startField(from) : from;
+        std::size_t base = i;  // the masks stand for [base, base + stepBytes)
+        std::size_t stepBytes = 0;
+        text::ByteMasks masks{0, 0, 0};
+        while (i < size) {
+            if (i >= base + stepBytes) {
+                base = i;
+                stepBytes = std::min<std::size_t>(64, size - i);
+                masks = text::byteMasks(data + i, stepBytes, kQuote, delimiter, kLf);
+            }
+            const std::uint64_t wanted = at == At::inQuotes ? masks.a : (masks.b | masks.c);
+            const std::uint64_t events = wanted & (~std::uint64_t{0} << (i - base));
+            if (events == 0) {
+                i = base + stepBytes;
+                continue;
+            }
+            const std::size_t p = base + static_cast<unsigned>(std::countr_zero(events));
+            if (at == At::inField) {
+                if (data[p] == delimiter) {
+                    i = startField(p + 1);
+                    continue;
+                }
+                const bool afterCr = p > 0 && data[p - 1] == kCr;
+                i = p + 1;
+                if (!crlfOnly || afterCr) {
+                    endRecord(afterCr ? p - 1 : p, p + 1, onEnd);
+                    i = startField(p + 1);
+                }
+                continue;
+            }
+            // A quote mark in quotes: what follows it decides.
+            if (p + 1 == size) {
+                at_ = atEnd ? At::inField : At::inQuotes;  // at the end of the file it closes the field
+                return atEnd ? size : waitAt(p);
+            }
+            const char next = data[p + 1];
+            if (next == kQuote) {
+                i = p + 2;
+            } else if (next == delimiter) {
+                i = startField(p + 2);
+            } else if (next == kLf && !crlfOnly) {
+                endRecord(p + 1, p + 2, onEnd);
+                i = startField(p + 2);
+            } else if (next == kCr && p + 2 == size && !atEnd) {
+                at_ = at;
+                return waitAt(p);
+            } else if (next == kCr && p + 2 < size && data[p + 2] == kLf) {
+                endRecord(p + 1, p + 3, onEnd);
+                i = startField(p + 3);
+            } else {
+                i = p + 1;  // a quote mark on its own is text
+            }
+        }
+        at_ = at;
+        return i;
+    }
+
     static constexpr Unit kQuote = static_cast<Unit>('"');
     static constexpr Unit kCr = static_cast<Unit>('\r');
     static constexpr Unit kLf = static_cast<Unit>('\n');

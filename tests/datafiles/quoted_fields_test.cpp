@@ -112,7 +112,8 @@ TEST(QuotedFields, SplitAsSpreadsheetsWriteThem) {
         const std::string bytes = text::encodeCp932(c.line);
         splitCp932FieldsInto(bytes, *byte, bytesReused);
         std::vector<std::u16string> decoded;
-        for (std::size_t k = 0; k < bytesReused.size(); ++k) decoded.push_back(text::decodeCp932(bytesReused.view()[k]));
+        for (std::size_t k = 0; k < bytesReused.size(); ++k)
+            decoded.push_back(text::decodeCp932(bytesReused.view()[k]));
         EXPECT_EQ(decoded, std::vector<std::u16string>(c.fields.begin(), c.fields.end()));
         std::vector<std::string_view> byteViews;
         for (std::size_t k = 0; k < bytesReused.size(); ++k) byteViews.push_back(bytesReused.view()[k]);
@@ -129,11 +130,11 @@ TEST(QuotedFields, ALineBreakInQuotesBelongsToTheFieldInEveryEncoding) {
         FileEncoding encoding;
         LineEnds ends;
     };
-    for (const Form f : {Form{"CP932, CR LF", FileEncoding::cp932, LineEnds::crlf},
-                         Form{"CP932, LF", FileEncoding::cp932, LineEnds::lf},
-                         Form{"UTF-8, CR LF", FileEncoding::utf8, LineEnds::crlf},
-                         Form{"UTF-8, LF", FileEncoding::utf8, LineEnds::lf},
-                         Form{"UTF-16", FileEncoding::utf16le, LineEnds::crlf}}) {
+    for (const Form f :
+         {Form{"CP932, CR LF", FileEncoding::cp932, LineEnds::crlf},
+          Form{"CP932, LF", FileEncoding::cp932, LineEnds::lf},
+          Form{"UTF-8, CR LF", FileEncoding::utf8, LineEnds::crlf}, Form{"UTF-8, LF", FileEncoding::utf8, LineEnds::lf},
+          Form{"UTF-16", FileEncoding::utf16le, LineEnds::crlf}}) {
         SCOPED_TRACE(f.name);
         const bool lf = f.ends == LineEnds::lf;
         const std::u16string text = lf ? withLf(kSpreadsheetCsv) : std::u16string(kSpreadsheetCsv);
@@ -157,8 +158,8 @@ TEST(QuotedFields, ALineBreakInQuotesBelongsToTheFieldInEveryEncoding) {
                     }).ok());
         EXPECT_EQ(records, expected);
         const TextFields third = splitFields(records[2]);
-        EXPECT_EQ(viewsOf(third), (std::vector<std::u16string_view>{u"14", u"2025/3/5",
-                                                                     u"一行目" + std::u16string(lineBreak) + u"二行目"}));
+        EXPECT_EQ(viewsOf(third), (std::vector<std::u16string_view>{
+                                      u"14", u"2025/3/5", u"一行目" + std::u16string(lineBreak) + u"二行目"}));
         if (f.encoding != FileEncoding::cp932) continue;
         // The byte path cuts the same records.
         for (std::size_t block = 1; block <= bytes.size(); block += block < 24 ? 1 : 7) {
@@ -182,20 +183,37 @@ TEST(QuotedFields, OnlyALineEndOutsideQuotesEndsARecord) {
         std::vector<std::u16string_view> records;
     };
     const std::vector<Case> cases = {
-        {"a lone LF in quotes and after them, CR LF file", FileEncoding::cp932, LineEnds::crlf,
-         u"1,\"a\nb\",c\n\r\n2", {u"1,\"a\nb\",c\n", u"2"}},
-        {"a quote mark followed by a lone LF closes nothing", FileEncoding::cp932, LineEnds::crlf,
-         u"\"a\"\nb\",c\r\n", {u"\"a\"\nb\",c", u""}},
-        {"a lone CR in quotes, UTF-16", FileEncoding::utf16le, LineEnds::crlf, u"\"a\rb\"\rc\r\n",
-         {u"\"a\rb\"", u"c"}},
-        {"CR LF in quotes, LF file", FileEncoding::utf8, LineEnds::lf, u"\"a\r\nb\"\r\nc\n", {u"\"a\r\nb\"", u"c", u""}},
-        {"never closed: the rest of the file", FileEncoding::cp932, LineEnds::crlf, u"1,\"abc\r\n2,x\r\n",
+        {"a lone LF in quotes and after them, CR LF file",
+         FileEncoding::cp932,
+         LineEnds::crlf,
+         u"1,\"a\nb\",c\n\r\n2",
+         {u"1,\"a\nb\",c\n", u"2"}},
+        {"a quote mark followed by a lone LF closes nothing",
+         FileEncoding::cp932,
+         LineEnds::crlf,
+         u"\"a\"\nb\",c\r\n",
+         {u"\"a\"\nb\",c", u""}},
+        {"a lone CR in quotes, UTF-16", FileEncoding::utf16le, LineEnds::crlf, u"\"a\rb\"\rc\r\n", {u"\"a\rb\"", u"c"}},
+        {"CR LF in quotes, LF file",
+         FileEncoding::utf8,
+         LineEnds::lf,
+         u"\"a\r\nb\"\r\nc\n",
+         {u"\"a\r\nb\"", u"c", u""}},
+        {"never closed: the rest of the file",
+         FileEncoding::cp932,
+         LineEnds::crlf,
+         u"1,\"abc\r\n2,x\r\n",
          {u"1,\"abc\r\n2,x\r\n"}},
-        {"never closed, UTF-16", FileEncoding::utf16le, LineEnds::crlf, u"1,\"abc\r\n2,x\r\n",
-         {u"1,\"abc\r\n2,x\r\n"}},
-        {"a doubled quote mark just before the line end", FileEncoding::cp932, LineEnds::crlf,
-         u"\"a\"\"\"\r\n\"\"\"\"\r\n", {u"\"a\"\"\"", u"\"\"\"\"", u""}},
-        {"a quote mark inside an unquoted field", FileEncoding::cp932, LineEnds::crlf, u"a\"b\r\nc\"\r\n",
+        {"never closed, UTF-16", FileEncoding::utf16le, LineEnds::crlf, u"1,\"abc\r\n2,x\r\n", {u"1,\"abc\r\n2,x\r\n"}},
+        {"a doubled quote mark just before the line end",
+         FileEncoding::cp932,
+         LineEnds::crlf,
+         u"\"a\"\"\"\r\n\"\"\"\"\r\n",
+         {u"\"a\"\"\"", u"\"\"\"\"", u""}},
+        {"a quote mark inside an unquoted field",
+         FileEncoding::cp932,
+         LineEnds::crlf,
+         u"a\"b\r\nc\"\r\n",
          {u"a\"b", u"c\"", u""}},
     };
     for (const Case& c : cases) {
@@ -223,7 +241,8 @@ TEST(QuotedFields, TheTextStartsAfterTheMark) {
               (std::vector<std::u16string>{u"\"a,b\",c", u""}));
     FileForm utf16 = formOf(FileEncoding::utf16le);
     utf16.markBytes = 2;
-    EXPECT_EQ(recordsOfBytes(fixtures::utf16le(u"\uFEFF\uFEFFa\r\n"), utf16, 1), (std::vector<std::u16string>{u"\uFEFFa"}));
+    EXPECT_EQ(recordsOfBytes(fixtures::utf16le(u"\uFEFF\uFEFFa\r\n"), utf16, 1),
+              (std::vector<std::u16string>{u"\uFEFFa"}));
     EXPECT_EQ(recordsOfBytes(fixtures::utf16le(u"\uFEFFa\r\n"), formOf(FileEncoding::utf16le), 1),
               (std::vector<std::u16string>{u"a"}));
     EXPECT_EQ(recordsOfBytes("\x80z\xE3\x81", formOf(FileEncoding::utf8), 1),

@@ -24,15 +24,17 @@ TEST(Utf8Decoder, DecodesWellFormedTextAndMarksEachIllFormedSequence) {
         {"\xC3\xA9", u"é"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"\xEF\xBB\xBF", u"\uFEFF"},
-        {"\x80", u"\uFFFD"},                  // a continuation byte alone
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},        // an overlong form: C0 is never a lead byte
-        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},  // overlong: E0 takes A0-BF next
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\x80", u"\uFFFD"},                                // a continuation byte alone
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // an overlong form: C0 is never a lead byte
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // overlong: E0 takes A0-BF next
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-        {"\xE6\x89", u"\uFFFD"},               // cut off by the end
-        {"\xE6\x89,", u"\uFFFD,"},             // cut off by a comma, which stays
+        {"\xE6\x89", u"\uFFFD"},                            // cut off by the end
+        {"\xE6\x89,", u"\uFFFD,"},                          // cut off by a comma, which stays
         {"\xF0\x9F\x98", u"\uFFFD"},
-        {"\xFF" "a", u"\uFFFDa"},
+        {"\xFF"
+         "a",
+         u"\uFFFDa"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bytes));
