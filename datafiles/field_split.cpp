@@ -440,6 +440,49 @@ std::size_t splitQuotedBytes(std::string_view line, char delimiter, char* room, 
 
 }  // namespace
 
+// A private shortcut of the quoted split for the form that systems which
+// quote write: every quote mark the first or the last byte of a field that
+// begins and ends with one. The line is split at every delimiter as if it
+// had no quote marks; when the quote marks of the fields kept are exactly
+// two for each field so enclosed, no field holds a delimiter, a line break
+// or a doubled quote mark, and the fields are those of the split without
+// their enclosing quote marks. Otherwise nothing is written and the quoted
+// split must do. Tests and the fuzz target compare the two on every line.
+bool splitEnclosedFields(std::string_view line, char delimiter, Cp932Fields& fields, std::size_t mostFields) {
+    std::vector<std::uintptr_t>& raw = fields.rawEnds_;
+    const std::size_t count = cp932FieldEnds(line, delimiter, raw, mostFields);
+    const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(line.data());
+    const auto covered = static_cast<std::size_t>(raw[count] - origin);  // the bytes of the fields kept
+    if (fields.unquoted_.size() < line.size() + 17) fields.unquoted_.resize(line.size() + 17);
+    std::vector<std::uintptr_t>& ends = fields.ends_;
+    if (ends.size() < count + 1) ends.resize(std::max(count + 1, 2 * kStepUnits));
+    char* out = fields.unquoted_.data();
+    std::uintptr_t* end = ends.data();
+    *end++ = reinterpret_cast<std::uintptr_t>(out) - 1;
+    const std::uintptr_t lineEnd = origin + line.size();
+    std::size_t enclosing = 0;
+    for (const std::uintptr_t* e = raw.data(); e != raw.data() + count; ++e) {
+        std::uintptr_t begin = e[0] + 1;
+        auto size = static_cast<std::size_t>(e[1] - begin);
+        const char* const bytes = reinterpret_cast<const char*>(begin);
+        if (size >= 2 && bytes[0] == '"' && bytes[size - 1] == '"') {
+            ++begin;
+            size -= 2;
+            enclosing += 2;
+        }
+        // Short texts, nearly all, in one move; `room` has 16 bytes to spare.
+        if (size <= 16 && begin + 16 <= lineEnd)
+            std::memcpy(out, reinterpret_cast<const char*>(begin), 16);
+        else
+            std::memcpy(out, reinterpret_cast<const char*>(begin), size);
+        out += size;
+        *end++ = reinterpret_cast<std::uintptr_t>(out++);
+    }
+    if (text::countBytes(line.data(), covered, '"') != enclosing) return false;
+    fields.count_ = count;
+    return true;
+}
+
 void splitFieldsInto(std::u16string_view line, std::u16string_view delimiter, TextFields& fields,
                      std::size_t mostFields) {
     if (delimiter.empty()) delimiter = u",";
@@ -494,6 +537,7 @@ void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fi
         fields.count_ = cp932FieldEnds(line, delimiter, fields.ends_, mostFields);
         return;
     }
+    if (splitEnclosedFields(line, delimiter, fields, mostFields)) return;
     if (fields.unquoted_.size() < line.size() + 17) fields.unquoted_.resize(line.size() + 17);
     char* const room = fields.unquoted_.data();
     std::vector<std::uintptr_t>& ends = fields.ends_;

@@ -121,9 +121,11 @@ public:
 private:
     friend void splitCp932FieldsInto(std::string_view, char, Cp932Fields&, std::size_t);
     friend Cp932FieldSpan padCp932Fields(Cp932FieldSpan, std::size_t, Cp932Fields&);
+    friend bool splitEnclosedFields(std::string_view, char, Cp932Fields&, std::size_t);
     std::vector<std::uintptr_t> ends_;
     std::size_t count_ = 0;
     std::string unquoted_;
+    std::vector<std::uintptr_t> rawEnds_;  // a line with quote marks split as if it had none
 };
 // splitFieldsInto on the CP932 bytes of a line, at such a byte: decoding
 // each field gives the fields of the line's text.

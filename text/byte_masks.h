@@ -23,6 +23,12 @@ struct ByteMasks {
 };
 
 namespace plain {
+// How many of the n bytes at p are `byte`.
+inline std::size_t countBytes(const char* p, std::size_t n, char byte) {
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < n; ++k) count += p[k] == byte ? 1 : 0;
+    return count;
+}
 inline ByteMasks byteMasks64(const char* p, char a, char b, char c) {
     ByteMasks m{0, 0, 0};
     for (unsigned k = 0; k < 64; ++k) {
@@ -37,6 +43,24 @@ inline ByteMasks byteMasks64(const char* p, char a, char b, char c) {
 
 #if defined(__SSE2__)
 namespace sse2 {
+// Sixteen bytes a step, the matches of up to 255 steps summed in bytes
+// before they are added up.
+inline std::size_t countBytes(const char* p, std::size_t n, char byte) {
+    const __m128i wanted = _mm_set1_epi8(byte);
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (n - at >= 16) {
+        __m128i sums = _mm_setzero_si128();
+        for (std::size_t steps = 0; steps < 255 && n - at >= 16; ++steps, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, wanted));
+        }
+        const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(halves)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+    }
+    return count + plain::countBytes(p + at, n - at, byte);
+}
 inline ByteMasks byteMasks64(const char* p, char a, char b, char c) {
     const __m128i wantedA = _mm_set1_epi8(a), wantedB = _mm_set1_epi8(b), wantedC = _mm_set1_epi8(c);
     ByteMasks m{0, 0, 0};
@@ -55,6 +79,14 @@ inline ByteMasks byteMasks64(const char* p, char a, char b, char c) {
 }
 }  // namespace sse2
 #endif
+
+inline std::size_t countBytes(const char* p, std::size_t n, char byte) {
+#if PELKA_SSE2
+    return sse2::countBytes(p, n, byte);
+#else
+    return plain::countBytes(p, n, byte);
+#endif
+}
 
 // The masks of the 64 bytes at p, of which only the first `n` (at most 64)
 // may be read: the others read as zero bytes.

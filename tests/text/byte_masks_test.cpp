@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -46,6 +47,23 @@ TEST(ByteMasks, TheKernelsGiveThePlainScan) {
             EXPECT_TRUE(byteMasks(alone.data(), n, '"', ',', '\n') == scanned(alone.data(), n, '"', ',', '\n'))
                 << "length " << n;
         }
+    }
+}
+
+// The count of a byte, SSE2 beside plain, over lengths around the vector
+// width and past the 255 steps the SSE2 kernel sums before adding up.
+TEST(ByteMasks, TheCountsOfAByteAgree) {
+    std::mt19937 rng(255);
+    for (const std::size_t n : {0, 1, 15, 16, 17, 33, 64, 255 * 16 - 1, 255 * 16, 255 * 16 + 17, 10000}) {
+        std::vector<char> bytes(n);
+        for (char& b : bytes) b = rng() % 3 == 0 ? '"' : 'x';
+        const std::size_t expected = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '"'));
+        EXPECT_EQ(plain::countBytes(bytes.data(), n, '"'), expected) << n;
+#if defined(__SSE2__)
+        EXPECT_EQ(sse2::countBytes(bytes.data(), n, '"'), expected) << n;
+#endif
+        std::fill(bytes.begin(), bytes.end(), '"');
+        EXPECT_EQ(countBytes(bytes.data(), n, '"'), n) << "all of " << n;
     }
 }
 
