@@ -173,14 +173,25 @@ LineReadResult forEachLineInPieces(const std::filesystem::path& path, DataEncodi
 }
 
 LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, const FileForm& form, std::size_t pieces,
-                                        const OnPieceBytesLines& onLines, std::size_t minPieceBytes,
+                                        const OnPieceCp932Run& onRun, std::size_t minPieceBytes,
                                         const OnRestart& onRestart) {
     FileForm cp932 = form;
     cp932.encoding = FileEncoding::cp932;
     return readInPieces(path, cp932, pieces, minPieceBytes, onRestart, [&](std::size_t k, bool, bool last) {
-        const auto onPieceLines = [&onLines, k](std::span<const std::string_view> lines) { onLines(k, lines); };
-        return Cp932LineCutter(cp932, onPieceLines, last);
+        const auto onPieceRun = [&onRun, k](std::span<const std::string_view> lines, bool holdsNoQuote) {
+            onRun(k, lines, holdsNoQuote);
+        };
+        return Cp932LineCutter(cp932, onPieceRun, last);
     });
+}
+
+LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, const FileForm& form, std::size_t pieces,
+                                        const OnPieceBytesLines& onLines, std::size_t minPieceBytes,
+                                        const OnRestart& onRestart) {
+    return forEachCp932LineInPieces(path, form, pieces,
+                                    OnPieceCp932Run([&onLines](std::size_t k, std::span<const std::string_view> lines,
+                                                               bool) { onLines(k, lines); }),
+                                    minPieceBytes, onRestart);
 }
 
 LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::size_t pieces,
@@ -203,7 +214,7 @@ void forEachLineOfBytes(std::string_view bytes, DataEncoding dataEncoding, const
 
 void forEachCp932LineOfBytes(std::string_view bytes, const FileForm& form,
                              const std::function<void(std::string_view)>& onLine, std::size_t blockBytes) {
-    const auto eachLine = [&onLine](std::span<const std::string_view> lines) {
+    const auto eachLine = [&onLine](std::span<const std::string_view> lines, bool) {
         for (const std::string_view line : lines) onLine(line);
     };
     Cp932LineCutter cutter(form, eachLine, true);

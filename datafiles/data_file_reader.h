@@ -96,6 +96,14 @@ LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, const
                                         const OnPieceBytesLines& onLines,
                                         std::size_t minPieceBytes = kDataFilePieceBytes,
                                         const OnRestart& onRestart = {});
+// The same, each run with whether it holds no quote mark at all (true for
+// the runs of a block that has none), so that its lines' fields can be
+// split without looking for one.
+using OnPieceCp932Run =
+    std::function<void(std::size_t piece, std::span<const std::string_view> lines, bool holdsNoQuote)>;
+LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, const FileForm& form, std::size_t pieces,
+                                        const OnPieceCp932Run& onRun, std::size_t minPieceBytes = kDataFilePieceBytes,
+                                        const OnRestart& onRestart = {});
 LineReadResult forEachCp932LineInPieces(const std::filesystem::path& path, std::size_t pieces,
                                         const OnPieceBytesLines& onLines,
                                         std::size_t minPieceBytes = kDataFilePieceBytes,

@@ -550,6 +550,10 @@ void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fi
     });
 }
 
+void splitUnquotedCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fields, std::size_t mostFields) {
+    fields.count_ = mostFields == 0 ? 0 : cp932FieldEnds(line, delimiter, fields.ends_, mostFields);
+}
+
 Cp932FieldSpan padCp932Fields(Cp932FieldSpan fields, std::size_t count, Cp932Fields& into) {
     std::size_t bytes = count;
     for (std::size_t i = 0; i < fields.size(); ++i) bytes += fields[i].size();

@@ -120,6 +120,7 @@ public:
 
 private:
     friend void splitCp932FieldsInto(std::string_view, char, Cp932Fields&, std::size_t);
+    friend void splitUnquotedCp932FieldsInto(std::string_view, char, Cp932Fields&, std::size_t);
     friend Cp932FieldSpan padCp932Fields(Cp932FieldSpan, std::size_t, Cp932Fields&);
     friend bool splitEnclosedFields(std::string_view, char, Cp932Fields&, std::size_t);
     std::vector<std::uintptr_t> ends_;
@@ -131,6 +132,11 @@ private:
 // each field gives the fields of the line's text.
 void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fields,
                           std::size_t mostFields = static_cast<std::size_t>(-1));
+// The same for a line known to hold no quote mark (as every line of a run
+// that the reader says holds none): the split that such a line would take
+// anyway, without the search for a quote mark.
+void splitUnquotedCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fields,
+                                  std::size_t mostFields = static_cast<std::size_t>(-1));
 // The fields of `fields` and after them empty ones up to `count` in all,
 // written end to end into `into`: a short line read as if its missing
 // fields were there.

@@ -292,8 +292,9 @@ private:
 // gives. A line within one block is delivered where it lies; only a line
 // across blocks is copied together, and so are the lines of a block that
 // holds a quote mark, which the scanner cuts. `Deliver` takes the lines in
-// runs (a span of them): those of one block go at once, and a line across
-// blocks, always a block's first, alone before them.
+// runs (a span of them) with whether they hold no quote mark: those of one
+// block go at once, and a line across blocks, always a block's first, alone
+// before them.
 template <typename Deliver>
 class Cp932LineCutter {
 public:
@@ -384,7 +385,10 @@ private:
         slow_ = scanner_.inQuotes();
     }
 
-    void deliverOne(std::string_view line) { onLines_(std::span<const std::string_view>(&line, 1)); }
+    // A line across blocks has been searched for quote marks only where the
+    // scanner cut it; whatever the flag, the split that a quote mark asks
+    // for is the one that finds none where there is none.
+    void deliverOne(std::string_view line) { onLines_(std::span<const std::string_view>(&line, 1), false); }
     void deliverHeld() {
         deliverOne(held_);
         held_.clear();
@@ -392,7 +396,7 @@ private:
     // Delivers the lines of the run before `end`; returns where the next
     // run starts.
     std::string_view* deliverRun(std::string_view* end) {
-        if (end != run_.get()) onLines_(std::span<const std::string_view>(run_.get(), end));
+        if (end != run_.get()) onLines_(std::span<const std::string_view>(run_.get(), end), quoting_ && !slow_);
         return run_.get();
     }
 

@@ -431,13 +431,16 @@ struct RowInterpreter::Impl {
         bytesLine = false;
         splitFieldsInto(line, delimiter, fields, mostFields);
     }
-    void splitLine(std::string_view line, std::size_t mostFields) {
+    void splitLine(std::string_view line, std::size_t mostFields, bool holdsNoQuote = false) {
         if (!delimiterByte) {
             text::decodeCp932Into(line, lineText);
             return splitLine(std::u16string_view(lineText), mostFields);
         }
         bytesLine = true;
-        splitCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
+        if (holdsNoQuote)
+            splitUnquotedCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
+        else
+            splitCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
     }
 
     template <bool Observed, typename Field>
@@ -820,11 +823,11 @@ LineVerdict RowInterpreter::interpretCp932PatientLineOf(std::int32_t year, std::
 
 void RowInterpreter::interpretCp932PatientLinesOf(std::int32_t year, std::span<const std::string_view> lines,
                                                   PatientTable& patients, IncidentTable& incidents,
-                                                  std::span<LineVerdict> verdicts) {
+                                                  std::span<LineVerdict> verdicts, bool holdsNoQuote) {
     Impl& impl = *impl_;
     std::size_t foundBefore = impl.found != nullptr ? impl.found->size() : 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        impl.splitLine(lines[k], impl.patientFieldCount);
+        impl.splitLine(lines[k], impl.patientFieldCount, holdsNoQuote);
         verdicts[k] = impl.patientRow(&patients, &incidents, year, false, lines[k].empty());
         if (impl.found == nullptr) continue;
         for (; foundBefore < impl.found->size(); ++foundBefore) (*impl.found)[foundBefore].line = k + 1;

@@ -306,6 +306,35 @@ TEST(QuotedFields, PiecesCutInsideQuotesAreReadAgainAsOnePiece) {
     }
 }
 
+// The reader says of a run of CP932 lines whether it holds no quote mark,
+// so that its lines are split without a search for one: it must never say
+// so of a run that holds one. A file of unquoted lines and then quoted ones,
+// each part some blocks long.
+TEST(QuotedFields, ARunSaidToHoldNoQuoteMarkHoldsNone) {
+    std::u16string text;
+    for (int k = 0; k < 30000; ++k) text += u"12,2024/4/1,成人,M,備考" + text::fromUtf8(std::to_string(k)) + u"\r\n";
+    for (int k = 0; k < 6000; ++k) text += u"\"12\",\"2024/4/1\",\"成人, M\",\"備考\"\r\n";
+    fixtures::TempFolder folder;
+    const FileForm form = formOf(FileEncoding::cp932);
+    const std::filesystem::path file = folder.write("cases.csv", text::encodeCp932(text));
+    std::vector<std::u16string> whole;
+    ASSERT_TRUE(forEachLine(file, form, [&](std::u16string_view r) { whole.emplace_back(r); }).ok());
+    std::vector<std::u16string> lines;
+    std::size_t saidQuoteFree = 0;
+    const auto onRun = [&](std::size_t, std::span<const std::string_view> run, bool holdsNoQuote) {
+        for (const std::string_view line : run) {
+            if (holdsNoQuote) {
+                EXPECT_EQ(line.find('"'), std::string_view::npos) << line;
+            }
+            lines.push_back(text::decodeCp932(line));
+        }
+        saidQuoteFree += holdsNoQuote ? run.size() : 0;
+    };
+    ASSERT_TRUE(forEachCp932LineInPieces(file, form, 1, OnPieceCp932Run(onRun)).ok());
+    EXPECT_EQ(lines, whole);
+    EXPECT_GT(saidQuoteFree, 20000u) << "the unquoted blocks are said to be so";
+}
+
 // Quoted or not, a delimiter of many units is searched for in time linear in
 // the line: a delimiter of 5,000 units that almost matches everywhere over
 // a line of 2,000,000 took 5.5 s when each place was compared in full.
