@@ -654,6 +654,29 @@ TEST_F(ReportRunTest, LargeFilesKeepFileOrderAndTheirIncidentsAcrossPieces) {
     EXPECT_EQ(caseLineTags(), expectedFirst);
 }
 
+// A large file whose every remark holds a line break in quotes: the pieces
+// the file is read in are cut at line ends, most of them inside quotes, and
+// the file is then read again as one piece, with no line lost or doubled.
+TEST_F(ReportRunTest, LargeQuotedFilesKeepEveryLineWhereverThePiecesAreCut) {
+    std::vector<std::u16string> lines;
+    std::vector<std::string> expected;
+    std::size_t bytes = 0;
+    for (int n = 0; bytes < 2 * kDataFilePieceBytes + 4096; ++n) {
+        const std::u16string tag = u"t" + text::fromUtf8(std::to_string(n));
+        CaseLine c = tagged(u"7", tag, n % 3 == 1 ? u"2010/04/01" : u"2011/04/01");
+        c.postscript = u"\"備考\r\n続き\"";
+        lines.push_back(singleFileLine(c));
+        bytes += lines.back().size() + 2;
+        if (n % 3 != 1) expected.push_back(text::toUtf8(tag));
+    }
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), expected);
+    const std::vector<std::string> written = caseLines();
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(written.back().ends_with("_備考  続き_")) << written.back();
+}
+
 // The case lines of a large report are built in batches as the file is
 // read, or in row ranges on several threads where the machine has several
 // cores: the row that stops the run must still be the first in file order,
