@@ -533,7 +533,7 @@ void splitCp932FieldsInto(std::string_view line, char delimiter, Cp932Fields& fi
         fields.count_ = 0;
         return;
     }
-    if (delimiter == '"' || std::memchr(line.data(), '"', line.size()) == nullptr) {
+    if (delimiter == '"' || line.find('"') == std::string_view::npos) {
         fields.count_ = cp932FieldEnds(line, delimiter, fields.ends_, mostFields);
         return;
     }
