@@ -32,7 +32,7 @@ BENCHMARK(BM_LinesOfBytes)->Arg(0)->Arg(1);
 
 void BM_SplitFields(benchmark::State& state) {
     const auto& lines = benchData().lines;
-    std::vector<std::u16string_view> fields;
+    TextFields fields;
     for (auto _ : state) {
         for (const std::u16string_view line : lines) {
             splitFieldsInto(line, u",", fields);

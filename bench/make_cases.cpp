@@ -5,7 +5,9 @@
 // cases spread over three years (most of them in the survey year).
 //
 //   make_cases N OUT_PREFIX [SURVEY_YEAR]
-// writes OUT_PREFIX.sjis.csv (CP932) and OUT_PREFIX.utf16.csv (UTF-16LE).
+// writes OUT_PREFIX.sjis.csv (CP932), OUT_PREFIX.utf16.csv (UTF-16LE) and
+// OUT_PREFIX.quoted.sjis.csv (CP932, every field in quote marks, as some
+// hospital systems write them).
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,19 +38,25 @@ int main(int argc, char** argv) {
 
     std::ofstream sjis(prefix + ".sjis.csv", std::ios::binary);
     std::ofstream utf16(prefix + ".utf16.csv", std::ios::binary);
+    std::ofstream quoted(prefix + ".quoted.sjis.csv", std::ios::binary);
     pelka::text::Cp932Encoder encoder;
     std::string sjisBlock;
+    std::string quotedBlock;
     std::u16string utf16Block;
     auto flush = [&] {
         sjis.write(sjisBlock.data(), static_cast<std::streamsize>(sjisBlock.size()));
         utf16.write(reinterpret_cast<const char*>(utf16Block.data()),
                     static_cast<std::streamsize>(utf16Block.size() * sizeof(char16_t)));  // little-endian hosts
+        quoted.write(quotedBlock.data(), static_cast<std::streamsize>(quotedBlock.size()));
+        quotedBlock.clear();
         sjisBlock.clear();
         utf16Block.clear();
     };
     auto emit = [&](const std::u16string& line) {
         encoder.encode(line, sjisBlock);
         sjisBlock += "\r\n";
+        encoder.encode(pelka::bench::quotedEveryField(line), quotedBlock);
+        quotedBlock += "\r\n";
         utf16Block += line;
         utf16Block += u"\r\n";
         if (sjisBlock.size() > (1u << 20)) flush();
@@ -56,5 +64,5 @@ int main(int argc, char** argv) {
     emit(writer.header());
     for (std::size_t n = 0; n < cases; ++n) emit(writer.caseLine(n, random));
     flush();
-    return sjis && utf16 ? 0 : 1;
+    return sjis && utf16 && quoted ? 0 : 1;
 }

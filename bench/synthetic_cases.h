@@ -157,6 +157,23 @@ private:
     int year_;
 };
 
+// The line as a system writes that quotes every field: each field in quote
+// marks, a quote mark within it doubled. The synthetic lines hold no comma
+// within a field, so they split at every comma.
+inline std::u16string quotedEveryField(std::u16string_view line) {
+    std::u16string quoted = u"\"";
+    for (const char16_t c : line) {
+        if (c == u',') {
+            quoted += u"\",\"";
+        } else {
+            if (c == u'"') quoted += u'"';
+            quoted += c;
+        }
+    }
+    quoted += u'"';
+    return quoted;
+}
+
 // `cases` case lines (no line of item names), each ending in CR LF.
 inline std::u16string caseLines(const SurveySettings& settings, std::size_t cases, int surveyYear,
                                 std::uint64_t seed = 20251215) {

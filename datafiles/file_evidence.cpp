@@ -2,20 +2,16 @@
 
 #include <algorithm>
 
+#include "datafiles/data_file_reader.h"
 #include "fileio/file_head.h"
 #include "text/cp932.h"
 
 namespace pelka {
 namespace {
 
-FileEncoding encodingOf(DataEncoding dataEncoding) {
-    switch (dataEncoding) {
-        case DataEncoding::cp932: return FileEncoding::cp932;
-        case DataEncoding::utf16le: return FileEncoding::utf16le;
-        case DataEncoding::utf8: return FileEncoding::utf8;
-    }
-    return FileEncoding::none;  // a value the window never offers, read from a settings file
-}
+// What the setting alone names; a value the window never offers, read from
+// a settings file, names none.
+FileEncoding encodingOf(DataEncoding dataEncoding) { return formOfSettings(dataEncoding).encoding; }
 
 ByteOrderMark markOf(std::string_view head) {
     if (head.starts_with("\xFF\xFE")) return ByteOrderMark::utf16le;

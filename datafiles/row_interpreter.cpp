@@ -274,19 +274,13 @@ struct RowInterpreter::Impl {
         std::copy(fields.begin(), fields.end(), paddedFields.begin());
         return paddedFields;
     }
-    // The same for bytes: the copy is of the line, with a delimiter for each
-    // field it lacks.
+    // The same for bytes: the copy is of the fields, with an empty one for
+    // each field the line lacks.
     Cp932FieldSpan stepFields(Cp932FieldSpan fields) {
         return fields.size() >= stepFieldCount ? fields : paddedStepFields(fields);
     }
-    // A line with fewer fields than the limit is split whole, so its fields
-    // reach from its start to its end.
     Cp932FieldSpan paddedStepFields(Cp932FieldSpan fields) {
-        const std::string_view last = fields[fields.size() - 1];
-        paddedLine.assign(fields[0].data(), static_cast<std::size_t>(last.data() + last.size() - fields[0].data()));
-        paddedLine.append(stepFieldCount - fields.size(), *delimiterByte);
-        splitCp932FieldsInto(paddedLine, *delimiterByte, paddedByteFields);
-        return paddedByteFields.view();
+        return padCp932Fields(fields, stepFieldCount, paddedByteFields);
     }
 
     // A line that the year filter leaves out, read no further than its date,
@@ -471,13 +465,16 @@ struct RowInterpreter::Impl {
         bytesLine = false;
         splitFieldsInto(line, delimiter, fields, mostFields);
     }
-    void splitLine(std::string_view line, std::size_t mostFields) {
+    void splitLine(std::string_view line, std::size_t mostFields, bool holdsNoQuote = false) {
         if (!delimiterByte) {
             text::decodeCp932Into(line, lineText);
             return splitLine(std::u16string_view(lineText), mostFields);
         }
         bytesLine = true;
-        splitCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
+        if (holdsNoQuote)
+            splitUnquotedCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
+        else
+            splitCp932FieldsInto(line, *delimiterByte, byteFields, mostFields);
     }
 
     template <bool Observed, typename Field>
@@ -564,11 +561,10 @@ struct RowInterpreter::Impl {
     std::size_t caseRowIndex = 0;  // the rows being interpreted, for found values
     std::size_t incidentRowIndex = 0;
     // Reused from line to line so that reading allocates only for what it keeps.
-    std::vector<TextField> fields;
+    TextFields fields;
     Cp932Fields byteFields;               // of a CP932 line, in place of `fields`
     std::vector<TextField> paddedFields;  // a short line's fields, filled up for the steps
     Cp932Fields paddedByteFields;
-    std::string paddedLine;   // a short CP932 line, filled up with delimiters
     bool bytesLine = false;   // the line being read is in byteFields
     std::u16string lineText;  // a CP932 line decoded whole
     std::u16string fieldText;
@@ -868,11 +864,11 @@ LineVerdict RowInterpreter::interpretCp932PatientLineOf(std::int32_t year, std::
 
 void RowInterpreter::interpretCp932PatientLinesOf(std::int32_t year, std::span<const std::string_view> lines,
                                                   PatientTable& patients, IncidentTable& incidents,
-                                                  std::span<LineVerdict> verdicts) {
+                                                  std::span<LineVerdict> verdicts, bool holdsNoQuote) {
     Impl& impl = *impl_;
     std::size_t foundBefore = impl.found != nullptr ? impl.found->size() : 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        impl.splitLine(lines[k], impl.patientFieldCount);
+        impl.splitLine(lines[k], impl.patientFieldCount, holdsNoQuote);
         verdicts[k] = impl.patientRow(&patients, &incidents, year, false, lines[k].empty());
         if (impl.found == nullptr) continue;
         for (; foundBefore < impl.found->size(); ++foundBefore) (*impl.found)[foundBefore].line = k + 1;

@@ -107,10 +107,12 @@ public:
     // The same for each of a run of lines, none of them the file's first:
     // verdicts[k] (room for every line) is that of lines[k], and a value
     // found in lines[k] carries k + 1 as its line, for the caller to place.
-    // One call a run spares the cost of a call a line.
+    // One call a run spares the cost of a call a line. With holdsNoQuote
+    // (as the reader says of a run) the lines are split without a search
+    // for quote marks.
     void interpretCp932PatientLinesOf(std::int32_t year, std::span<const std::string_view> lines,
-                                      PatientTable& patients, IncidentTable& incidents,
-                                      std::span<LineVerdict> verdicts);
+                                      PatientTable& patients, IncidentTable& incidents, std::span<LineVerdict> verdicts,
+                                      bool holdsNoQuote = false);
     // One line of a separate incident file: split, then interpretIncidentRow with -1.
     void interpretIncidentLine(std::u16string_view line, IncidentTable& incidents);
     // The fields of one incident: appends exactly one IncidentRecord.

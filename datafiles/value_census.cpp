@@ -199,9 +199,18 @@ std::optional<CensusTaker> censusOfCases(const SurveySettings& settings, const D
         interpreters.push_back(std::make_unique<RowInterpreter>(settings, decided.form.delimiter));
         takers.emplace_back(nullptr, settings.useIncidentFile != 0);
     }
+    // A line end that turns out to lie within a quoted field at a piece's
+    // cut makes the file be read again as one piece.
+    const auto restart = [&] {
+        for (std::size_t k = 0; k < count; ++k) {
+            interpreters[k] = std::make_unique<RowInterpreter>(settings);
+            takers[k] = CensusTaker(nullptr, settings.useIncidentFile != 0);
+        }
+    };
     const LineReadResult read = forEachLineInPieces(
         fileio::toPath(settings.patientFilePath), decided.form, count,
-        [&](std::size_t k, std::u16string_view line) { interpreters[k]->observePatientRowOf(year, line, takers[k]); });
+        [&](std::size_t k, std::u16string_view line) { interpreters[k]->observePatientRowOf(year, line, takers[k]); },
+        kDataFilePieceBytes, restart);
     if (!read.ok()) return std::nullopt;
     for (std::size_t k = 1; k < count; ++k) takers[0].merge(std::move(takers[k]));
     return std::move(takers[0]);

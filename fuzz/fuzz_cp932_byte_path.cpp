@@ -5,12 +5,16 @@
 // every line and on every piece of a line between commas, so that any bytes
 // at all reach them.
 //
-// Input: one flag byte, then the file's bytes.
+// Records are cut and split by the rule of quoted fields under the chosen
+// delimiter and line ends, on the bytes and on the decoded text alike.
+//
+// Input: two flag bytes, then the file's bytes.
 //   bits 0-2  the delimiter: ",", tab, ";" (split as bytes), "_", "|"
 //             (bytes that can be a trail byte), "、", ",," or empty
 //   bits 3-5  the block size of the byte reader, 1 to 8 bytes or 1 MB
 //   bit 6     incidents come from a separate file (else from the case line)
 //   bit 7     the first line is the file's first (item names may be told)
+//   second byte, bit 0: lines end at LF (else only at CR LF)
 
 #include <algorithm>
 #include <cstddef>
@@ -83,17 +87,20 @@ void compareReadingsOfPieces(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size < 2) return 0;
     const std::uint8_t flags = data[0];
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+    FileForm form;
+    if (!kDelimiters[flags & 7u].empty()) form.delimiter = kDelimiters[flags & 7u];
+    form.lineEnds = (data[1] & 1u) != 0 ? LineEnds::lf : LineEnds::crlf;
     const std::size_t blockChoice = (flags >> 3) & 7u;
     const std::size_t block = blockChoice == 7 ? kDataFileBlockBytes : blockChoice + 1;
 
     std::vector<std::u16string> lines;
-    forEachLineOfBytes(bytes, DataEncoding::cp932, [&](std::u16string_view line) { lines.emplace_back(line); });
+    forEachLineOfBytes(bytes, form, [&](std::u16string_view line) { lines.emplace_back(line); });
     std::vector<std::string> byteLines;
     forEachCp932LineOfBytes(
-        bytes, [&](std::string_view line) { byteLines.emplace_back(line); }, block);
+        bytes, form, [&](std::string_view line) { byteLines.emplace_back(line); }, block);
     if (byteLines.size() != lines.size()) fail("line count");
 
     cp932_paths::Compared& compared = comparedFor(flags & 7u, (flags >> 6) & 1u);

@@ -100,18 +100,19 @@ private:
     std::filesystem::path folder_;
 };
 
-// The lines of all pieces in piece order.
-std::vector<std::u16string> linesInPieces(std::string_view file, DataEncoding encoding, std::size_t pieces,
+// The lines of all pieces in piece order; a cut that falls within quotes
+// makes the reader start again as one piece.
+std::vector<std::u16string> linesInPieces(std::string_view file, const FileForm& form, std::size_t pieces,
                                           std::size_t minPieceBytes) {
     static const ScratchFile scratch;
     std::vector<std::vector<std::u16string>> byPiece(pieces);
     const LineReadResult read = forEachLineInPieces(
-        scratch.write(file), encoding, pieces,
+        scratch.write(file), form, pieces,
         [&](std::size_t piece, std::u16string_view line) {
             if (piece >= pieces) fail("a line of a piece that was not asked for");
             byPiece[piece].emplace_back(line);
         },
-        minPieceBytes);
+        minPieceBytes, [&] { byPiece.assign(pieces, {}); });
     if (!read.ok()) fail("a readable file failed to read in pieces");
     std::vector<std::u16string> lines;
     for (auto& piece : byPiece)
@@ -215,21 +216,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and one block of text, two bytes of UTF-16 per input byte, in a
     // string that may have doubled its capacity once more than it needed.
     // The fixed part is the CP932 table, built on its first use.
+    // Records are cut by the rule of quoted fields under the settings' delimiter.
+    const FileForm form = formOfSettings(settings.dataEncoding, settings.delimiter);
     std::size_t lineCount = 0;
-    const std::int64_t readerPeak = fuzz::peakHeapBytesDuring(
-        [&] { forEachLineOfBytes(file, settings.dataEncoding, [&](std::u16string_view) { ++lineCount; }); });
+    const std::int64_t readerPeak =
+        fuzz::peakHeapBytesDuring([&] { forEachLineOfBytes(file, form, [&](std::u16string_view) { ++lineCount; }); });
     fuzz::requireBound("line reader", readerPeak, file.size(), 8, 256 * 1024);
 
     std::vector<std::u16string> lines;
-    forEachLineOfBytes(file, settings.dataEncoding, [&](std::u16string_view line) { lines.emplace_back(line); });
+    forEachLineOfBytes(file, form, [&](std::u16string_view line) { lines.emplace_back(line); });
     std::vector<std::u16string> again;
     forEachLineOfBytes(
-        file, settings.dataEncoding, [&](std::u16string_view line) { again.emplace_back(line); }, smallBlock);
+        file, form, [&](std::u16string_view line) { again.emplace_back(line); }, smallBlock);
     if (lines != again) fail("the lines depend on where the blocks end");
     if (lines.size() != lineCount) fail("the line count differs between two readings");
     const std::size_t pieces = (flags & 0x40) ? 4 : 2;
     const std::size_t minPieceBytes = (flags & 0x80) ? 1 : 5;
-    if (linesInPieces(file, settings.dataEncoding, pieces, minPieceBytes) != lines)
+    if (linesInPieces(file, form, pieces, minPieceBytes) != lines)
         fail("the lines depend on where the file is cut into pieces");
 
     // Every line makes a case record and an incident record or two, each of

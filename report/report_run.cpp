@@ -117,7 +117,7 @@ struct CasePiece {
     // in parts that end where a batch may fill (a line adds at most one case
     // row), so that neither a line nor its verdict needs a call or a test of
     // the batch of its own.
-    void readCp932Run(std::int32_t year, std::span<const std::string_view> run, bool startsFile) {
+    void readCp932Run(std::int32_t year, std::span<const std::string_view> run, bool startsFile, bool holdsNoQuote) {
         if (codes == nullptr) {
             for (const std::string_view line : run) read(year, line, startsFile && lines == 0);
             return;
@@ -132,7 +132,7 @@ struct CasePiece {
             const std::span<const std::string_view> part =
                 run.first(std::min(run.size(), kBatchRows - cases.rowCount()));
             const std::size_t foundBefore = found.size();
-            interpreter.interpretCp932PatientLinesOf(year, part, cases, incidents, verdicts);
+            interpreter.interpretCp932PatientLinesOf(year, part, cases, incidents, verdicts, holdsNoQuote);
             for (std::size_t k = 0; k < part.size(); ++k) leftOut.add(verdicts[k], lines + k + 1);
             // The interpreter numbered the lines of the part from 1.
             for (std::size_t k = foundBefore; k < found.size(); ++k) placeFoundValue(found[k], lines + found[k].line);
@@ -231,13 +231,20 @@ LineReadResult readCaseFile(const SurveySettings& settings, std::int32_t year, c
     };
     // A CP932 file is read as its bytes: most of a line is codes, which are
     // compared without decoding them. Its lines come in runs, each read
-    // here in one loop.
-    const auto onCp932Lines = [&](std::size_t k, std::span<const std::string_view> lines) {
-        pieces[k]->readCp932Run(year, lines, k == 0);
+    // here in one loop; a run of a block without quote marks is split
+    // without a search for them.
+    const auto onCp932Lines = [&](std::size_t k, std::span<const std::string_view> lines, bool holdsNoQuote) {
+        pieces[k]->readCp932Run(year, lines, k == 0, holdsNoQuote);
     };
-    const LineReadResult read = form.encoding == FileEncoding::cp932
-                                    ? forEachCp932LineInPieces(path, form, count, onCp932Lines)
-                                    : forEachLineInPieces(path, form, count, onLine);
+    // A line end that turns out to lie within a quoted field at a piece's
+    // cut makes the file be read again as one piece.
+    const auto restart = [&] {
+        for (std::size_t k = 0; k < count; ++k) pieces[k] = std::make_unique<CasePiece>(settings, form, codes);
+    };
+    const LineReadResult read =
+        form.encoding == FileEncoding::cp932
+            ? forEachCp932LineInPieces(path, form, count, onCp932Lines, kDataFilePieceBytes, restart)
+            : forEachLineInPieces(path, form, count, onLine, kDataFilePieceBytes, restart);
     if (!read.ok()) return read;
 
     std::uint64_t linesBefore = 0;

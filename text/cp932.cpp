@@ -284,6 +284,16 @@ std::string toUtf8(std::u16string_view text) {
     return out;
 }
 
+Cp932Char cp932CharAt(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::uint32_t row = cp932::kRowStart[p[0]];
+    if (row == 0) return {cp932::kSingle[p[0]], 1, false};
+    if (bytes.size() < 2) return {kReplacement, 1, true};
+    const char16_t unit = cp932::kPairs[row + p[1]];
+    if (unit == cp932::kTrailReadAgain) return {kReplacement, 1, false};
+    return {unit, 2, false};
+}
+
 std::u16string fromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());  // a byte never yields more than one unit

@@ -42,6 +42,16 @@ std::u16string decodeCp932(std::string_view bytes);
 void decodeCp932Into(std::string_view bytes, std::u16string& out);
 std::string encodeCp932(std::u16string_view text);
 
+// The character that starts `bytes` (not empty), as the decoder reads it:
+// its unit, and how many bytes it takes (1 or 2). A lead byte that ends
+// `bytes` takes 1 and is reported as `cut`: more bytes may make it whole.
+struct Cp932Char {
+    char16_t unit;
+    unsigned char bytes;
+    bool cut;
+};
+Cp932Char cp932CharAt(std::string_view bytes);
+
 // UTF-8 <-> UTF-16 for the command line, file names and messages on a terminal.
 // Ill-formed input becomes U+FFFD.
 std::string toUtf8(std::u16string_view text);

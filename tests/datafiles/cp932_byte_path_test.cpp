@@ -77,7 +77,7 @@ TEST(Cp932BytePath, EverySpellingOfARowFindsItOnTheBytesAsDecoded) {
         {u"\"男\"", u"全身麻酔（吸入）＋神経ブロック", u"単位", 0, 2, 1},
         {u"M", u"全身麻酔（吸入）＋硬膜外\n全身麻酔（吸入）＋神経ブロック", u"単位\n", 0, -1, -1},
         {u"女", u"全身麻酔（吸入）＋硬・脊．伝麻", u"1:g(ml)", 1, -1, 0},
-        {u"\"女\"", u"A: 全身麻酔（吸入）", u"mL", -1, 0, -1},
+        {u"\"女\"", u"A: 全身麻酔（吸入）", u"mL", 1, 0, -1},  // the quotes only delimit the field
     };
     RowInterpreter byText(settings);
     RowInterpreter byBytes(settings);
@@ -152,24 +152,29 @@ TEST(Cp932BytePath, CanonicalBytesAreTheEncodingOfTheirText) {
     EXPECT_FALSE(text::canonicalCp932Of(u"\uFFFD"));
 }
 
-// Random bytes, rich in line ends, delimiters, lead bytes and "_", cut into
-// lines as bytes and as text, in blocks of any size.
+// Random bytes, rich in line ends, quote marks, delimiters, lead bytes and
+// "_", cut into records as bytes and as text, in blocks of any size, under
+// the delimiters and line ends a file may be read with.
 TEST(Cp932BytePath, LinesAndFieldsOfBytesDecodeToThoseOfTheText) {
-    const char alphabet[] = {'\r',   '\n',   ',',    '\t',   '_',    'a',    '\x81',
-                             '\x82', '\x87', '\xED', '\xFC', '\x5C', '\xA0', '\x80'};
+    const char alphabet[] = {'\r',   '\n',   ',',    '\t',   '_',    'a',    '\x81', '\x82',
+                             '\x87', '\xED', '\xFC', '\x5C', '\xA0', '\x80', '"',    '"'};
     std::mt19937 random(151);
     Cp932Fields byteFields;
-    std::vector<std::u16string_view> textFields;
-    for (int round = 0; round < 2000; ++round) {
+    TextFields textFields;
+    for (int round = 0; round < 4000; ++round) {
         std::string bytes(random() % 64, '\0');
         for (char& b : bytes) b = alphabet[random() % sizeof alphabet];
         const std::size_t block = 1 + random() % 9;
+        FileForm form;
+        form.delimiter = std::u16string_view(u",\t_")[random() % 3];
+        if (random() % 5 == 0) form.delimiter = u"_,";
+        form.lineEnds = random() % 2 == 0 ? LineEnds::crlf : LineEnds::lf;
         std::vector<std::u16string> expected;
         forEachLineOfBytes(
-            bytes, DataEncoding::cp932, [&](std::u16string_view line) { expected.emplace_back(line); }, block);
+            bytes, form, [&](std::u16string_view line) { expected.emplace_back(line); }, block);
         std::vector<std::u16string> got;
         forEachCp932LineOfBytes(
-            bytes,
+            bytes, form,
             [&](std::string_view line) {
                 const std::u16string& decoded = got.emplace_back(text::decodeCp932(line));
                 for (const char delimiter : {',', '\t'}) {

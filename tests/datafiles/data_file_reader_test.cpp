@@ -216,7 +216,7 @@ TEST(DataFileReader, Utf16LinesEndAtLfCrLfOrLoneCr) {
 }
 
 TEST(DataFileReader, OtherEncodingsOpenTheFileButGiveNoLines) {
-    const auto kNeverOffered = static_cast<DataEncoding>(2);  // as a settings file may hold
+    const auto kNeverOffered = static_cast<DataEncoding>(3);  // as a settings file may hold
     fixtures::TempFolder folder;
     const auto file = folder.write("data.csv", "12,a\r\n");
     const fixtures::LinesRead result = fixtures::readLines(file, kNeverOffered);
@@ -393,7 +393,6 @@ TEST(SplitFields, SplitsAtEveryDelimiterAndKeepsFieldsAsTheyStand) {
         {u"", u",", {u""}},
         {u"1, M", u",", {u"1", u" M"}},
         {u"a，b", u",", {u"a，b"}},
-        {u"\"a,b\",c", u",", {u"\"a", u"b\"", u"c"}},
         {u"a,b,", u",", {u"a", u"b", u""}},
         {u"a\tb,c", u"\t", {u"a", u"b,c"}},
         {u"a,b", u"", {u"a", u"b"}},
@@ -408,13 +407,14 @@ TEST(SplitFields, SplitsAtEveryDelimiterAndKeepsFieldsAsTheyStand) {
          {u"ア",
           u"イウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンアイウエオカキクケコサ"}},
     };
-    std::vector<std::u16string_view> reused = {u"left", u"over"};
+    TextFields reused;
+    splitFieldsInto(u"left,over", u",", reused);
     Cp932Fields reusedBytes;
     for (const Case& c : cases) {
         SCOPED_TRACE(text::toUtf8(c.line));
-        EXPECT_EQ(splitFields(c.line, c.delimiter), c.fields);
+        EXPECT_EQ(fixtures::viewsOf(splitFields(c.line, c.delimiter)), c.fields);
         splitFieldsInto(c.line, c.delimiter, reused);
-        EXPECT_EQ(reused, c.fields);
+        EXPECT_EQ(fixtures::viewsOf(reused), c.fields);
         // The same split on the CP932 bytes, where the delimiter allows it.
         const std::optional<char> delimiterByte = cp932DelimiterByte(c.delimiter);
         if (!delimiterByte) continue;
@@ -500,10 +500,10 @@ TEST(SplitFields, OneUnitSplitsOfBytesAndTextAreThoseOfAPlainScan) {
         for (std::size_t k = 0; k < bytes.size(); ++k) byteViews.push_back(bytes.view()[k]);
         return std::span<const std::string_view>(byteViews);
     });
-    std::vector<std::u16string_view> text;
+    TextFields text;
     expectSplitsAsAPlainScan<char16_t>(u'\t', [&](std::u16string_view line, std::size_t most) {
         splitFieldsInto(line, u"\t", text, most);
-        return std::span<const std::u16string_view>(text);
+        return text.view();
     });
 }
 
@@ -573,12 +573,12 @@ TEST(SplitFields, LongLinesSplitAsAPlainScanDoes) {
     };
     std::mt19937 rng(4711);
     const std::u16string_view alphabet = u"ab,\u012C\u2C00";  // and units holding the byte of "," in either half
-    std::vector<std::u16string_view> reused;
+    TextFields reused;
     for (int round = 0; round < 2000; ++round) {
         std::u16string line(std::uniform_int_distribution<std::size_t>(0, 200)(rng), u'a');
         for (char16_t& c : line) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
         splitFieldsInto(line, u",", reused);
-        ASSERT_EQ(reused, plainSplit(line)) << text::toUtf8(line);
+        ASSERT_EQ(fixtures::viewsOf(reused), plainSplit(line)) << text::toUtf8(line);
     }
 }
 
@@ -587,24 +587,24 @@ TEST(SplitFields, LongLinesSplitAsAPlainScanDoes) {
 // the limit falls in the block scan.
 TEST(SplitFields, ALimitKeepsTheFirstFieldsOfAFullSplit) {
     std::mt19937 rng(815);
-    std::vector<std::u16string_view> limited;
+    TextFields limited;
     for (const std::u16string_view delimiter : {u",", u"::"}) {
         for (int round = 0; round < 500; ++round) {
             std::u16string line(std::uniform_int_distribution<std::size_t>(0, 300)(rng), u'a');
             for (char16_t& c : line) c = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? delimiter[0] : u'x';
-            const std::vector<std::u16string_view> full = splitFields(line, delimiter);
+            const std::vector<std::u16string_view> full = fixtures::viewsOf(splitFields(line, delimiter));
             for (const std::size_t most : {0, 1, 2, 31, 32, 33, 64, 1000}) {
                 splitFieldsInto(line, delimiter, limited, most);
                 const std::vector<std::u16string_view> expected(full.begin(),
                                                                 full.begin() + std::min(most, full.size()));
-                ASSERT_EQ(limited, expected) << text::toUtf8(line) << " most " << most;
+                ASSERT_EQ(fixtures::viewsOf(limited), expected) << text::toUtf8(line) << " most " << most;
             }
         }
     }
 }
 
 TEST(SplitFields, FieldOrEmptyReadsMissingFieldsAsEmpty) {
-    const std::vector<std::u16string_view> fields = splitFields(u"a,b");
+    const TextFields fields = splitFields(u"a,b");
     EXPECT_EQ(fieldOrEmpty(fields, 1), u"b");
     EXPECT_EQ(fieldOrEmpty(fields, 2), u"");
     EXPECT_EQ(fieldOrEmpty(std::span<const std::u16string_view>(), 0), u"");

@@ -35,6 +35,9 @@ inline std::string encode(std::u16string_view text, DataEncoding encoding) {
     return encoding == kCp932 ? text::encodeCp932(text) : utf16le(text);
 }
 
+// The fields of a split, as a list to compare.
+inline std::vector<std::u16string_view> viewsOf(const TextFields& fields) { return {fields.begin(), fields.end()}; }
+
 // A free text as the tables keep it: in the report's form.
 inline std::string reportForm(std::u16string_view text) {
     std::string bytes;

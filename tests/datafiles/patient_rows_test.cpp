@@ -79,7 +79,7 @@ TEST_P(PatientRows, EveryItemInCatalogueOrder) {
                      r.CRC = 2, r.CRCUNIT = 1, r.WB = 0, r.WBUNIT = 0, r.FFP = 3, r.FFPUNIT = 1;
                      r.PC = 0, r.PCUNIT = 0, r.ABT = 1, r.ABTUNIT = 0, r.ALB5 = 5;
                      r.OTHER = reportForm(u" 新鮮凍結 "), r.OTHERAMOUNT = 4, r.OTHERUNIT = 1,
-                     r.POSTSCRIPT = reportForm(u"\"備考\"");
+                     r.POSTSCRIPT = reportForm(u"備考");  // the quote marks only delimited it
                  }},
                 {"only skipped columns leave every initial value", {-1, -1}, u"1,2", [](PatientRecord&) {}}});
 }

@@ -363,6 +363,56 @@ TEST_F(ReportRunTest, AFileInAFormTheProgramCannotReadSaysWhy) {
         << ui.account;
 }
 
+// Every field in quote marks, as many hospital systems write an export,
+// gives the report of the same lines without them, in either encoding.
+TEST_F(ReportRunTest, AFullyQuotedExportGivesTheReportOfItsUnquotedTwin) {
+    const std::vector<std::u16string> lines = {singleFileLine(tagged(u"1", u"甲")),
+                                               singleFileLine(CaseLine{}, IncidentLine{}),
+                                               singleFileLine(tagged(u"3", u"乙", u"2010/01/01"))};
+    std::vector<std::u16string> quoted;
+    for (const std::u16string& line : lines) {
+        std::u16string q = u"\"";
+        for (const char16_t c : line) q += c == u',' ? std::u16string(u"\",\"") : std::u16string(1, c);
+        quoted.push_back(q + u"\"");
+    }
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    const std::string unquoted = readBytes(outPath());
+    writeCases(quoted);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(readBytes(outPath()), unquoted);
+    writeBytes(casesPath(), utf16File(quoted));
+    settings.dataEncoding = DataEncoding::utf16le;
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(readBytes(outPath()), unquoted);
+}
+
+// Remarks as a spreadsheet saves them: one holding a comma, one holding
+// quote marks, one holding a line break. Each stays one field, written
+// without the quote marks that only delimited it, its line break as spaces;
+// the fields after it stay in their places.
+TEST_F(ReportRunTest, RemarksInQuotesKeepTheirCommasQuotesAndLineBreaks) {
+    CaseLine comma = tagged(u"1", u"甲");
+    comma.postscript = u"\"RCC 4単位, FFP 4単位 追加\"";
+    CaseLine quotes = tagged(u"2", u"乙");
+    quotes.postscript = u"\"ルート \"\"A\"\" 確保\"";
+    CaseLine lineBreak = tagged(u"3", u"丙");
+    lineBreak.postscript = u"\"一行目\r\n二行目\"";
+    const std::vector<std::u16string> lines = {singleFileLine(comma), singleFileLine(quotes),
+                                               singleFileLine(lineBreak)};
+    for (const DataEncoding encoding : {DataEncoding::cp932, DataEncoding::utf16le}) {
+        SCOPED_TRACE(encoding == DataEncoding::cp932 ? "CP932" : "UTF-16");
+        settings.dataEncoding = encoding;
+        writeBytes(casesPath(), encoding == DataEncoding::cp932 ? cp932File(lines) : utf16File(lines));
+        ASSERT_EQ(run(), ReportOutcome::written);
+        const std::vector<std::string> written = caseLines();
+        ASSERT_EQ(written.size(), 3u);
+        EXPECT_TRUE(written[0].ends_with("_甲_0_1_RCC 4単位, FFP 4単位 追加_")) << written[0];
+        EXPECT_TRUE(written[1].ends_with("_乙_0_1_ルート \"A\" 確保_")) << written[1];
+        EXPECT_TRUE(written[2].ends_with("_丙_0_1_一行目  二行目_")) << written[2];
+    }
+}
+
 TEST_F(ReportRunTest, AnEmptyPatientFileGivesExactlyTheThreeFixedLinesWhenTheUserInsists) {
     writeBytes(casesPath(), "");
     settings.hospital.stoppedCases = u"3";
@@ -739,6 +789,29 @@ TEST_F(ReportRunTest, LargeFilesKeepFileOrderAndTheirIncidentsAcrossPieces) {
     ASSERT_EQ(run(), ReportOutcome::written);
     expectedFirst.insert(expectedFirst.end(), expectedAfter.begin(), expectedAfter.end());
     EXPECT_EQ(caseLineTags(), expectedFirst);
+}
+
+// A large file whose every remark holds a line break in quotes: the pieces
+// the file is read in are cut at line ends, most of them inside quotes, and
+// the file is then read again as one piece, with no line lost or doubled.
+TEST_F(ReportRunTest, LargeQuotedFilesKeepEveryLineWhereverThePiecesAreCut) {
+    std::vector<std::u16string> lines;
+    std::vector<std::string> expected;
+    std::size_t bytes = 0;
+    for (int n = 0; bytes < 2 * kDataFilePieceBytes + 4096; ++n) {
+        const std::u16string tag = u"t" + text::fromUtf8(std::to_string(n));
+        CaseLine c = tagged(u"7", tag, n % 3 == 1 ? u"2010/04/01" : u"2011/04/01");
+        c.postscript = u"\"備考\r\n続き\"";
+        lines.push_back(singleFileLine(c));
+        bytes += lines.back().size() + 2;
+        if (n % 3 != 1) expected.push_back(text::toUtf8(tag));
+    }
+    writeCases(lines);
+    ASSERT_EQ(run(), ReportOutcome::written);
+    EXPECT_EQ(caseLineTags(), expected);
+    const std::vector<std::string> written = caseLines();
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(written.back().ends_with("_備考  続き_")) << written.back();
 }
 
 // The case lines of a large report are built in batches as the file is
