@@ -31,7 +31,9 @@ bool IncidentFileLines::holdsIncident(std::u16string_view line, std::uint64_t li
 
 bool IncidentFileLines::numberHoldsDigit(std::u16string_view line) const {
     if (!numberField_) return false;
-    const std::u16string_view number = fieldOrEmpty(splitFields(line, delimiter_), *numberField_);
+    // The fields own the text of a quoted one: they must outlive the view.
+    const TextFields fields = splitFields(line, delimiter_);
+    const std::u16string_view number = fieldOrEmpty(fields, *numberField_);
     return std::any_of(number.begin(), number.end(), [](char16_t c) { return text::digitValue(c) >= 0; });
 }
 
