@@ -31,6 +31,25 @@ else
   cmake --build build-wine -j2
 fi
 
+# Both programs carry the manifest (resource type 24): long paths, Windows
+# 10 and 11, per-monitor DPI awareness, the common controls 6, asInvoker.
+programs=("$windows/app/pelka_book_cli.exe")
+[ -f "$windows/app/pelka_book.exe" ] && programs+=("$windows/app/pelka_book.exe")
+for exe in "${programs[@]}"; do
+  if ! x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Type: 24'; then
+    echo "$exe carries no manifest" >&2
+    exit 1
+  fi
+  for declared in '<longPathAware[^>]*>true</longPathAware>' '<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>' \
+                  'level="asInvoker"' 'Microsoft.Windows.Common-Controls' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a'; do
+    if ! grep -aq -E "$declared" "$exe"; then
+      echo "The manifest of $exe lacks $declared" >&2
+      exit 1
+    fi
+  done
+done
+echo "${#programs[@]} Windows program(s) carry the manifest with longPathAware."
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A throwaway Wine prefix, no profile of anyone's touched; no Mono or Gecko.
