@@ -88,6 +88,31 @@ inline std::optional<int> runProgram(const ProgramRun& run) {
     return static_cast<int>(status);
 }
 
+// Runs the program in the console of this process, its standard streams
+// that console's, as when it is typed at a command prompt (`stdoutFile` and
+// `stderrFile` are not used); waits for its end.
+inline std::optional<int> runProgramInConsole(const ProgramRun& run) {
+    std::wstring command = quotedArgument(run.program.native());
+    for (const std::string& arg : run.args) command += L" " + quotedArgument(fileio::argumentPath(arg).native());
+    const DWORD oldLength = ::GetEnvironmentVariableW(run.variable.c_str(), nullptr, 0);
+    std::wstring old(oldLength, L'\0');
+    if (oldLength > 0) old.resize(::GetEnvironmentVariableW(run.variable.c_str(), old.data(), oldLength));
+    ::SetEnvironmentVariableW(run.variable.c_str(), run.value.c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const bool started = ::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, &startup, &process);
+    ::SetEnvironmentVariableW(run.variable.c_str(), oldLength > 0 ? old.c_str() : nullptr);
+    if (!started) return std::nullopt;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    return static_cast<int>(status);
+}
+
 }  // namespace pelka::test_support
 
 #endif
