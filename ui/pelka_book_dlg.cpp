@@ -142,6 +142,13 @@ bool isSettingsFile(const QString& path) {
 // A path as the user reads it and the settings keep it: with "\\" on Windows.
 QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// Paths of an older settings file written with "/" are shown, and saved
+// again, as the system writes them.
+void useNativeSeparators(SurveySettings& settings) {
+    for (std::u16string* path : {&settings.patientFilePath, &settings.incidentFilePath})
+        *path = nativePath(toQString(*path)).toStdU16String();
+}
+
 // The one local file of a drag, or empty.
 QString droppedFile(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
@@ -515,6 +522,7 @@ void Cpelka_bookDlg::takeStandardFileRead(const SettingsFileResult& read) {
             unreadStandardFile_ = read;
             break;
     }
+    useNativeSeparators(settings_);
     lastSaved_ = settings_;
 }
 
@@ -621,6 +629,7 @@ void Cpelka_bookDlg::importSettingsFrom(const QString& path) {
         !question.isEmpty() &&
         !dialogs_.ask(this, kAppTitle, question, QStringLiteral("読み込んで上書き(&O)"), QStringLiteral("キャンセル")))
         return;
+    useNativeSeparators(loaded);
     if (!saveStandardFile(loaded)) return;
     settings_ = std::move(loaded);
     lastSaved_ = settings_;

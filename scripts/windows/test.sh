@@ -31,12 +31,12 @@ else
   cmake --build build-wine -j2
 fi
 
-# Both programs carry the manifest (resource type 24): long paths, Windows
+# Both programs carry the manifest (resource type 24, 0x18): long paths, Windows
 # 10 and 11, per-monitor DPI awareness, the common controls 6, asInvoker.
 programs=("$windows/app/pelka_book_cli.exe")
 [ -f "$windows/app/pelka_book.exe" ] && programs+=("$windows/app/pelka_book.exe")
 for exe in "${programs[@]}"; do
-  if ! x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Type: 24'; then
+  if ! x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Entry: ID: 0x000018,'; then
     echo "$exe carries no manifest" >&2
     exit 1
   fi

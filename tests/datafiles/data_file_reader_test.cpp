@@ -331,7 +331,7 @@ TEST(DataFileReader, ReadersShareAFileAndAFifoIsRefusedWithItsReason) {
 
 // A file cut short or rewritten while it is read would give a report with
 // cases missing; the read fails instead, whether in one piece or several.
-// Windows keeps the change itself out while the file is read.
+// Writers are let in on Windows too (a spreadsheet holding the file).
 TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
     fixtures::TempFolder folder;
     std::string bytes;
@@ -364,14 +364,9 @@ TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
             },
             1);
         ASSERT_TRUE(tried);
-#ifdef _WIN32
-        EXPECT_FALSE(changed);
-        EXPECT_TRUE(read.ok()) << read.message;
-#else
         EXPECT_TRUE(changed);
         EXPECT_EQ(read.status, LineReadStatus::readError);
         EXPECT_NE(read.message.find("変更されました"), std::string::npos) << read.message;
-#endif
     }
 }
 

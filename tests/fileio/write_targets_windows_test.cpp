@@ -75,7 +75,10 @@ TEST_F(WriteTargets, PathsLongerThanTheOldLimitAreWrittenAndRead) {
     // Replacing it goes the same way.
     EXPECT_TRUE(writeFileAtomically(report, "new bytes").ok());
     EXPECT_EQ(readWholeFile(report).bytes, "new bytes");
-    fs::remove_all(longPathForm(folder.path() / std::string(50, 'a')));
+    std::error_code ignored;
+    fs::remove(longPathForm(report), ignored);
+    for (fs::path part = deep; part != folder.path(); part = part.parent_path())
+        fs::remove(longPathForm(part), ignored);
 }
 
 TEST(LongPathForm, OnlyLongPathsTakeTheExtendedForm) {

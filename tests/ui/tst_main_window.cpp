@@ -924,6 +924,15 @@ void MainWindowTest::chosenPathsAreKeptWithTheSystemsSeparator() {
     QCOMPARE(stored, chosen);
 #endif
     QCOMPARE(fieldText(window, "patientFilePath"), stored);
+
+    // A settings file that holds "/" (written by an earlier version) is
+    // shown with the system's separator, and saved so again.
+    SurveySettings older = saved;
+    older.incidentFilePath = u"C:/data/2025/incidents.csv";
+    QVERIFY(saveSettings(older, fsPath(home.standardFile())).ok());
+    Cpelka_bookDlg again(dialogs);
+    QCOMPARE(fieldText(again, "incidentFilePath"), shownPath(QStringLiteral("C:/data/2025/incidents.csv")));
+    QVERIFY2(!again.hasUnsavedWork(), "nothing the user changed");
 }
 
 void MainWindowTest::droppedDataFileBecomesThePathItLandsOn_data() {
@@ -1038,7 +1047,8 @@ void MainWindowTest::failedSaveOfImportOrExportEndsTheCommand() {
     for (int k : {1, 2}) QCOMPARE(messages[k].icon, MessageIcon::error);
     QVERIFY(messages[1].text.contains(home.standardFile()));
     QCOMPARE(fieldText(window, "surveyYear"), QStringLiteral("2015年"));
-    QVERIFY(notice(window).isEmpty());
+    QCOMPARE(notice(window), QStringLiteral("設定を書き出せませんでした: ") +
+                                 shownPath(home.path() + QStringLiteral("/pelka_book/export.dat")));
 }
 
 void MainWindowTest::altKeysRunTheCommands_data() {
