@@ -52,6 +52,14 @@ echo "${#programs[@]} Windows program(s) carry the manifest with longPathAware."
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Wine's console keeps a screen buffer (which the command line's console
+# test reads back) only with a display: a virtual one, for this run alone.
+install_packages xvfb xauth
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
 # A throwaway Wine prefix, no profile of anyone's touched; no Mono or Gecko.
 # Wine sets TEMP, TMP and LOCALAPPDATA from the prefix, not from the
 # environment it is started in, so each program is started by a command

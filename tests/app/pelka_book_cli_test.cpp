@@ -301,9 +301,15 @@ TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
 TEST_F(CliTest, AConsoleShowsJapaneseAsCharacters) {
     ::FreeConsole();
     if (!::AllocConsole()) GTEST_SKIP() << "no console could be made here";
-    const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE screen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      &inherited, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE) << ::GetLastError();
+    CONSOLE_SCREEN_BUFFER_INFO probe{};
+    if (!::GetConsoleScreenBufferInfo(screen, &probe)) {
+        ::FreeConsole();
+        GTEST_SKIP() << "this console keeps no screen buffer to read back (Wine without a console window)";
+    }
     ::SetConsoleOutputCP(437);  // a code page without Japanese: characters must not depend on it
     const auto shown = [&](const std::vector<std::string>& args) {
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -312,12 +318,15 @@ TEST_F(CliTest, AConsoleShowsJapaneseAsCharacters) {
         ::GetConsoleScreenBufferInfo(screen, &info);
         ::FillConsoleOutputCharacterW(screen, L' ', info.dwSize.X * info.dwSize.Y, origin, &cleared);
         ::SetConsoleCursorPosition(screen, origin);
-        const std::optional<int> status =
-            test_support::runProgramInConsole({PELKA_CLI_PATH, args, {}, {}, L"LOCALAPPDATA", folder.path() / "data"});
+        const std::optional<int> status = test_support::runProgramInConsole(
+            {PELKA_CLI_PATH, args, {}, {}, L"LOCALAPPDATA", folder.path() / "data"}, screen);
         EXPECT_TRUE(status.has_value());
         std::wstring cells(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y, L' ');
         DWORD read = 0;
-        ::ReadConsoleOutputCharacterW(screen, cells.data(), static_cast<DWORD>(cells.size()), origin, &read);
+        const bool gotCells =
+            ::ReadConsoleOutputCharacterW(screen, cells.data(), static_cast<DWORD>(cells.size()), origin, &read);
+        EXPECT_TRUE(gotCells && read > 0)
+            << "screen " << info.dwSize.X << "x" << info.dwSize.Y << ", error " << ::GetLastError();
         cells.resize(read);
         return std::u16string(cells.begin(), cells.end());
     };

@@ -88,21 +88,17 @@ inline std::optional<int> runProgram(const ProgramRun& run) {
     return static_cast<int>(status);
 }
 
-// Runs the program with its standard output and error on the screen of
-// this process's console, as when it is typed at a command prompt
-// (`stdoutFile` and `stderrFile` are not used); waits for its end.
-inline std::optional<int> runProgramInConsole(const ProgramRun& run) {
+// Runs the program with its standard output and error on `screen`, a
+// console screen buffer whose handle may be inherited, as when it is typed
+// at a command prompt (`stdoutFile` and `stderrFile` are not used); waits
+// for its end.
+inline std::optional<int> runProgramInConsole(const ProgramRun& run, HANDLE screen) {
     std::wstring command = quotedArgument(run.program.native());
     for (const std::string& arg : run.args) command += L" " + quotedArgument(fileio::argumentPath(arg).native());
     const DWORD oldLength = ::GetEnvironmentVariableW(run.variable.c_str(), nullptr, 0);
     std::wstring old(oldLength, L'\0');
     if (oldLength > 0) old.resize(::GetEnvironmentVariableW(run.variable.c_str(), old.data(), oldLength));
     ::SetEnvironmentVariableW(run.variable.c_str(), run.value.c_str());
-    // The console's own screen, as the program's output and error.
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        &inherited, OPEN_EXISTING, 0, nullptr);
-    if (screen == INVALID_HANDLE_VALUE) return std::nullopt;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -112,7 +108,6 @@ inline std::optional<int> runProgramInConsole(const ProgramRun& run) {
     PROCESS_INFORMATION process{};
     const bool started = ::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                           nullptr, &startup, &process);
-    ::CloseHandle(screen);
     ::SetEnvironmentVariableW(run.variable.c_str(), oldLength > 0 ? old.c_str() : nullptr);
     if (!started) return std::nullopt;
     ::WaitForSingleObject(process.hProcess, INFINITE);
