@@ -157,7 +157,7 @@ void MainWindowTest::startWithSettingsFileEnablesIncidentPathFromIt() {
     FreshDataHome home;
     SurveySettings stored = defaults();
     stored.useIncidentFile = useIncidentFile;
-    stored.incidentFilePath = u"/data/incidents.csv";
+    stored.incidentFilePath = shownPath(QStringLiteral("/data/incidents.csv")).toStdU16String();
     stored.hospital.hospitalType = 3;
     stored.hospital.location = 8;
     stored.hospital.beds = u"450";
@@ -182,7 +182,7 @@ void MainWindowTest::damagedStandardFileOpensWithWhatCouldBeRead_data() {
     SurveySettings stored = defaults();
     stored.hospital.hospitalType = 2;
     stored.hospital.beds = u"450";
-    stored.patientFilePath = u"/data/cases.csv";
+    stored.patientFilePath = shownPath(QStringLiteral("/data/cases.csv")).toStdU16String();
     stored.table(CodeTableId::sex).mappings[0] = u"男";
     const std::string full = serializeSettings(stored);
     QTest::newRow("the last mapping breaks off")
@@ -207,7 +207,8 @@ void MainWindowTest::damagedStandardFileOpensWithWhatCouldBeRead() {
         Cpelka_bookDlg window(dialogs);
         QVERIFY2(dialogs.calls.isEmpty(), "the message waits for the window");
         QCOMPARE(fieldText(window, "beds"), hospitalKept ? QStringLiteral("450") : QString());
-        QCOMPARE(fieldText(window, "patientFilePath"), hospitalKept ? QStringLiteral("/data/cases.csv") : QString());
+        QCOMPARE(fieldText(window, "patientFilePath"),
+                 hospitalKept ? shownPath(QStringLiteral("/data/cases.csv")) : QString());
         QCOMPARE(control<QComboBox>(window, "hospitalType").currentIndex(), hospitalKept ? 2 : 0);
         QCOMPARE(window.settings().table(CodeTableId::sex), defaults().table(CodeTableId::sex));
 
@@ -297,7 +298,7 @@ namespace {
 SurveySettings storedWithBeds(const char16_t* beds) {
     SurveySettings stored = defaults();
     stored.hospital.beds = beds;
-    stored.patientFilePath = u"/data/cases.csv";
+    stored.patientFilePath = shownPath(QStringLiteral("/data/cases.csv")).toStdU16String();
     return stored;
 }
 
@@ -619,7 +620,7 @@ void MainWindowTest::importOfUnreadableFileShowsErrorAndChangesNothing() {
     QCOMPARE(dialogs.calls.size(), 3);
     QCOMPARE(dialogs.calls[2].kind, Kind::message);
     QCOMPARE(dialogs.calls[2].icon, MessageIcon::error);
-    QVERIFY(dialogs.calls[2].text.contains(chosen));
+    QVERIFY(dialogs.calls[2].text.contains(shownPath(chosen)));
     QCOMPARE(window.settings(), before);
     QVERIFY(!QFile::exists(home.standardFile()));
 }
@@ -986,11 +987,11 @@ void MainWindowTest::droppedSettingsFileAsksThenImports() {
 
     dropFile(window, dropped, nullptr);
     QCOMPARE(dialogs.callsOf(Kind::question).size(), 2);
-    QVERIFY(dialogs.callsOf(Kind::question).at(1).text.contains(dropped));
+    QVERIFY(dialogs.callsOf(Kind::question).at(1).text.contains(shownPath(dropped)));
     QCOMPARE(window.settings(), other);
     QCOMPARE(fieldText(window, "beds"), QStringLiteral("300"));
     QCOMPARE(readBack(home.standardFile()), other);
-    QVERIFY(notice(window).contains(dropped));
+    QVERIFY(notice(window).contains(shownPath(dropped)));
 }
 
 // Export and import say what they did with the full path; their choosers
