@@ -45,41 +45,46 @@ constexpr int kExitNotWritten = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
-    "usage: pelka_book_cli [--settings FILE] [--year N] [--patient-file FILE]\n"
-    "                      [--incident-file FILE | --single-file] [hospital values]\n"
-    "                      [--strict] [--allow-empty] --out FILE\n"
-    "       pelka_book_cli --census [--settings FILE] [--year N] [--patient-file FILE]\n"
-    "                      [--incident-file FILE | --single-file]\n"
+    "使い方: pelka_book_cli [--settings ファイル] [--year 年] [--patient-file ファイル]\n"
+    "                       [--incident-file ファイル | --single-file] [病院情報]\n"
+    "                       [--strict] [--allow-empty] --out ファイル\n"
+    "        pelka_book_cli --census [--settings ファイル] [--year 年] [--patient-file ファイル]\n"
+    "                       [--incident-file ファイル | --single-file]\n"
     "\n"
-    "Makes the yearly survey report from the case file (and incident file) named\n"
-    "in the settings or on the command line.\n"
+    "設定またはコマンドラインで指定した患者リストファイル（と偶発症ファイル）から、\n"
+    "その年の報告ファイルを作成します。\n"
     "\n"
-    "  --settings FILE       settings file to read (default: the standard settings\n"
-    "                        file, or the built-in defaults when there is none)\n"
-    "  --year N              survey year (default: last calendar year)\n"
-    "  --patient-file FILE   case file, in place of the one in the settings\n"
-    "  --incident-file FILE  read incidents from this separate file\n"
-    "  --single-file         read incidents from the case file's own columns\n"
-    "  --out FILE            where the report goes; - for standard output; never\n"
-    "                        one of the files read\n"
-    "  --census              write no report: list, for every coded item, each\n"
-    "                        distinct value of the year's rows as UTF-8 lines\n"
-    "                        item TAB value TAB count TAB row label (empty when\n"
-    "                        no row matches), most frequent first\n"
-    "  --strict              write nothing when lines without a readable date,\n"
-    "                        incidents of no case or second incidents are left out\n"
-    "  --allow-empty         write a report even when the year has no case\n"
-    "  --help                show this text\n"
+    "  --settings ファイル       読み込む設定ファイル（指定しないときは標準の設定\n"
+    "                            ファイル。それもないときは初期設定）\n"
+    "  --year 年                 報告する年（指定しないときは前の年）\n"
+    "  --patient-file ファイル   設定の患者リストファイルの代わりに読み込むファイル\n"
+    "  --incident-file ファイル  偶発症をこの偶発症ファイルから読み込む\n"
+    "  --single-file             偶発症を患者リストファイルの列から読み込む\n"
+    "  --out ファイル            報告ファイルの保存先。- のときは標準出力。読み込む\n"
+    "                            ファイルは指定できません\n"
+    "  --census                  報告ファイルは作成せず、その年の行にある値を項目\n"
+    "                            ごとに、多い順に一覧にする（UTF-8 で 1 行に\n"
+    "                            項目 TAB 値 TAB 行数 TAB 一致した行の名前。一致\n"
+    "                            する行がないときは空）\n"
+    "  --strict                  日付を読めない行、該当する症例のない偶発症、同じ\n"
+    "                            症例の2件目以降の偶発症があるときは、報告ファイル\n"
+    "                            を作成しない\n"
+    "  --allow-empty             その年の症例が1件もなくても報告ファイルを作成する\n"
+    "  --help                    この説明を表示する\n"
     "\n"
-    "Hospital values, in place of those in the settings (numbers as in the window):\n"
-    "  --hospital-type N (1-6)  --location N (1-8)  --beds N  --operations N\n"
-    "  --stopped-cases N  --specialists N  --full-time N  --part-time N  --rotators N\n"
+    "病院情報（設定の代わりに使う値。数字は画面と同じ）:\n"
+    "  --hospital-type 番号 (1-6)  --location 番号 (1-8)  --beds 数  --operations 数\n"
+    "  --stopped-cases 数  --specialists 数  --full-time 数  --part-time 数  --rotators 数\n"
     "\n"
-    "The run's account (lines read, left out and written) goes to standard error.\n"
-    "Exit status: 0 report written, 1 ended without writing (reason on standard\n"
-    "error), 2 usage error or unreadable settings. With --census: 0 listed, 1 a data\n"
-    "file cannot be read or the list cannot be written, 2 usage error or\n"
-    "unreadable settings.\n";
+    "読み込みの記録（読み込んだ行、除外した行、報告に記入した件数）は標準エラー出力に\n"
+    "表示します。\n"
+    "終了コード: 0 報告ファイルを作成した、1 作成せずに終了した（理由は標準エラー出力）、\n"
+    "2 指定の誤り、または設定ファイルを読み込めない。--census のとき: 0 一覧を表示した、\n"
+    "1 データファイルを読み込めないか一覧を書き出せない、\n"
+    "2 指定の誤り、または設定ファイルを読み込めない。\n"
+    "コンソールには文字として、ファイルやパイプには UTF-8 で書き出します（--out - の\n"
+    "報告ファイルは、コンソールには内容を表示し、ファイルやパイプにはそのままの\n"
+    "Shift-JIS で書き出します）。\n";
 
 // The hospital values the command line may set, by option.
 struct HospitalOption {
@@ -165,8 +170,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         const HospitalOption* hospital = hospitalOption(arg);
         const bool takesValue = arg == "--settings" || arg == "--year" || arg == "--patient-file" ||
                                 arg == "--incident-file" || arg == "--out" || hospital != nullptr;
-        if (!takesValue) return unusable("unknown argument: " + std::string(arg));
-        if (i + 1 == args.size()) return unusable(std::string(arg) + " needs a value");
+        if (!takesValue) return unusable("知らないオプションです: " + std::string(arg));
+        if (i + 1 == args.size()) return unusable(std::string(arg) + " の後に値を指定してください");
         const std::string value(args[++i]);
         if (arg == "--settings") o.settingsFile = value;
         if (arg == "--patient-file") o.patientFile = value;
@@ -174,17 +179,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (arg == "--out") o.out = value, haveOut = true;
         if (hospital != nullptr) {
             if (hospital->text == nullptr && !parseWholeNumber(value))
-                return unusable(std::string(arg) + " needs a whole number: " + value);
+                return unusable(std::string(arg) + " には整数を指定してください: " + value);
             o.hospital.emplace_back(hospital, value);
         }
         if (arg == "--year") {
             o.year = parseWholeNumber(value);
-            if (!o.year) return unusable("--year needs a whole number: " + value);
+            if (!o.year) return unusable("--year には年を整数で指定してください: " + value);
         }
     }
-    if (o.incidentFile && o.singleFile) return unusable("--incident-file and --single-file exclude each other");
-    if (o.census && haveOut) return unusable("--census writes no report: leave out --out");
-    if (!o.census && (!haveOut || o.out.empty())) return unusable("--out FILE is required");
+    if (o.incidentFile && o.singleFile) return unusable("--incident-file と --single-file は同時に指定できません");
+    if (o.census && haveOut) return unusable("--census は報告ファイルを作成しないため、--out は指定できません");
+    if (!o.census && (!haveOut || o.out.empty()))
+        return unusable("報告ファイルの保存先を --out ファイル で指定してください");
     return usable(std::move(o));
 }
 
@@ -198,8 +204,10 @@ void printToStderr(std::u16string_view text) {
         lines += '\n';
         start = end + 2;
     }
-    std::fputs(lines.c_str(), stderr);
+    fileio::writeText(fileio::StandardStream::error, lines);
 }
+
+void printUtf8ToStderr(const std::string& line) { fileio::writeText(fileio::StandardStream::error, line + "\n"); }
 
 bool toStandardOutput(const Options& options) { return options.out == "-"; }
 
@@ -269,10 +277,7 @@ public:
     void RefreshFields() override {}
     fileio::WriteResult WriteReport(std::u16string_view path, const ReportBytes& reportBytes) override {
         if (!toStandardOutput(options_)) return ReportRunUi::WriteReport(path, reportBytes);
-        for (const std::string_view part : reportBytes.parts()) {
-            if (fileio::WriteResult written = fileio::writeToStandardOutput(part); !written.ok()) return written;
-        }
-        return fileio::WriteResult{};
+        return fileio::writeReportToStandardOutput(reportBytes.parts());
     }
 
     void printHeldList() const {
@@ -303,8 +308,8 @@ bool loadSettingsFor(const Options& options, SurveySettings& settings) {
         result.status == SettingsFileStatus::missing || result.status == SettingsFileStatus::cannotOpen;
     const char* what =
         notOpened ? "設定ファイルを開くことができませんでした" : "設定ファイルを読み込むことができませんでした";
-    std::fprintf(stderr, "%s: %s%s%s\n", what, fileio::argumentText(result.path).c_str(),
-                 result.message.empty() ? "" : ": ", result.message.c_str());
+    printUtf8ToStderr(std::string(what) + ": " + fileio::argumentText(result.path) +
+                      (result.message.empty() ? "" : ": ") + result.message);
     return false;
 }
 
@@ -323,7 +328,7 @@ int runCensus(const Options& options) {
     applyFileOptions(options, settings);
     const CensusResult result = takeValueCensus(settings, options.year.value_or(fileio::previousCalendarYear()));
     if (!result.ok()) {
-        std::fprintf(stderr, "%s\n", result.message.c_str());
+        printUtf8ToStderr(result.message);
         return kExitNotWritten;
     }
     // As with "--out -": a full disk or a reader that stops early is a
@@ -361,18 +366,18 @@ int runProgram(const std::vector<std::string>& args) {
     fileio::prepareStandardStreams();
     const ParsedOptions parsed = parseOptions(args);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "pelka_book_cli: %s\n\n%.*s", parsed.message.c_str(), static_cast<int>(kUsage.size()),
-                     kUsage.data());
+        fileio::writeText(fileio::StandardStream::error,
+                          "pelka_book_cli: " + parsed.message + "\n\n" + std::string(kUsage));
         return kExitUsage;
     }
     if (parsed.options.help) {
-        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-        return kExitWritten;
+        const bool shown = fileio::writeText(fileio::StandardStream::output, kUsage).ok();
+        return shown ? kExitWritten : kExitNotWritten;
     }
     try {
         return run(parsed.options);
     } catch (const std::bad_alloc&) {
-        std::fputs("メモリが足りないため終了しました。ファイルは変更していません。\n", stderr);
+        printUtf8ToStderr("メモリが足りないため終了しました。ファイルは変更していません。");
         return kExitNotWritten;
     }
 }

@@ -84,6 +84,7 @@ ReadResult readWholeFile(const std::filesystem::path& path,
 // unit U+DC80..U+DCFF and becomes that byte again, so any name survives the
 // round trip unchanged.
 std::filesystem::path toPath(std::u16string_view text);
+// On Windows the text has "\\" for every "/" of the path.
 std::u16string fromPath(const std::filesystem::path& path);
 
 }  // namespace pelka::fileio

@@ -1,6 +1,6 @@
 #pragma once
 // A file opened for reading: only a regular file, under a shared lock (on
-// Windows: shared with readers only, so that no program writes it meanwhile),
+// Windows: shared with readers and writers, as a spreadsheet holds its file),
 // with the size and modification time it had when opened, read at any offset
 // (by several threads at once). The data files and the settings files are
 // read through it.

@@ -16,5 +16,7 @@ std::string systemErrorText(int error);
 // Reasons the file layer finds itself, worded as the system's are.
 inline constexpr std::string_view kFolderNotFileText = "ファイルではなくフォルダーです";
 inline constexpr std::string_view kFileTooLargeText = "ファイルが大きすぎます";
+// A file marked read-only (on Windows, its attribute), whatever the user may do.
+inline constexpr std::string_view kReadOnlyFileText = "ファイルを書き込めません（読み取り専用のファイルです）";
 
 }  // namespace pelka::fileio

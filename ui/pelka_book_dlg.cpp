@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -35,11 +36,13 @@
 #include "ui/qt_text.h"
 #include "ui/setting_dlg.h"
 #include "ui/settings_backup.h"
+#include "ui/system_menu.h"
 
 namespace pelka {
 namespace {
 
 const QString kAppTitle = QStringLiteral("pelka_book");
+const QString kAboutEntry = QStringLiteral("バージョン情報 pelka_book(&A)...");
 const QString kDataFileFilter = QStringLiteral("csvファイル (*.csv)|*.csv|すべてのファイル (*.*)|*.*||");
 const QString kSettingsFileFilter = QStringLiteral("pelka_book設定ファイル (*.dat)|*.dat|すべてのファイル (*.*)|*.*||");
 const QString kMainWindowPlace = QStringLiteral("main");
@@ -136,11 +139,21 @@ bool isSettingsFile(const QString& path) {
     return QFileInfo(path).suffix().compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0;
 }
 
+// A path as the user reads it and the settings keep it: with "\\" on Windows.
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Paths of an older settings file written with "/" are shown, and saved
+// again, as the system writes them.
+void useNativeSeparators(SurveySettings& settings) {
+    for (std::u16string* path : {&settings.patientFilePath, &settings.incidentFilePath})
+        *path = nativePath(toQString(*path)).toStdU16String();
+}
+
 // The one local file of a drag, or empty.
 QString droppedFile(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-    return urls.first().toLocalFile();
+    return nativePath(urls.first().toLocalFile());
 }
 
 QString settingsFailureText(const SettingsFileResult& result) {
@@ -197,7 +210,7 @@ public:
                                 window_.preferences_.reportFolder()};
         const std::optional<QString> path = window_.dialogs_.chooseFileToSave(&window_, choice);
         if (!path) return std::nullopt;
-        chosenPath = *path;
+        chosenPath = nativePath(*path);
         return path->toStdU16String();
     }
     std::optional<std::int32_t> CommitFields() override {
@@ -217,6 +230,8 @@ private:
 
 Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(kAppTitle);
+    // A dialog has no minimise box of its own; this one is the whole program.
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     setAcceptDrops(true);
     buildControls();
     refreshFields();
@@ -401,13 +416,24 @@ QLayout* Cpelka_bookDlg::buildCommandButtons() {
     return column;
 }
 
-// Linux has no system menu: the entry lives in the window's context menu.
+// The entry goes into the window's system menu on Windows; other systems
+// have none, and there it lives in the window's context menu.
 void Cpelka_bookDlg::addAboutEntry() {
-    auto* about = new QAction(QStringLiteral("バージョン情報 pelka_book(&A)..."), this);
+    if (appendToSystemMenu(*this, kAboutEntry)) return;
+    auto* about = new QAction(kAboutEntry, this);
     about->setObjectName(QStringLiteral("about"));
     connect(about, &QAction::triggered, this, &Cpelka_bookDlg::showAbout);
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool Cpelka_bookDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (isAboutSystemCommand(eventType, message)) {
+        showAbout();
+        *result = 0;
+        return true;
+    }
+    return QDialog::nativeEvent(eventType, message, result);
 }
 
 bool Cpelka_bookDlg::commitFields() {
@@ -496,6 +522,7 @@ void Cpelka_bookDlg::takeStandardFileRead(const SettingsFileResult& read) {
             unreadStandardFile_ = read;
             break;
     }
+    useNativeSeparators(settings_);
     lastSaved_ = settings_;
 }
 
@@ -540,7 +567,8 @@ void Cpelka_bookDlg::chooseIncidentFile() {
 
 void Cpelka_bookDlg::chooseDataFile(std::u16string& path) {
     const FileChoice choice{kDataFileFilter, QStringLiteral("csv"), {}, initialFolderOf(toQString(path))};
-    if (const std::optional<QString> chosen = dialogs_.chooseFileToOpen(this, choice)) path = chosen->toStdU16String();
+    if (const std::optional<QString> chosen = dialogs_.chooseFileToOpen(this, choice))
+        path = nativePath(*chosen).toStdU16String();
 }
 
 void Cpelka_bookDlg::switchIncidentFile() {
@@ -601,12 +629,13 @@ void Cpelka_bookDlg::importSettingsFrom(const QString& path) {
         !question.isEmpty() &&
         !dialogs_.ask(this, kAppTitle, question, QStringLiteral("読み込んで上書き(&O)"), QStringLiteral("キャンセル")))
         return;
+    useNativeSeparators(loaded);
     if (!saveStandardFile(loaded)) return;
     settings_ = std::move(loaded);
     lastSaved_ = settings_;
     updateIncidentPathEnabled();
     refreshFields();
-    notify(QStringLiteral("設定を読み込み、標準の設定にしました: ") + path);
+    notify(QStringLiteral("設定を読み込み、標準の設定にしました: ") + nativePath(path));
 }
 
 void Cpelka_bookDlg::exportSettings() {
@@ -616,8 +645,11 @@ void Cpelka_bookDlg::exportSettings() {
     const std::optional<QString> chosen = dialogs_.chooseFileToSave(this, choice);
     if (chosen) {
         preferences_.rememberSettingsFile(*chosen);
-        if (!saveSettingsTo(fileio::toPath(chosen->toStdU16String()))) return;
-        notify(QStringLiteral("設定を書き出しました: ") + *chosen);
+        if (!saveSettingsTo(fileio::toPath(chosen->toStdU16String()))) {
+            notify(QStringLiteral("設定を書き出せませんでした: ") + nativePath(*chosen));
+            return;
+        }
+        notify(QStringLiteral("設定を書き出しました: ") + nativePath(*chosen));
     }
     refreshFields();
 }
@@ -635,10 +667,30 @@ void Cpelka_bookDlg::makeReport() {
         runSettingsEditor(ui.settingsRequest());
         return;
     }
-    if (outcome != ReportOutcome::written) return;
+    if (outcome != ReportOutcome::written) {
+        tellReportNotSaved(outcome, ui.chosenPath);
+        return;
+    }
     lastReportPath_ = ui.chosenPath;
     preferences_.rememberReportFile(ui.chosenPath);
     notify(QStringLiteral("報告ファイルを保存しました: ") + ui.chosenPath, true);
+}
+
+// The line names no older report once a run has ended without saving: what
+// it names, and the folder its button opens, are always those of the last save.
+void Cpelka_bookDlg::tellReportNotSaved(ReportOutcome outcome, const QString& chosenPath) {
+    lastReportPath_.clear();
+    switch (outcome) {
+        case ReportOutcome::cancelled:
+            notify(QStringLiteral("報告ファイルは保存しませんでした（保存先の選択を取り消しました）"));
+            return;
+        case ReportOutcome::writeFailed:
+            notify(QStringLiteral("報告ファイルを保存できませんでした: ") + chosenPath);
+            return;
+        case ReportOutcome::stopped:
+        case ReportOutcome::declined: notify(QStringLiteral("報告ファイルは作成しませんでした")); return;
+        case ReportOutcome::written: return;
+    }
 }
 
 void Cpelka_bookDlg::openReportFolder() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "report/report_run.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
 #include "ui/user_dialogs.h"
@@ -53,6 +54,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     class ReportUi;
@@ -87,6 +89,7 @@ private:
     void dropSettingsFile(const QString& path);
     void openReportFolder();
     void makeReport();
+    void tellReportNotSaved(ReportOutcome outcome, const QString& chosenPath);
     void exitSaving();
     void showAbout();
 

@@ -1,6 +1,8 @@
 #include "fileio/file_io.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -8,7 +10,9 @@
 
 #include "fileio/safe_replace.h"
 #include "fileio/system_error_text.h"
+#include "fileio/windows/long_paths.h"
 #include "fileio/windows/windows_files.h"
+#include "fileio/windows_file_names.h"
 
 namespace pelka::fileio {
 namespace {
@@ -106,6 +110,16 @@ bool writeTemporary(HANDLE file, ByteParts content) {
     return true;
 }
 
+// A hidden file stays hidden when it is replaced: the temporary file that
+// takes its name gets the mark before the rename.
+bool keepHiddenMark(const std::filesystem::path& file, HANDLE temporary) {
+    const DWORD old = ::GetFileAttributesW(file.c_str());
+    if (old == INVALID_FILE_ATTRIBUTES || !(old & FILE_ATTRIBUTE_HIDDEN)) return true;
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_HIDDEN;
+    return ::SetFileInformationByHandle(temporary, FileBasicInfo, &basic, sizeof basic);
+}
+
 // The new content goes to a temporary file beside `file`, reaches the disk,
 // and is renamed over `file` once closed: a handle still open for writing
 // after the rename would keep every reader out of the file it has become.
@@ -120,7 +134,8 @@ WriteResult replaceRegularFile(const std::filesystem::path& file, ByteParts cont
             return failure(WriteStatus::writeError, "フォルダーにファイルを作成できません（" + lastErrorText() + "）");
         if (BY_HANDLE_FILE_INFORMATION own; ::GetFileInformationByHandle(handle.get(), &own))
             removeStaleTemporaries(folder, temp, ticksOf(own.ftLastWriteTime));
-        if (!writeTemporary(handle.get(), content) || !::FlushFileBuffers(handle.get())) {
+        if (!writeTemporary(handle.get(), content) || !keepHiddenMark(file, handle.get()) ||
+            !::FlushFileBuffers(handle.get())) {
             const int error = lastError();
             FILE_DISPOSITION_INFO disposition{TRUE};
             ::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition);
@@ -167,16 +182,19 @@ std::filesystem::path linkTarget(HANDLE file, const std::filesystem::path& link)
 
 }  // namespace
 
-WriteResult writeFileAtomically(const std::filesystem::path& target, ByteParts content) {
-    if (target.empty() || !target.has_filename())
+WriteResult writeFileAtomically(const std::filesystem::path& given, ByteParts content) {
+    if (given.empty() || !given.has_filename())
         return failure(WriteStatus::noFileName, "ファイル名が指定されていません");
+    if (std::optional<std::string> refusal = windowsFileNameRefusal(fromPath(given.filename())))
+        return failure(WriteStatus::notReplaceable, std::move(*refusal));
+    const std::filesystem::path target = longPathForm(given);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return failure(WriteStatus::notReplaceable, std::string(kFolderNotFileText));
     // Asked of the attribute itself: an administrator may open such a file
     // for writing, yet its owner marked it as not to be changed.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return writeFailure(ERROR_ACCESS_DENIED);
+        return failure(WriteStatus::writeError, std::string(kReadOnlyFileText));
     std::filesystem::path file = target;
     {
         // Opening what is there for writing changes nothing yet; it tells a
@@ -219,9 +237,13 @@ std::filesystem::path toPath(std::u16string_view text) {
     return std::filesystem::path(std::wstring(text.begin(), text.end()));
 }
 
+// The text of a path is what a Windows user reads and the older program's
+// settings files hold: with "\" only, never "/".
 std::u16string fromPath(const std::filesystem::path& path) {
     const std::wstring& units = path.native();
-    return std::u16string(units.begin(), units.end());
+    std::u16string text(units.begin(), units.end());
+    std::replace(text.begin(), text.end(), u'/', u'\\');
+    return text;
 }
 
 }  // namespace pelka::fileio

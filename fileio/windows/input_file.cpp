@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "fileio/system_error_text.h"
+#include "fileio/windows/long_paths.h"
 #include "fileio/windows/windows_files.h"
 
 namespace pelka::fileio {
@@ -14,6 +15,8 @@ namespace {
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 constexpr std::string_view kNotRegular = "パイプや装置など、通常のファイルではありません";
+// Only a program that shares no reading at all keeps a reader out.
+constexpr std::string_view kCloseTheOtherProgram = "。Excel などで開いている場合は、閉じてからもう一度お試しください";
 
 struct Stamp {
     std::uint64_t size = 0;
@@ -38,19 +41,26 @@ bool stampOf(HANDLE file, Stamp& stamp) {
 
 void InputFile::open(const std::filesystem::path& path) {
     if (path.empty()) return fail("ファイル名が指定されていません");
-    // Shared with readers only: a program that holds the file open for
-    // writing keeps us out, and none can start writing while we read; a save
-    // of ours holding it that moment lets go at once. Opened without waiting
-    // for data, so a pipe or a device is refused below, not waited on.
+    // Shared with readers, writers and deleters: a spreadsheet that has the
+    // export open holds it open for writing, and must not keep the run out.
+    // What is read stays whole all the same: a write in place changes the
+    // size or the time, which the check after the read finds; a save that
+    // replaces the file by renaming leaves this handle on the old content.
+    // A program that shares nothing keeps us out for a moment only when it
+    // is a save of ours. Opened without waiting for data, so a pipe or a
+    // device is refused below, not waited on.
     HANDLE file = INVALID_HANDLE_VALUE;
     const bool opened = retryWhileInUse([&] {
-        file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        file = ::CreateFileW(longPathForm(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         return file != INVALID_HANDLE_VALUE;
     });
     if (!opened) {
         const DWORD error = ::GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+            return fail(systemErrorText(static_cast<int>(error)) + std::string(kCloseTheOtherProgram));
         return fail(systemErrorText(static_cast<int>(error)), missing ? Failure::noSuchFile : Failure::other);
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);

@@ -33,6 +33,7 @@ function(pelka_windows_resources target description)
   set(PELKA_FILE_DESCRIPTION ${description})
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/pelka_book.rc.in ${rc} @ONLY)
-  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${PELKA_WINDOWS_ICON})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
+    "${PELKA_WINDOWS_ICON};${PROJECT_SOURCE_DIR}/packaging/windows/pelka_book.manifest")
   target_sources(${target} PRIVATE ${rc})
 endfunction()

@@ -31,8 +31,35 @@ else
   cmake --build build-wine -j2
 fi
 
+# Both programs carry the manifest (resource type 24, 0x18): long paths, Windows
+# 10 and 11, per-monitor DPI awareness, the common controls 6, asInvoker.
+programs=("$windows/app/pelka_book_cli.exe")
+[ -f "$windows/app/pelka_book.exe" ] && programs+=("$windows/app/pelka_book.exe")
+for exe in "${programs[@]}"; do
+  if ! x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Entry: ID: 0x000018,'; then
+    echo "$exe carries no manifest" >&2
+    exit 1
+  fi
+  for declared in '<longPathAware[^>]*>true</longPathAware>' '<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>' \
+                  'level="asInvoker"' 'Microsoft.Windows.Common-Controls' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a'; do
+    if ! grep -aq -E "$declared" "$exe"; then
+      echo "The manifest of $exe lacks $declared" >&2
+      exit 1
+    fi
+  done
+done
+echo "${#programs[@]} Windows program(s) carry the manifest with longPathAware."
+
 work=$(mktemp -d)
 trap 'remove_wine_work "$work"' EXIT
+# Wine's console keeps a screen buffer (which the command line's console
+# test reads back) only with a display: a virtual one, for this run alone.
+install_packages xvfb xauth
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; remove_wine_work "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
 # A throwaway Wine prefix, no profile of anyone's touched; no Mono or Gecko.
 # Wine sets TEMP, TMP and LOCALAPPDATA from the prefix, not from the
 # environment it is started in, so each program is started by a command

@@ -256,30 +256,104 @@ TEST_F(CliTest, CensusListsTheYearsValuesAndTheRowsTheyFind) {
     EXPECT_EQ(missing.out, "");
 }
 
+// The reason and the usage are Japanese, as every other text of the program.
 TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
     const std::string o = out().string();
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus", "--out", o},
-        {"--year", "2025"},
-        {"--out"},
-        {"--year", "20x5", "--out", o},
-        {"--incident-file", example("incidents_2025.csv"), "--single-file", "--out", o},
-        {"--census", "--out", o},
-        {"--hospital-type", "university", "--out", o},
-        {"--out", o, "--rotators"},
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
     };
-    for (const auto& args : cases) {
-        const CliResult r = run(args);
-        EXPECT_EQ(r.exitCode, 2) << args[0];
-        EXPECT_NE(r.err.find("usage: pelka_book_cli"), std::string::npos) << args[0];
+    const Case cases[] = {
+        {{"--bogus", "--out", o}, "知らないオプションです: --bogus"},
+        {{"--year", "2025"}, "--out ファイル で指定してください"},
+        {{"--out"}, "--out の後に値を指定してください"},
+        {{"--year", "20x5", "--out", o}, "--year には年を整数で指定してください: 20x5"},
+        {{"--incident-file", example("incidents_2025.csv"), "--single-file", "--out", o}, "同時に指定できません"},
+        {{"--census", "--out", o}, "--out は指定できません"},
+        {{"--hospital-type", "university", "--out", o}, "--hospital-type には整数を指定してください: university"},
+        {{"--out", o, "--rotators"}, "--rotators の後に値を指定してください"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.starts_with(std::string("pelka_book_cli: ") + c.reason) ||
+                    r.err.find(c.reason) != std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("使い方: pelka_book_cli"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(fs::exists(out()));
 
     const CliResult help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.starts_with("usage: pelka_book_cli")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("使い方: pelka_book_cli")) << help.out;
+    for (const char* option : {"--settings", "--year", "--patient-file", "--incident-file", "--single-file", "--out",
+                               "--census", "--strict", "--allow-empty", "--hospital-type", "--rotators"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.out.find("usage"), std::string::npos) << help.out;
 }
+
+#ifdef _WIN32
+// A console shows characters, whatever its code page: the program writes
+// them as such there, and UTF-8 bytes into a file (see the test above and
+// every other). Read back from the console's own buffer: the help, a
+// message on standard error, and the report of --out - as its text.
+TEST_F(CliTest, AConsoleShowsJapaneseAsCharacters) {
+    ::FreeConsole();
+    if (!::AllocConsole()) GTEST_SKIP() << "no console could be made here";
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE screen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      &inherited, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE) << ::GetLastError();
+    CONSOLE_SCREEN_BUFFER_INFO probe{};
+    if (!::GetConsoleScreenBufferInfo(screen, &probe)) {
+        ::FreeConsole();
+        GTEST_SKIP() << "this console keeps no screen buffer to read back (Wine without a console window)";
+    }
+    ::SetConsoleOutputCP(437);  // a code page without Japanese: characters must not depend on it
+    const auto shown = [&](const std::vector<std::string>& args) {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        COORD origin{0, 0};
+        DWORD cleared = 0;
+        ::GetConsoleScreenBufferInfo(screen, &info);
+        ::FillConsoleOutputCharacterW(screen, L' ', info.dwSize.X * info.dwSize.Y, origin, &cleared);
+        ::SetConsoleCursorPosition(screen, origin);
+        const std::optional<int> status = test_support::runProgramInConsole(
+            {PELKA_CLI_PATH, args, {}, {}, L"LOCALAPPDATA", folder.path() / "data"}, screen);
+        EXPECT_TRUE(status.has_value());
+        std::wstring cells(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y, L' ');
+        DWORD read = 0;
+        const bool gotCells =
+            ::ReadConsoleOutputCharacterW(screen, cells.data(), static_cast<DWORD>(cells.size()), origin, &read);
+        EXPECT_TRUE(gotCells && read > 0)
+            << "screen " << info.dwSize.X << "x" << info.dwSize.Y << ", error " << ::GetLastError();
+        cells.resize(read);
+        return std::u16string(cells.begin(), cells.end());
+    };
+    const std::u16string help = shown({"--help"});
+    EXPECT_NE(help.find(u"使い方: pelka_book_cli"), std::u16string::npos) << text::toUtf8(help).substr(0, 400);
+    const std::u16string usage = shown({"--bogus"});
+    EXPECT_NE(usage.find(u"知らないオプションです"), std::u16string::npos) << text::toUtf8(usage).substr(0, 400);
+    const std::vector<std::string> sample =
+        withHospital({"--year", "2025", "--patient-file", example("cases_with_incidents_2025.csv"), "--single-file"});
+    std::vector<std::string> toFile = sample;
+    toFile.insert(toFile.end(), {"--out", out().string()});
+    ASSERT_EQ(run(toFile).exitCode, 0);
+    // The report's last line, as its text: in the console just above the account.
+    const std::u16string reportText = text::decodeCp932(readBytes(out()));
+    const std::size_t lastLine = reportText.rfind(u"\r\n", reportText.size() - 3);
+    ASSERT_NE(lastLine, std::u16string::npos);
+    const std::u16string lastLineStart = reportText.substr(lastLine + 2, 30);
+    std::vector<std::string> toConsole = sample;
+    toConsole.insert(toConsole.end(), {"--out", "-"});
+    const std::u16string report = shown(toConsole);
+    EXPECT_NE(report.find(lastLineStart), std::u16string::npos) << text::toUtf8(report).substr(0, 4000);
+    EXPECT_NE(report.find(u"読み込みの記録"), std::u16string::npos) << text::toUtf8(report).substr(0, 4000);
+    ::CloseHandle(screen);
+    ::FreeConsole();
+}
+#endif
 
 SurveySettings sampleSettings(std::int32_t hospitalType, const std::string& patientFile) {
     SurveySettings s;
@@ -460,17 +534,22 @@ TEST_F(CliTest, StandardOutputAndFifosTakeTheReportDirectly) {
     std::vector<std::string> toStdout = run2025;
     toStdout.insert(toStdout.end(), {"--out", "-"});
 #ifdef _WIN32
-    // Standard output takes the bytes as they are, CR LF and all; the NUL
-    // device takes the report as a FIFO would, and nothing appears beside it.
+    // Standard output takes the bytes as they are, CR LF and all. A device
+    // name (which would swallow the report) or a name that Windows would
+    // change is refused with the reason, and nothing appears.
     const CliResult direct = run(toStdout);
     EXPECT_EQ(direct.exitCode, 0) << direct.err;
     EXPECT_EQ(direct.out, report);
     const auto entries = [&] { return std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()); };
     const auto before = entries();
-    std::vector<std::string> toDevice = run2025;
-    toDevice.insert(toDevice.end(), {"--out", (folder.path() / "NUL").string()});
-    const CliResult device = run(toDevice);
-    EXPECT_EQ(device.exitCode, 0) << device.err;
+    for (const char* name : {"NUL", "nul.csv", "COM1.txt", "RID2025.txt."}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> toDevice = run2025;
+        toDevice.insert(toDevice.end(), {"--out", (folder.path() / name).string()});
+        const CliResult device = run(toDevice);
+        EXPECT_EQ(device.exitCode, 1) << device.err;
+        EXPECT_NE(device.err.find(std::string("「") + name + "」"), std::string::npos) << device.err;
+    }
     EXPECT_EQ(entries(), before);
 #else
     const CliResult noTemp = run(toStdout, "TMPDIR=" + shellQuoted((folder.path() / "missing").string()) + " ");

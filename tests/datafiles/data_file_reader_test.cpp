@@ -12,6 +12,7 @@
 
 #include "fileio/system_error_text.h"
 #include "fixtures.h"
+#include "tests/support/file_held_elsewhere.h"
 #include "tests/support/platform_files.h"
 #include "text/cp932.h"
 #ifndef _WIN32
@@ -296,15 +297,16 @@ TEST(DataFileReader, UnreadableFileCannotBeOpened) {
 #endif
 }
 
+// Held by a program that lets no one in (under an exclusive lock on POSIX).
 TEST(DataFileReader, FileLockedByAnotherHolderCannotBeOpened) {
     fixtures::TempFolder folder;
     const auto file = folder.write("held.csv", "12\r\n");
     {
-        const test_support::HeldFile writer(file, test_support::HeldFile::As::writer);
+        const test_support::FileHeldElsewhere writer(file, folder.path() / "held");
         ASSERT_TRUE(writer.ok());
         const fixtures::LinesRead held = fixtures::readLines(file, kCp932);
         EXPECT_EQ(held.status, LineReadStatus::cannotOpen);
-        EXPECT_EQ(held.message, "ほかのプログラムがファイルを使用中です");
+        EXPECT_TRUE(held.message.starts_with("ほかのプログラムがファイルを使用中です")) << held.message;
     }
     EXPECT_TRUE(fixtures::readLines(file, kCp932).ok());
 }
@@ -329,7 +331,7 @@ TEST(DataFileReader, ReadersShareAFileAndAFifoIsRefusedWithItsReason) {
 
 // A file cut short or rewritten while it is read would give a report with
 // cases missing; the read fails instead, whether in one piece or several.
-// Windows keeps the change itself out while the file is read.
+// Writers are let in on Windows too (a spreadsheet holding the file).
 TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
     fixtures::TempFolder folder;
     std::string bytes;
@@ -362,14 +364,9 @@ TEST(DataFileReader, AFileThatChangesWhileItIsReadIsAReadError) {
             },
             1);
         ASSERT_TRUE(tried);
-#ifdef _WIN32
-        EXPECT_FALSE(changed);
-        EXPECT_TRUE(read.ok()) << read.message;
-#else
         EXPECT_TRUE(changed);
         EXPECT_EQ(read.status, LineReadStatus::readError);
         EXPECT_NE(read.message.find("変更されました"), std::string::npos) << read.message;
-#endif
     }
 }
 

@@ -155,9 +155,16 @@ TEST_F(FileIoTest, ReadWholeFileTellsOpenFailuresApart) {
     }
 }
 
+// The text of a path keeps its units; on Windows its separators are "\\",
+// as a Windows user reads them and the settings file stores them.
 TEST_F(FileIoTest, Utf16PathsRoundTrip) {
     const std::u16string name = u"報告/RID2011.txt";
+#ifdef _WIN32
+    EXPECT_EQ(fromPath(toPath(name)), u"報告\\RID2011.txt");
+    EXPECT_EQ(fromPath(toPath(u"C:/Users/山田/RID2011.txt")), u"C:\\Users\\山田\\RID2011.txt");
+#else
     EXPECT_EQ(fromPath(toPath(name)), name);
+#endif
 }
 
 // A process killed at any moment of a save leaves either the old file or the

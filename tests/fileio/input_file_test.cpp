@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fileio/file_io.h"
+#include "tests/support/file_held_elsewhere.h"
 #include "tests/support/platform_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -68,9 +69,11 @@ TEST_F(InputFiles, OnlyRegularFilesOpenAndNothingWaits) {
     }
 }
 
-// Readers share a file, so that two runs on one case file both go ahead;
-// a program writing it (under an exclusive lock on POSIX) keeps them out.
-TEST_F(InputFiles, ReadersShareAndAWritersLockKeepsThemOut) {
+// Readers share a file, so that two runs on one case file both go ahead.
+// On POSIX a program writing it under an exclusive lock keeps them out; on
+// Windows a program holding it open for writing that lets readers in (as a
+// spreadsheet holds the export it shows) does not.
+TEST_F(InputFiles, ReadersShareAndWhatKeepsThemOut) {
     writeBytes(at("cases.csv"), "a,b\r\n");
     using test_support::HeldFile;
     struct Case {
@@ -78,8 +81,13 @@ TEST_F(InputFiles, ReadersShareAndAWritersLockKeepsThemOut) {
         HeldFile::As heldAs;
         bool opens;
     };
-    for (const Case c :
-         {Case{"another reader", HeldFile::As::reader, true}, Case{"a writer", HeldFile::As::writer, false}}) {
+#ifdef _WIN32
+    constexpr bool kWriterKeepsOut = false;
+#else
+    constexpr bool kWriterKeepsOut = true;
+#endif
+    for (const Case c : {Case{"another reader", HeldFile::As::reader, true},
+                         Case{"a writer", HeldFile::As::writer, !kWriterKeepsOut}}) {
         SCOPED_TRACE(c.name);
         const HeldFile other(at("cases.csv"), c.heldAs);
         ASSERT_TRUE(other.ok());
@@ -89,17 +97,40 @@ TEST_F(InputFiles, ReadersShareAndAWritersLockKeepsThemOut) {
             EXPECT_NE(file.error().find("使用中"), std::string::npos) << file.error();
             EXPECT_EQ(file.failure(), InputFile::Failure::other) << "a held file is there, not missing";
             EXPECT_EQ(readWholeFile(at("cases.csv")).status, ReadStatus::cannotOpen);
+        } else {
+            EXPECT_EQ(readWholeFile(at("cases.csv")).bytes, "a,b\r\n");
         }
     }
 }
 
-// Windows keeps the changes out while the file is open: it stays unchanged.
-TEST_F(InputFiles, AFileThatChangedAfterTheOpenIsNoticed) {
+// Another program, not this one, holds the file: open for writing with
+// reading shared (a spreadsheet showing the export), which lets the read
+// in, or shared with no one (on POSIX: under an exclusive lock), which
+// keeps it out with a message that says what to do on Windows.
+TEST_F(InputFiles, AFileHeldByAnotherProgram) {
+    writeBytes(at("cases.csv"), "a,b\r\n");
+    {
+        test_support::FileHeldElsewhere spreadsheet(at("cases.csv"), at("held"),
+                                                    test_support::FileHeldElsewhere::As::sharedWriter);
+        ASSERT_TRUE(spreadsheet.ok());
+        const ReadResult read = readWholeFile(at("cases.csv"));
+        EXPECT_EQ(read.status, ReadStatus::ok) << read.message;
+        EXPECT_EQ(read.bytes, "a,b\r\n");
+    }
+    test_support::FileHeldElsewhere exclusive(at("cases.csv"), at("held"));
+    ASSERT_TRUE(exclusive.ok());
+    const ReadResult kept = readWholeFile(at("cases.csv"));
+    EXPECT_EQ(kept.status, ReadStatus::cannotOpen);
+    EXPECT_NE(kept.message.find("使用中"), std::string::npos) << kept.message;
 #ifdef _WIN32
-    constexpr bool kWritersKeptOut = true;
-#else
-    constexpr bool kWritersKeptOut = false;
+    EXPECT_NE(kept.message.find("Excel などで開いている場合は、閉じてからもう一度お試しください"), std::string::npos)
+        << kept.message;
 #endif
+}
+
+// Writers are let in on every system, so the check after the read is what
+// finds a file that changed meanwhile.
+TEST_F(InputFiles, AFileThatChangedAfterTheOpenIsNoticed) {
     const auto resizeTo = [](std::uintmax_t size) {
         return [size](const fs::path& p) {
             std::error_code ec;
@@ -113,9 +144,8 @@ TEST_F(InputFiles, AFileThatChangedAfterTheOpenIsNoticed) {
     };
     const Case cases[] = {
         {"left alone", [](const fs::path&) {}, true},
-        {"cut short", resizeTo(3), kWritersKeptOut},
-        {"grown", resizeTo(100), kWritersKeptOut},
-#ifndef _WIN32
+        {"cut short", resizeTo(3), false},
+        {"grown", resizeTo(100), false},
         {"rewritten at the same size",
          [](const fs::path& p) {
              const auto later = fs::last_write_time(p) + std::chrono::seconds(1);
@@ -123,7 +153,6 @@ TEST_F(InputFiles, AFileThatChangedAfterTheOpenIsNoticed) {
              fs::last_write_time(p, later);
          },
          false},
-#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

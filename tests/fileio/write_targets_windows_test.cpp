@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "fileio/file_io.h"
 #include "fileio/input_file.h"
 #include "fileio/program_arguments.h"
+#include "fileio/windows/long_paths.h"
 #include "tests/support/platform_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -34,15 +37,70 @@ protected:
     TempFolder folder{"pelka_write_targets"};
 };
 
-// NUL swallows the bytes, as /dev/null does; a device name is a device in
-// any folder, and nothing is created beside it.
-TEST_F(WriteTargets, DevicesAreWrittenIntoAndNeverReplaced) {
-    for (const fs::path& device : {fs::path("NUL"), at("NUL"), at("nul.txt")}) {
-        SCOPED_TRACE(device.string());
-        const WriteResult result = writeFileAtomically(device, "report bytes");
-        EXPECT_TRUE(result.ok()) << result.message;
+// Windows' device names would swallow the report (NUL.txt is the NUL device
+// in every folder), and a name ending in a space or dot would be saved
+// under another name: each is refused before anything is opened.
+TEST_F(WriteTargets, DeviceNamesAndNamesWindowsWouldChangeAreRefused) {
+    for (const fs::path& name : {fs::path("NUL"), at("NUL"), at("nul.txt"), at("AUX.dat"), at("COM1.txt"), at("NUL "),
+                                 at("NUL."), at("report.txt."), at("report.txt ")}) {
+        SCOPED_TRACE("[" + name.string() + "]");
+        const WriteResult result = writeFileAtomically(name, "report bytes");
+        EXPECT_EQ(result.status, WriteStatus::notReplaceable);
+        EXPECT_NE(result.message.find(name.filename().string()), std::string::npos) << result.message;
     }
     EXPECT_EQ(entriesIn(folder.path()), 0u);
+}
+
+// A hidden report stays hidden when it is replaced.
+TEST_F(WriteTargets, AHiddenFileStaysHidden) {
+    writeBytes(at("hidden.txt"), "old");
+    ASSERT_TRUE(::SetFileAttributesW(at("hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(writeFileAtomically(at("hidden.txt"), "new").ok());
+    EXPECT_EQ(readBytes(at("hidden.txt")), "new");
+    EXPECT_TRUE(::GetFileAttributesW(at("hidden.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(writeFileAtomically(at("plain.txt"), "new").ok());
+    EXPECT_FALSE(::GetFileAttributesW(at("plain.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// A path beyond the old limit of 260 characters is written and read in the
+// extended form, which works whether the system's long-path setting is on.
+TEST_F(WriteTargets, PathsLongerThanTheOldLimitAreWrittenAndRead) {
+    fs::path deep = folder.path();
+    for (int i = 0; i < 6; ++i) deep /= std::string(50, static_cast<char>('a' + i));
+    fs::create_directories(longPathForm(deep));
+    const fs::path report = deep / "RID2025.txt";
+    ASSERT_GT(report.native().size(), 300u);
+    const WriteResult written = writeFileAtomically(report, "report bytes");
+    ASSERT_TRUE(written.ok()) << written.message;
+    const ReadResult back = readWholeFile(report);
+    EXPECT_EQ(back.status, ReadStatus::ok) << back.message;
+    EXPECT_EQ(back.bytes, "report bytes");
+    // Replacing it goes the same way.
+    EXPECT_TRUE(writeFileAtomically(report, "new bytes").ok());
+    EXPECT_EQ(readWholeFile(report).bytes, "new bytes");
+    std::error_code ignored;
+    fs::remove(longPathForm(report), ignored);
+    for (fs::path part = deep; part != folder.path(); part = part.parent_path())
+        fs::remove(longPathForm(part), ignored);
+}
+
+TEST(LongPathForm, OnlyLongPathsTakeTheExtendedForm) {
+    const std::wstring longName(300, L'x');
+    struct Case {
+        std::wstring given;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {LR"(C:\data\cases.csv)", LR"(C:\data\cases.csv)"},
+        {LR"(C:\data\)" + longName, LR"(\\?\C:\data\)" + longName},
+        {LR"(C:/data/./old/../)" + longName, LR"(\\?\C:\data\)" + longName},
+        {LR"(\\server\share\)" + longName, LR"(\\?\UNC\server\share\)" + longName},
+        {LR"(\\?\C:\data\)" + longName, LR"(\\?\C:\data\)" + longName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fs::path(c.given).string().substr(0, 40));
+        EXPECT_EQ(longPathForm(c.given).native(), c.expected);
+    }
 }
 
 // A file with a second name would lose the bond between its names; a
@@ -70,7 +128,8 @@ TEST_F(WriteTargets, ReadOnlyAndHeldFilesAreRefused) {
     fs::permissions(at("readonly.txt"), fs::perms::owner_read);
     const WriteResult readOnly = writeFileAtomically(at("readonly.txt"), "new");
     EXPECT_EQ(readOnly.status, WriteStatus::writeError);
-    EXPECT_NE(readOnly.message.find("権限"), std::string::npos) << readOnly.message;
+    EXPECT_NE(readOnly.message.find("読み取り専用"), std::string::npos) << readOnly.message;
+    EXPECT_EQ(readOnly.message.find("権限"), std::string::npos) << readOnly.message;
     EXPECT_EQ(readBytes(at("readonly.txt")), "old");
     fs::permissions(at("readonly.txt"), fs::perms::owner_all);
 

@@ -23,11 +23,17 @@ namespace pelka::test_support {
 
 class FileHeldElsewhere {
 public:
+    enum class As {
+        exclusive,     // shared with no one (under an exclusive flock on POSIX)
+        sharedWriter,  // open for writing, reading shared (unlocked on POSIX)
+    };
     // `marker` is a free name the program makes once it holds `file`.
-    FileHeldElsewhere(const std::filesystem::path& file, const std::filesystem::path& marker) : marker_(marker) {
+    FileHeldElsewhere(const std::filesystem::path& file, const std::filesystem::path& marker, As as = As::exclusive)
+        : marker_(marker) {
         const std::filesystem::path program = PELKA_HOLD_FILE_PATH;
 #ifdef _WIN32
         std::wstring command = L"\"" + program.native() + L"\" \"" + file.native() + L"\" \"" + marker.native() + L"\"";
+        if (as == As::sharedWriter) command += L" --shared-writer";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
@@ -38,8 +44,10 @@ public:
         process_ = process.hProcess;
 #else
         const std::string programText = program.string(), fileText = file.string(), markerText = marker.string();
+        std::string sharedWriter = "--shared-writer";
         char* argv[] = {const_cast<char*>(programText.c_str()), const_cast<char*>(fileText.c_str()),
-                        const_cast<char*>(markerText.c_str()), nullptr};
+                        const_cast<char*>(markerText.c_str()), as == As::sharedWriter ? sharedWriter.data() : nullptr,
+                        nullptr};
         if (::posix_spawn(&child_, programText.c_str(), nullptr, nullptr, argv, environ) != 0) return;
         started_ = true;
 #endif

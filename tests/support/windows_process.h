@@ -88,6 +88,36 @@ inline std::optional<int> runProgram(const ProgramRun& run) {
     return static_cast<int>(status);
 }
 
+// Runs the program with its standard output and error on `screen`, a
+// console screen buffer whose handle may be inherited, as when it is typed
+// at a command prompt (`stdoutFile` and `stderrFile` are not used); waits
+// for its end.
+inline std::optional<int> runProgramInConsole(const ProgramRun& run, HANDLE screen) {
+    std::wstring command = quotedArgument(run.program.native());
+    for (const std::string& arg : run.args) command += L" " + quotedArgument(fileio::argumentPath(arg).native());
+    const DWORD oldLength = ::GetEnvironmentVariableW(run.variable.c_str(), nullptr, 0);
+    std::wstring old(oldLength, L'\0');
+    if (oldLength > 0) old.resize(::GetEnvironmentVariableW(run.variable.c_str(), old.data(), oldLength));
+    ::SetEnvironmentVariableW(run.variable.c_str(), run.value.c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = screen;
+    startup.hStdError = screen;
+    PROCESS_INFORMATION process{};
+    const bool started = ::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          nullptr, &startup, &process);
+    ::SetEnvironmentVariableW(run.variable.c_str(), oldLength > 0 ? old.c_str() : nullptr);
+    if (!started) return std::nullopt;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    return static_cast<int>(status);
+}
+
 }  // namespace pelka::test_support
 
 #endif

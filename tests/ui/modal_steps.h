@@ -37,6 +37,14 @@ std::shared_ptr<bool> whenModalShown(std::function<void(T&)> step) {
     return ran;
 }
 
+// A path as the window shows and the settings keep it: with "\\" on Windows.
+inline QString shownPath(QString path) {
+#ifdef Q_OS_WIN
+    path.replace(u'/', u'\\');
+#endif
+    return path;
+}
+
 // Points the per-user data and configuration folders at a fresh temporary
 // folder for one test.
 class FreshDataHome {

@@ -26,6 +26,10 @@
 #include "ui/pelka_book_dlg.h"
 #include "ui/setting_dlg.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace pelka;
 using namespace pelka::test;
 using Kind = ScriptedDialogs::Kind;
@@ -111,6 +115,8 @@ private slots:
     void settingsEditorOptionsComeBackAsLastCommitted();
     void aboutBoxFromContextMenu();
     void aboutBoxFromItsButton();
+    void windowCanBeMinimised();
+    void chosenPathsAreKeptWithTheSystemsSeparator();
     void droppedDataFileBecomesThePathItLandsOn_data();
     void droppedDataFileBecomesThePathItLandsOn();
     void droppedSettingsFileAsksThenImports();
@@ -151,7 +157,7 @@ void MainWindowTest::startWithSettingsFileEnablesIncidentPathFromIt() {
     FreshDataHome home;
     SurveySettings stored = defaults();
     stored.useIncidentFile = useIncidentFile;
-    stored.incidentFilePath = u"/data/incidents.csv";
+    stored.incidentFilePath = shownPath(QStringLiteral("/data/incidents.csv")).toStdU16String();
     stored.hospital.hospitalType = 3;
     stored.hospital.location = 8;
     stored.hospital.beds = u"450";
@@ -176,7 +182,7 @@ void MainWindowTest::damagedStandardFileOpensWithWhatCouldBeRead_data() {
     SurveySettings stored = defaults();
     stored.hospital.hospitalType = 2;
     stored.hospital.beds = u"450";
-    stored.patientFilePath = u"/data/cases.csv";
+    stored.patientFilePath = shownPath(QStringLiteral("/data/cases.csv")).toStdU16String();
     stored.table(CodeTableId::sex).mappings[0] = u"男";
     const std::string full = serializeSettings(stored);
     QTest::newRow("the last mapping breaks off")
@@ -201,7 +207,8 @@ void MainWindowTest::damagedStandardFileOpensWithWhatCouldBeRead() {
         Cpelka_bookDlg window(dialogs);
         QVERIFY2(dialogs.calls.isEmpty(), "the message waits for the window");
         QCOMPARE(fieldText(window, "beds"), hospitalKept ? QStringLiteral("450") : QString());
-        QCOMPARE(fieldText(window, "patientFilePath"), hospitalKept ? QStringLiteral("/data/cases.csv") : QString());
+        QCOMPARE(fieldText(window, "patientFilePath"),
+                 hospitalKept ? shownPath(QStringLiteral("/data/cases.csv")) : QString());
         QCOMPARE(control<QComboBox>(window, "hospitalType").currentIndex(), hospitalKept ? 2 : 0);
         QCOMPARE(window.settings().table(CodeTableId::sex), defaults().table(CodeTableId::sex));
 
@@ -291,7 +298,7 @@ namespace {
 SurveySettings storedWithBeds(const char16_t* beds) {
     SurveySettings stored = defaults();
     stored.hospital.beds = beds;
-    stored.patientFilePath = u"/data/cases.csv";
+    stored.patientFilePath = shownPath(QStringLiteral("/data/cases.csv")).toStdU16String();
     return stored;
 }
 
@@ -533,12 +540,12 @@ void MainWindowTest::incidentCheckBoxEnablesPathAndGatesItsChooser() {
 
     dialogs.fileAnswers = {QStringLiteral("/data/incidents.csv")};
     click(window, "chooseIncidentFile");
-    QCOMPARE(fieldText(window, "incidentFilePath"), QStringLiteral("/data/incidents.csv"));
+    QCOMPARE(fieldText(window, "incidentFilePath"), shownPath(QStringLiteral("/data/incidents.csv")));
 
     click(window, "useIncidentFile");
     QCOMPARE(window.settings().useIncidentFile, 0);
     QVERIFY(!control<QLineEdit>(window, "incidentFilePath").isEnabled());
-    QCOMPARE(window.settings().incidentFilePath, u"/data/incidents.csv");
+    QCOMPARE(window.settings().incidentFilePath, shownPath(QStringLiteral("/data/incidents.csv")).toStdU16String());
 }
 
 void MainWindowTest::dataFileChooserStartsInPathFolderAndCancelKeepsPath() {
@@ -554,7 +561,7 @@ void MainWindowTest::dataFileChooserStartsInPathFolderAndCancelKeepsPath() {
     QCOMPARE(window.settings().patientFilePath, u"/data/2010/cases.csv");
 
     click(window, "choosePatientFile");
-    QCOMPARE(fieldText(window, "patientFilePath"), QStringLiteral("/data/2011/cases.csv"));
+    QCOMPARE(fieldText(window, "patientFilePath"), shownPath(QStringLiteral("/data/2011/cases.csv")));
 
     const QList<ScriptedDialogs::Call> choosers = dialogs.callsOf(Kind::openFile);
     QCOMPARE(choosers.size(), 2);
@@ -613,7 +620,7 @@ void MainWindowTest::importOfUnreadableFileShowsErrorAndChangesNothing() {
     QCOMPARE(dialogs.calls.size(), 3);
     QCOMPARE(dialogs.calls[2].kind, Kind::message);
     QCOMPARE(dialogs.calls[2].icon, MessageIcon::error);
-    QVERIFY(dialogs.calls[2].text.contains(chosen));
+    QVERIFY(dialogs.calls[2].text.contains(shownPath(chosen)));
     QCOMPARE(window.settings(), before);
     QVERIFY(!QFile::exists(home.standardFile()));
 }
@@ -829,24 +836,46 @@ void MainWindowTest::settingsEditorOptionsComeBackAsLastCommitted() {
     QCOMPARE(window.settings().formatVersion, u"4.0");
 }
 
+// On Windows the entry is the last of the window's system menu, after a
+// separator; elsewhere it is in the window's context menu.
 void MainWindowTest::aboutBoxFromContextMenu() {
     FreshDataHome home;
     ScriptedDialogs dialogs;
     Cpelka_bookDlg window(dialogs);
     window.show();
-    QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
-    QAction* about = nullptr;
-    for (QAction* action : window.actions())
-        if (action->text() == QStringLiteral("バージョン情報 pelka_book(&A)...")) about = action;
-    QVERIFY(about != nullptr);
-
     QString shownVersion;
     auto ran = whenModalShown<CAboutDlg>([&](CAboutDlg& box) {
         shownVersion = control<QLabel>(box, "versionText").text();
         box.accept();
     });
+#ifdef Q_OS_WIN
+    const HWND handle = reinterpret_cast<HWND>(window.winId());
+    const HMENU menu = ::GetSystemMenu(handle, FALSE);
+    QVERIFY(menu != nullptr);
+    const int count = ::GetMenuItemCount(menu);
+    QVERIFY(count >= 2);
+    QCOMPARE(::GetMenuItemID(menu, count - 1), 0x0010u);
+    wchar_t text[64] = {};
+    ::GetMenuStringW(menu, static_cast<UINT>(count - 1), text, 64, MF_BYPOSITION);
+    QCOMPARE(QString::fromWCharArray(text), QStringLiteral("バージョン情報 pelka_book(&A)..."));
+    MENUITEMINFOW separator{};
+    separator.cbSize = sizeof separator;
+    separator.fMask = MIIM_FTYPE;
+    QVERIFY(::GetMenuItemInfoW(menu, static_cast<UINT>(count - 2), TRUE, &separator));
+    QVERIFY(separator.fType & MFT_SEPARATOR);
+    QVERIFY(window.actions().isEmpty());
+    // Chosen, the menu sends its command to the window.
+    ::PostMessageW(handle, WM_SYSCOMMAND, 0x0010, 0);
+    QTRY_VERIFY(*ran);
+#else
+    QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction* about = nullptr;
+    for (QAction* action : window.actions())
+        if (action->text() == QStringLiteral("バージョン情報 pelka_book(&A)...")) about = action;
+    QVERIFY(about != nullptr);
     about->trigger();
     QVERIFY(*ran);
+#endif
     QVERIFY(shownVersion.contains(QStringLiteral("pelka_book")));
     QVERIFY(shownVersion.contains(QStringLiteral("1.0")));
 }
@@ -861,12 +890,58 @@ void MainWindowTest::aboutBoxFromItsButton() {
     QVERIFY(*ran);
 }
 
+// The main window is the whole program: it has a minimise box.
+void MainWindowTest::windowCanBeMinimised() {
+    FreshDataHome home;
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+#ifdef Q_OS_WIN
+    const HWND handle = reinterpret_cast<HWND>(window.winId());
+    QVERIFY(::GetWindowLongW(handle, GWL_STYLE) & WS_MINIMIZEBOX);
+#endif
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+}
+
+// A path chosen in the file chooser (which hands it over with "/") is shown
+// and stored in the settings file with the system's separator: "\" on
+// Windows, as the older program's settings files hold it.
+void MainWindowTest::chosenPathsAreKeptWithTheSystemsSeparator() {
+    FreshDataHome home;
+    ScriptedDialogs dialogs;
+    Cpelka_bookDlg window(dialogs);
+    window.show();
+    const QString chosen = home.path() + QStringLiteral("/データ/cases.csv");
+    dialogs.fileAnswers = {chosen};
+    click(window, "choosePatientFile");
+    click(window, "exit");
+    const SurveySettings saved = readBack(home.standardFile());
+    const QString stored = QString::fromStdU16String(saved.patientFilePath);
+#ifdef Q_OS_WIN
+    QVERIFY2(!stored.contains(u'/') && stored.contains(QStringLiteral("\\データ\\cases.csv")), qPrintable(stored));
+#else
+    QCOMPARE(stored, chosen);
+#endif
+    QCOMPARE(fieldText(window, "patientFilePath"), stored);
+
+    // A settings file that holds "/" (written by an earlier version) is
+    // shown with the system's separator, and saved so again.
+    SurveySettings older = saved;
+    older.incidentFilePath = u"C:/data/2025/incidents.csv";
+    QVERIFY(saveSettings(older, fsPath(home.standardFile())).ok());
+    Cpelka_bookDlg again(dialogs);
+    QCOMPARE(fieldText(again, "incidentFilePath"), shownPath(QStringLiteral("C:/data/2025/incidents.csv")));
+    QVERIFY2(!again.hasUnsavedWork(), "nothing the user changed");
+}
+
 void MainWindowTest::droppedDataFileBecomesThePathItLandsOn_data() {
     QTest::addColumn<QString>("target");  // object name of the control dropped on
     QTest::addColumn<QString>("patientPath");
     QTest::addColumn<QString>("incidentPath");
     QTest::addColumn<int>("useIncidentFile");
-    const QString dropped = QStringLiteral("/data/2025/一覧.csv");
+    const QString dropped = shownPath(QStringLiteral("/data/2025/一覧.csv"));
     QTest::newRow("case file field") << QStringLiteral("patientFilePath") << dropped << QString() << 0;
     QTest::newRow("incident file field, switched on")
         << QStringLiteral("incidentFilePath") << QString() << dropped << 1;
@@ -912,11 +987,11 @@ void MainWindowTest::droppedSettingsFileAsksThenImports() {
 
     dropFile(window, dropped, nullptr);
     QCOMPARE(dialogs.callsOf(Kind::question).size(), 2);
-    QVERIFY(dialogs.callsOf(Kind::question).at(1).text.contains(dropped));
+    QVERIFY(dialogs.callsOf(Kind::question).at(1).text.contains(shownPath(dropped)));
     QCOMPARE(window.settings(), other);
     QCOMPARE(fieldText(window, "beds"), QStringLiteral("300"));
     QCOMPARE(readBack(home.standardFile()), other);
-    QVERIFY(notice(window).contains(dropped));
+    QVERIFY(notice(window).contains(shownPath(dropped)));
 }
 
 // Export and import say what they did with the full path; their choosers
@@ -934,7 +1009,7 @@ void MainWindowTest::settingsCommandsNameTheFileAndRememberItsFolder() {
         dialogs.fileAnswers = {exported};
         click(window, "exportSettings");
         QVERIFY(dialogs.callsOf(Kind::saveFile).at(0).choice.initialFolder.isEmpty());
-        QCOMPARE(notice(window), QStringLiteral("設定を書き出しました: ") + exported);
+        QCOMPARE(notice(window), QStringLiteral("設定を書き出しました: ") + shownPath(exported));
         QVERIFY(!control<QPushButton>(window, "openReportFolder").isVisible());
     }
     ScriptedDialogs dialogs;
@@ -943,7 +1018,7 @@ void MainWindowTest::settingsCommandsNameTheFileAndRememberItsFolder() {
     dialogs.fileAnswers = {exported};
     click(window, "importSettings");
     QCOMPARE(dialogs.callsOf(Kind::openFile).at(0).choice.initialFolder, folder);
-    QCOMPARE(notice(window), QStringLiteral("設定を読み込み、標準の設定にしました: ") + exported);
+    QCOMPARE(notice(window), QStringLiteral("設定を読み込み、標準の設定にしました: ") + shownPath(exported));
     QCOMPARE(fieldText(window, "rotators"), QStringLiteral("2"));
 }
 
@@ -973,7 +1048,8 @@ void MainWindowTest::failedSaveOfImportOrExportEndsTheCommand() {
     for (int k : {1, 2}) QCOMPARE(messages[k].icon, MessageIcon::error);
     QVERIFY(messages[1].text.contains(home.standardFile()));
     QCOMPARE(fieldText(window, "surveyYear"), QStringLiteral("2015年"));
-    QVERIFY(notice(window).isEmpty());
+    QCOMPARE(notice(window), QStringLiteral("設定を書き出せませんでした: ") +
+                                 shownPath(home.path() + QStringLiteral("/pelka_book/export.dat")));
 }
 
 void MainWindowTest::altKeysRunTheCommands_data() {

@@ -174,11 +174,28 @@ void ReportFromWindowTest::savedReportIsNamedInTheWindowAndItsFolderRemembered()
         QVERIFY(QFile::exists(saved));
         QVERIFY(first.dialogs.callsOf(Kind::saveFile).at(0).choice.initialFolder.isEmpty());
         QCOMPARE(control<QLabel>(first.window, "notice").text(),
-                 QStringLiteral("報告ファイルを保存しました: ") + saved);
+                 QStringLiteral("報告ファイルを保存しました: ") + shownPath(saved));
         QPushButton& openFolder = control<QPushButton>(first.window, "openReportFolder");
         QVERIFY(openFolder.isVisible());
         QTest::mouseClick(&openFolder, Qt::LeftButton);
         QCOMPARE(first.dialogs.callsOf(Kind::openFolder).at(0).text, reports);
+
+        // A later save that fails, or is cancelled, says so, and the older
+        // report is no longer named nor its folder offered.
+        const QString unwritable = home.path() + QStringLiteral("/missing folder/RID2012.txt");
+        first.dialogs.fileAnswers = {unwritable};
+        first.makeReport();
+        QCOMPARE(control<QLabel>(first.window, "notice").text(),
+                 QStringLiteral("報告ファイルを保存できませんでした: ") + shownPath(unwritable));
+        QVERIFY(!openFolder.isVisible());
+        first.dialogs.fileAnswers = {saved};
+        first.makeReport();
+        QVERIFY(openFolder.isVisible());
+        first.dialogs.fileAnswers = {std::nullopt};
+        first.makeReport();
+        QCOMPARE(control<QLabel>(first.window, "notice").text(),
+                 QStringLiteral("報告ファイルは保存しませんでした（保存先の選択を取り消しました）"));
+        QVERIFY(!openFolder.isVisible());
     }
     {
         ReadyWindow second(home.path());
@@ -187,7 +204,8 @@ void ReportFromWindowTest::savedReportIsNamedInTheWindowAndItsFolderRemembered()
         second.dialogs.fileAnswers = {std::nullopt};
         second.makeReport();
         QCOMPARE(second.dialogs.callsOf(Kind::saveFile).at(0).choice.initialFolder, reports);
-        QVERIFY2(control<QLabel>(second.window, "notice").text().isEmpty(), "a cancelled save is no saved report");
+        QCOMPARE(control<QLabel>(second.window, "notice").text(),
+                 QStringLiteral("報告ファイルは保存しませんでした（保存先の選択を取り消しました）"));
     }
     QVERIFY(QFile::exists(home.preferencesFile()));
     QVERIFY2(!QFile::exists(home.standardFile()), "the folder is no setting");
