@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/busy_cursor.h"
+#include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/user_questions.h"
 
@@ -94,6 +95,7 @@ void CCensusDlg::buildControls() {
     assignRow->addWidget(assign_);
 
     auto* closing = new QHBoxLayout;
+    closing->addWidget(addHelp(*this, HelpSection::census));
     closing->addStretch();
     closing->addWidget(close);
 

@@ -32,6 +32,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
+#include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/setting_dlg.h"
 #include "ui/settings_backup.h"
@@ -325,7 +326,31 @@ QGroupBox* Cpelka_bookDlg::buildHospitalGroup() {
     form->addRow(QStringLiteral("常勤麻酔科医"), fullTimeAnaesthetists_);
     form->addRow(QStringLiteral("非常勤麻酔科医"), partTimeAnaesthetists_);
     form->addRow(QStringLiteral("ローテーター"), rotators_);
+    giveHospitalTips();
     return group;
+}
+
+// What belongs in each hospital field, as its tooltip. The counts are of the
+// year the report is made for.
+void Cpelka_bookDlg::giveHospitalTips() {
+    hospitalType_->setToolTip(QStringLiteral("病院の種類を一覧から選びます。"));
+    location_->setToolTip(QStringLiteral("病院のある地域を一覧から選びます。"));
+    beds_->setToolTip(QStringLiteral("病院全体の病床数を入力します。病床がない場合は 0 です。"));
+    annualOperations_->setToolTip(QStringLiteral(
+        "報告する年（1月1日～12月31日）に病院全体で行った手術の件数を入力します。手術がない場合は 0 です。"));
+    stoppedCases_->setToolTip(
+        QStringLiteral("報告する年に、薬剤や医療材料などの供給停止のために麻酔の方法を変えたり、手術を延期・中止したり"
+                       "した症例の数を入力します。なければ 0 です。"));
+    fullTimeSpecialists_->setToolTip(QStringLiteral(
+        "報告する年に麻酔科に常勤で勤めた医師のうち、麻酔科専門医の人数を入力します。いなければ 0 です。"));
+    fullTimeAnaesthetists_->setToolTip(QStringLiteral(
+        "報告する年に麻酔科に常勤で勤めた麻酔科医の人数を入力します（専門医を含むかは調査の案内に従ってください）。"
+        "いなければ 0 です。"));
+    partTimeAnaesthetists_->setToolTip(
+        QStringLiteral("報告する年に非常勤で麻酔を担当した麻酔科医の人数を入力します。小数も入力できます（例：1.5）。"
+                       "いなければ 0 です。"));
+    rotators_->setToolTip(QStringLiteral(
+        "報告する年に研修で麻酔科を回った医師（初期研修医など）の人数を入力します。いなければ 0 です。"));
 }
 
 QLayout* Cpelka_bookDlg::buildDataFileFields() {
@@ -345,6 +370,8 @@ QLayout* Cpelka_bookDlg::buildDataFileFields() {
     patientFilePath_->setAcceptDrops(false);
     incidentFilePath_->setAcceptDrops(false);
     surveyYearField_ = textField("surveyYear", this);
+    surveyYearField_->setToolTip(QStringLiteral(
+        "報告する年を西暦で入力します（例：2025）。この年の1月1日～12月31日の手術日の症例を報告します。"));
     surveyYearField_->setFixedWidth(surveyYearField_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
 
     auto* year = new QHBoxLayout;
@@ -389,6 +416,7 @@ QLayout* Cpelka_bookDlg::buildCommandButtons() {
     column->addWidget(importSettings);
     column->addWidget(exportSettings);
     column->addStretch();
+    column->addWidget(addHelp(*this, HelpSection::mainWindow));
     column->addWidget(about);
     column->addWidget(exit);
 

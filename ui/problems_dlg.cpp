@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 
 namespace pelka {
@@ -42,6 +43,7 @@ CProblemsDlg::CProblemsDlg(const RowProblems& problems, QWidget* parent) : QDial
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     buttons->addButton(openSettings_, QDialogButtonBox::ActionRole);
+    buttons->addButton(addHelp(*this, HelpSection::problems), QDialogButtonBox::HelpRole);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("項目と値ごとの行数（多い順）"), this));

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/help_dlg.h"
+
 namespace pelka {
 namespace {
 
@@ -46,6 +48,7 @@ CReportDlg::CReportDlg(QWidget* parent)
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setText(QStringLiteral("OK"));
     ok->setDefault(true);
+    buttons->addButton(addHelp(*this, HelpSection::reportViewer), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CReportDlg::accept);
 
     panes_->addWidget(accountField_);

@@ -21,6 +21,7 @@
 #include "settings/partial_reset.h"
 #include "ui/access_key.h"
 #include "ui/census_dlg.h"
+#include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_questions.h"
 
@@ -210,6 +211,7 @@ void CSettingDlg::buildControls() {
     lists->setColumnStretch(4, 2);
 
     auto* closing = new QHBoxLayout;
+    closing->addWidget(addHelp(*this, HelpSection::settingsEditor));
     closing->addStretch();
     closing->addWidget(ok);
 
