@@ -36,6 +36,7 @@
 #include "ui/qt_text.h"
 #include "ui/setting_dlg.h"
 #include "ui/settings_backup.h"
+#include "ui/window_wording.h"
 
 namespace pelka {
 namespace {
@@ -46,6 +47,9 @@ const QString kSettingsFileFilter = QStringLiteral("pelka_book設定ファイル
 const QString kMainWindowPlace = QStringLiteral("main");
 const QString kEditorPlace = QStringLiteral("settingsEditor");
 const QString kYearNotInteger = QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。");
+const QString kReplaceSettingsQuestion = QStringLiteral(
+    "今の設定（病院情報、ファイルの場所、列の順、対応文字列など）を、これから選ぶ設定ファイルの内容に"
+    "置き換えます。よろしいですか？");
 const QString kUnsavedQuestion =
     QStringLiteral("入力した内容または設定が保存されていません。\n保存してから終了しますか？");
 const QString kReadAgainAdvice = QStringLiteral(
@@ -170,7 +174,7 @@ public:
 
     // Every message of a run says that no report was written.
     void ShowMessage(std::u16string_view text) override {
-        window_.tell(kAppTitle, toQString(text), MessageIcon::warning);
+        window_.tell(kAppTitle, runMessageShown(text), MessageIcon::warning);
     }
     void ShowReportText(std::u16string_view text) override {
         const BusyCursorPause pause;
@@ -602,8 +606,11 @@ void Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::Settings
 
 void Cpelka_bookDlg::importSettings() {
     commitFields();
-    tell(QStringLiteral("注意"), QStringLiteral("現在のデータを破棄して、設定ファイルを標準の設定として読み込みます"),
-         MessageIcon::warning);
+    if (!dialogs_.ask(this, QStringLiteral("注意"), kReplaceSettingsQuestion, QStringLiteral("設定ファイルを選ぶ(&F)"),
+                      QStringLiteral("キャンセル"))) {
+        refreshFields();
+        return;
+    }
     const std::optional<QString> chosen =
         dialogs_.chooseFileToOpen(this, FileChoice{kSettingsFileFilter, {}, {}, preferences_.settingsFolder()});
     if (chosen) {
@@ -727,8 +734,10 @@ void Cpelka_bookDlg::dropDataFile(QLineEdit& field, const QString& path) {
 
 void Cpelka_bookDlg::dropSettingsFile(const QString& path) {
     commitFields();
-    const QString question =
-        QStringLiteral("現在のデータを破棄して、この設定ファイルを標準の設定として読み込みますか？\n") + path;
+    const QString question = QStringLiteral(
+                                 "今の設定（病院情報、ファイルの場所、列の順、対応文字列など）を、この設定ファイルの"
+                                 "内容に置き換えますか？\n") +
+                             path;
     if (!dialogs_.ask(this, QStringLiteral("注意"), question, QStringLiteral("読み込む(&I)"),
                       QStringLiteral("キャンセル")))
         return;

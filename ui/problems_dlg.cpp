@@ -12,6 +12,7 @@
 
 #include "ui/help_dlg.h"
 #include "ui/qt_text.h"
+#include "ui/window_wording.h"
 
 namespace pelka {
 namespace {
@@ -64,7 +65,7 @@ CProblemsDlg::CProblemsDlg(const RowProblems& problems, QWidget* parent) : QDial
 }
 
 void CProblemsDlg::fillOverview() {
-    for (const ProblemGroup& group : problems_.overview) overview_->addItem(toQString(overviewLine(group)));
+    for (const ProblemGroup& group : problems_.overview) overview_->addItem(overviewLineShown(group));
     if (overview_->count() > 0) overview_->setCurrentRow(0);
     chooseGroup();
 }

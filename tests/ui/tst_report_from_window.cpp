@@ -137,7 +137,7 @@ void ReportFromWindowTest::cancelledSaveShowsReportThenSaysSo() {
 
     QCOMPARE(ready.kinds(), (QList<Kind>{Kind::report, Kind::saveFile, Kind::message}));
     QCOMPARE(ready.dialogs.calls[2].caption, QStringLiteral("pelka_book"));
-    QCOMPARE(ready.dialogs.calls[2].text, QStringLiteral("ファイルを出力せずに終了しました。"));
+    QCOMPARE(ready.dialogs.calls[2].text, QStringLiteral("報告ファイルは保存しませんでした。"));
     QVERIFY(!QFile::exists(ready.reportPath));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
@@ -277,7 +277,7 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::newRow("letters") << "beds"
                              << "abc"
                              << QStringLiteral(
-                                    "「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+                                    "「病床数」に数を入力してください（数字と小数点1つまで。ない場合は 0）。");
     QTest::newRow("with its unit")
         << "partTimeAnaesthetists"
         << "6人" << QStringLiteral("「非常勤麻酔科医」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
@@ -287,7 +287,7 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::newRow("two points") << "annualOperations"
                                 << "1.2.3"
                                 << QStringLiteral(
-                                       "「年間手術数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+                                       "「年間手術数」に数を入力してください（数字と小数点1つまで。ない場合は 0）。");
 }
 
 void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun() {
