@@ -182,6 +182,7 @@ public:
     }
     void ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view account) override {
         const BusyCursorPause pause;
+        account_ = account;
         window_.dialogs_.showReport(&window_, toQString(reportBytes.text()), toQString(account));
     }
     void ShowProblems(const RowProblems& problems) override {
@@ -191,7 +192,8 @@ public:
     bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
         const BusyCursorPause pause;
         const bool empty = question == RunQuestion::emptyYear;
-        return window_.dialogs_.ask(&window_, kAppTitle, toQString(text),
+        const QString shown = empty ? toQString(text) : warningShown(text, account_);
+        return window_.dialogs_.ask(&window_, kAppTitle, shown,
                                     empty ? QStringLiteral("空の報告を作成") : QStringLiteral("このまま保存へ進む"),
                                     QStringLiteral("戻る（保存しない）"));
     }
@@ -218,6 +220,7 @@ public:
 private:
     Cpelka_bookDlg& window_;
     std::optional<UserDialogs::SettingsRequest> settingsRequest_;
+    std::u16string account_;  // of the finished report, for the question before its save
 };
 
 Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {

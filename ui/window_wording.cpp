@@ -1,5 +1,6 @@
 #include "ui/window_wording.h"
 
+#include <QStringList>
 #include <array>
 
 #include "report/hospital_counts.h"
@@ -28,7 +29,43 @@ constexpr std::array<TallyItem, 5> kTallyItems = {{{u"年齢区分", CodeTableId
                                                    {u"手術部位", CodeTableId::surgicalSite},
                                                    {u"手術体位", CodeTableId::position}}};
 
+// The warning's last line, which points at the account.
+const QString kSeeTheAccount = QStringLiteral("行番号と患者番号は読み込みの記録にあります。");
+
+// The entry lines under the account's line "  除外：`what` ...".
+QStringList entriesOf(const QStringList& account, const QString& what) {
+    const QString heading = QStringLiteral("  除外：") + what + QLatin1Char(' ');
+    QStringList entries;
+    for (qsizetype k = 0; k < account.size(); ++k) {
+        if (!account[k].startsWith(heading)) continue;
+        for (++k; k < account.size() && account[k].startsWith(QStringLiteral("    ")); ++k) entries.append(account[k]);
+        break;
+    }
+    return entries;
+}
+
 }  // namespace
+
+QString warningShown(std::u16string_view warning, std::u16string_view account) {
+    const QStringList accountLines = toQString(account).split(QStringLiteral("\r\n"));
+    QStringList shown;
+    bool found = false;
+    for (const QString& line : toQString(warning).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (line == kSeeTheAccount) continue;
+        shown.append(line);
+        // "・what：count"
+        if (!line.startsWith(QStringLiteral("・"))) continue;
+        const QString what = line.mid(1, line.indexOf(QStringLiteral("：")) - 1);
+        const QStringList entries = entriesOf(accountLines, what);
+        found = found || !entries.isEmpty();
+        shown.append(entries.mid(0, kWarningLinesShown));
+        if (entries.size() > kWarningLinesShown)
+            shown.append(QStringLiteral("    ほか、読み込みの記録の %1 行").arg(entries.size() - kWarningLinesShown));
+    }
+    // An account that lists none of them: the warning as the core gave it.
+    if (!found) return toQString(warning);
+    return shown.join(QLatin1Char('\n'));
+}
 
 QString runMessageShown(std::u16string_view message) {
     if (message == kSaveCancelled) return kSaveCancelledShown;

@@ -15,6 +15,12 @@ namespace pelka {
 // A message of a report run as the window shows it.
 QString runMessageShown(std::u16string_view message);
 
+// The question before the save of a report that leaves data out, with the
+// lines it speaks of taken from `account` (which the user has just closed)
+// in place of the pointer to it; at most `kWarningLinesShown` of each kind.
+inline constexpr int kWarningLinesShown = 20;
+QString warningShown(std::u16string_view warning, std::u16string_view account);
+
 // A code table's name as the settings editor lists it.
 QString tableNameShown(CodeTableId table);
 

@@ -330,9 +330,9 @@ void ReportFromWindowTest::leftOutDataLetsTheUserGoBackBeforeTheSave() {
                                  : (QList<Kind>{Kind::report, Kind::question}));
     QVERIFY(ready.dialogs.calls[0].account.contains(
         QStringLiteral("  除外：手術日を読めない行 1行\r\n    2行目　患者番号 13\r\n")));
+    // The question shows the lines it speaks of: the account is closed by then.
     QCOMPARE(ready.dialogs.calls[1].text,
-             QStringLiteral("次のデータは報告に入りません。\r\n・手術日を読めない行：1行\r\n"
-                            "行番号と患者番号は読み込みの記録にあります。\r\n"));
+             QStringLiteral("次のデータは報告に入りません。\n・手術日を読めない行：1行\n    2行目　患者番号 13"));
     QCOMPARE(QFile::exists(ready.reportPath), goOn);
     QVERIFY(!ready.dialogs.calls[1].underWaitCursor);
 }

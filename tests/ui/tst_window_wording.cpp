@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "report/hospital_counts.h"
+#include "report/run_account.h"
 #include "tests/ui/widget_lookup.h"
 #include "ui/setting_dlg.h"
 #include "ui/window_wording.h"
@@ -19,6 +20,7 @@ private slots:
     void runMessages_data();
     void runMessages();
     void tableNamesAreTheEditorsOwn();
+    void theWarningShowsTheLinesItSpeaksOf();
     void overviewNamesTheTableAsTheEditorDoes();
 };
 
@@ -58,6 +60,30 @@ void WindowWordingTest::runMessages() {
     QFETCH(QString, core);
     QFETCH(QString, shown);
     QCOMPARE(runMessageShown(core.toStdU16String()), shown);
+}
+
+void WindowWordingTest::theWarningShowsTheLinesItSpeaksOf() {
+    RunAccount account;
+    account.year = 2025;
+    account.separateIncidentFile = true;
+    account.undatedLines = {{5, 3}, {7, 5}};
+    for (std::uint64_t line = 2; line < 2 + kWarningLinesShown + 3; ++line)
+        account.incidentsWithoutCase.push_back({line, 90 + static_cast<std::int32_t>(line)});
+    account.incidentsOfOtherYears = {{40, 1}};  // no decision: not in the question
+    const QString shown = warningShown(warningText(account), accountText(account));
+
+    QStringList expected = {QStringLiteral("次のデータは報告に入りません。"),
+                            QStringLiteral("・手術日を読めない行：2行"), QStringLiteral("    5行目　患者番号 3"),
+                            QStringLiteral("    7行目　患者番号 5"),
+                            QStringLiteral("・その患者番号の症例がない偶発症：%1件").arg(kWarningLinesShown + 3)};
+    for (int k = 0; k < kWarningLinesShown; ++k)
+        expected.append(QStringLiteral("    偶発症ファイル %1行目　患者番号 %2").arg(2 + k).arg(92 + k));
+    expected.append(QStringLiteral("    ほか、読み込みの記録の 3 行"));
+    QCOMPARE(shown.split(QLatin1Char('\n')), expected);
+
+    // An account without the lines leaves the warning as the core gave it.
+    QCOMPARE(warningShown(warningText(account), u"読み込みの記録\r\n"),
+             QString::fromStdU16String(warningText(account)));
 }
 
 void WindowWordingTest::tableNamesAreTheEditorsOwn() {
