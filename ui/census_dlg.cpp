@@ -15,6 +15,7 @@
 #include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/user_questions.h"
+#include "ui/window_wording.h"
 
 namespace pelka {
 namespace {
@@ -121,7 +122,7 @@ void CCensusDlg::takeCensus() {
     }
     census_ = std::move(result.census);
     if (!result.ok()) {
-        status_->setText(QString::fromStdString(result.message));
+        status_->setText(runMessageShown(QString::fromStdString(result.message).toStdU16String()));
     } else {
         std::int64_t unmatched = 0;
         for (const CensusItem& item : census_.items)

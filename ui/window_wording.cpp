@@ -13,6 +13,12 @@ namespace {
 constexpr std::u16string_view kSaveCancelled = u"ファイルを出力せずに終了しました。";
 const QString kSaveCancelledShown = QStringLiteral("報告ファイルは保存しませんでした。");
 
+// The hospital's type or place left at 「未選択」: the window names the fields.
+constexpr std::u16string_view kHospitalIncomplete = u"病院基本情報に未入力項目があります";
+const QString kHospitalIncompleteShown = QStringLiteral(
+    "「病院情報設定」の「病院の種類」と「病院の所在地」を一覧から選んでください（「未選択」のままでは報告ファイルを"
+    "作成できません）。");
+
 // The counts that are no people: "ない" in place of "いない".
 constexpr std::array<std::u16string_view, 3> kCountsOfThings = {u"病床数", u"年間手術数", u"供給停止症例数"};
 
@@ -69,6 +75,7 @@ QString warningShown(std::u16string_view warning, std::u16string_view account) {
 
 QString runMessageShown(std::u16string_view message) {
     if (message == kSaveCancelled) return kSaveCancelledShown;
+    if (message == kHospitalIncomplete) return kHospitalIncompleteShown;
     for (std::u16string_view label : kCountsOfThings) {
         if (message == faultyCountMessage(label))
             return QStringLiteral("「%1」に数を入力してください（数字と小数点1つまで。ない場合は 0）。")
@@ -85,7 +92,10 @@ QString runMessageShown(std::u16string_view message) {
                 .arg(tableNameShown(known.table));
         }
     }
-    return toQString(message);
+    // The files as the main window names them.
+    return toQString(message)
+        .replace(QStringLiteral("患者データファイル"), QStringLiteral("患者リストファイル"))
+        .replace(QStringLiteral("偶発症データファイル"), QStringLiteral("偶発症ファイル"));
 }
 
 QString tableNameShown(CodeTableId table) {

@@ -151,7 +151,7 @@ void ReportFromWindowTest::stoppedRunTellsWithTheWindowsTitle() {
 
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
     QCOMPARE(ready.dialogs.calls[0].caption, QStringLiteral("pelka_book"));
-    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者データファイルを開くことができませんでした。\r\n") +
+    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者リストファイルを開くことができませんでした。\r\n") +
                                               ready.casesPath +
                                               QStringLiteral("（ファイルまたはフォルダーが見つかりません）"));
     QCOMPARE(ready.dialogs.calls[0].icon, MessageIcon::warning);
@@ -269,7 +269,9 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    const QString notChosen = QStringLiteral("病院基本情報に未入力項目があります");
+    const QString notChosen = QStringLiteral(
+        "「病院情報設定」の「病院の種類」と「病院の所在地」を一覧から選んでください（「未選択」のままでは"
+        "報告ファイルを作成できません）。");
     QTest::newRow("type left at 未選択") << "hospitalType"
                                          << "未選択" << notChosen;
     QTest::newRow("location left at 未選択") << "location"

@@ -52,6 +52,16 @@ void WindowWordingTest::runMessages_data() {
     QTest::newRow("method tally") << QStringLiteral("麻酔法の計数で予期せぬエラーです") << tallyFault.arg("麻酔法");
     QTest::newRow("unknown tally") << QStringLiteral("性別の計数で予期せぬエラーです")
                                    << QStringLiteral("性別の計数で予期せぬエラーです");
+    QTest::newRow("type or place not chosen")
+        << QStringLiteral("病院基本情報に未入力項目があります")
+        << QStringLiteral(
+               "「病院情報設定」の「病院の種類」と「病院の所在地」を一覧から選んでください（「未選択」のままでは"
+               "報告ファイルを作成できません）。");
+    QTest::newRow("case file unreadable")
+        << QStringLiteral("患者データファイルを開くことができませんでした。\r\n/tmp/a.csv\r\nファイルがありません")
+        << QStringLiteral("患者リストファイルを開くことができませんでした。\r\n/tmp/a.csv\r\nファイルがありません");
+    QTest::newRow("incident file unreadable") << QStringLiteral("偶発症データファイルを開くことができませんでした。")
+                                              << QStringLiteral("偶発症ファイルを開くことができませんでした。");
     QTest::newRow("any other") << QStringLiteral("ファイルが選ばれていません")
                                << QStringLiteral("ファイルが選ばれていません");
 }
