@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
 
     ReportCapture capture;
     ReportRun(settings, capture);
-    CReportDlg viewer(&window);
+    CReportDlg viewer(&window, &dialogs);
     viewer.setText(QString::fromStdU16String(capture.report));
     viewer.setAccount(QString::fromStdU16String(capture.account));
     ok = save(viewer, folder, "report_viewer.png") && ok && !capture.report.empty();
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     ReportCapture faultyRun;
     ReportRun(settings, faultyRun);
     if (!faultyRun.problems) return 1;
-    CProblemsDlg problems(*faultyRun.problems, &window);
+    CProblemsDlg problems(*faultyRun.problems, &window, &dialogs);
     ok = save(problems, folder, "problems_window.png") && ok;
     return ok ? 0 : 1;
 }
