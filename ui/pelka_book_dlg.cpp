@@ -378,7 +378,7 @@ QLayout* Cpelka_bookDlg::buildDataFileFields() {
     incidentFilePath_->setAcceptDrops(false);
     surveyYearField_ = textField("surveyYear", this);
     surveyYearField_->setToolTip(QStringLiteral(
-        "報告する年を西暦で入力します（例：2025）。この年の1月1日～12月31日の手術日の症例を報告します。"));
+        "報告する年を西暦で入力します（例：2025）。手術日がこの年の1月1日～12月31日の症例を報告します。"));
     surveyYearField_->setFixedWidth(surveyYearField_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
 
     auto* year = new QHBoxLayout;
