@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the screenshot tool when needed and writes PNG pictures of the main
 # window, the settings editor (spellings, column view, header proposal, reset
-# question), the census of the sample with faults and the report viewer to
+# question), the census of the sample with faults, the report viewer, the
+# problems window and the manual's viewer to
 # docs/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/help_dlg.h"
 #include "ui/pelka_book_app.h"
 
 namespace pelka {
@@ -24,6 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->addButton(addHelp(*this, HelpSection::about), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CAboutDlg::accept);
 
     auto* texts = new QVBoxLayout;

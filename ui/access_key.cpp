@@ -7,6 +7,7 @@ namespace pelka {
 
 void giveAccessKey(QAbstractButton& button, Qt::Key letter, const QString& what) {
     const QKeySequence keys(Qt::ALT | letter);
+    button.setText(button.text() + QStringLiteral("(&") + QChar(letter) + QStringLiteral(")"));
     button.setShortcut(keys);
     button.setToolTip(what + QStringLiteral("（") + keys.toString(QKeySequence::NativeText) + QStringLiteral("）"));
 }

@@ -20,8 +20,10 @@
 #include "settings/row_spellings.h"
 #include "text/shown_value.h"
 #include "ui/busy_cursor.h"
+#include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/user_questions.h"
+#include "ui/window_wording.h"
 
 namespace pelka {
 namespace {
@@ -120,6 +122,7 @@ void CCensusDlg::buildControls() {
     assignRow->setRowStretch(2, 1);
 
     auto* closing = new QHBoxLayout;
+    closing->addWidget(addHelp(*this, HelpSection::census));
     closing->addStretch();
     closing->addWidget(close);
 
@@ -148,7 +151,7 @@ void CCensusDlg::takeCensus() {
     }
     census_ = std::move(result.census);
     if (!result.ok()) {
-        status_->setText(QString::fromStdString(result.message));
+        status_->setText(runMessageShown(QString::fromStdString(result.message).toStdU16String()));
     } else {
         std::int64_t unmatched = 0;
         for (const CensusItem& item : census_.items)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "ui/focus_frame_style.h"
 #include "ui/pelka_book_dlg.h"
 #include "ui/qt_user_dialogs.h"
 
@@ -45,6 +46,7 @@ Cpelka_bookApp::Cpelka_bookApp(int& argc, char** argv, UserDialogs& dialogs)
     setApplicationVersion(QStringLiteral(PELKA_VERSION));
     if (qtTranslator_.load(QStringLiteral(":/translations/qtbase_ja.qm"))) installTranslator(&qtTranslator_);
     setWindowIcon(applicationIcon());
+    installFocusFrame();
 }
 
 int Cpelka_bookApp::run() {

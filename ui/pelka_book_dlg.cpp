@@ -33,10 +33,12 @@
 #include "ui/busy_cursor.h"
 #include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
+#include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/setting_dlg.h"
 #include "ui/settings_backup.h"
 #include "ui/system_menu.h"
+#include "ui/window_wording.h"
 
 namespace pelka {
 namespace {
@@ -48,6 +50,9 @@ const QString kSettingsFileFilter = QStringLiteral("pelka_book設定ファイル
 const QString kMainWindowPlace = QStringLiteral("main");
 const QString kEditorPlace = QStringLiteral("settingsEditor");
 const QString kYearNotInteger = QStringLiteral("「作成する報告ファイルの年」には年を数字で入力してください。");
+const QString kReplaceSettingsQuestion = QStringLiteral(
+    "今の設定（病院情報、ファイルの場所、列の順、対応文字列など）を、これから選ぶ設定ファイルの内容に"
+    "置き換えます。よろしいですか？");
 const QString kUnsavedQuestion =
     QStringLiteral("入力した内容または設定が保存されていません。\n保存してから終了しますか？");
 const QString kReadAgainAdvice = QStringLiteral(
@@ -182,7 +187,7 @@ public:
 
     // Every message of a run says that no report was written.
     void ShowMessage(std::u16string_view text) override {
-        window_.tell(kAppTitle, toQString(text), MessageIcon::warning);
+        window_.tell(kAppTitle, runMessageShown(text), MessageIcon::warning);
     }
     void ShowReportText(std::u16string_view text) override {
         const BusyCursorPause pause;
@@ -190,6 +195,7 @@ public:
     }
     void ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view account) override {
         const BusyCursorPause pause;
+        account_ = account;
         window_.dialogs_.showReport(&window_, toQString(reportBytes.text()), toQString(account));
     }
     void ShowProblems(const RowProblems& problems) override {
@@ -199,7 +205,8 @@ public:
     bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
         const BusyCursorPause pause;
         const bool empty = question == RunQuestion::emptyYear;
-        return window_.dialogs_.ask(&window_, kAppTitle, toQString(text),
+        const QString shown = empty ? toQString(text) : warningShown(text, account_);
+        return window_.dialogs_.ask(&window_, kAppTitle, shown,
                                     empty ? QStringLiteral("空の報告を作成") : QStringLiteral("このまま保存へ進む"),
                                     QStringLiteral("戻る（保存しない）"));
     }
@@ -226,6 +233,7 @@ public:
 private:
     Cpelka_bookDlg& window_;
     std::optional<UserDialogs::SettingsRequest> settingsRequest_;
+    std::u16string account_;  // of the finished report, for the question before its save
 };
 
 Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
@@ -340,7 +348,31 @@ QGroupBox* Cpelka_bookDlg::buildHospitalGroup() {
     form->addRow(QStringLiteral("常勤麻酔科医"), fullTimeAnaesthetists_);
     form->addRow(QStringLiteral("非常勤麻酔科医"), partTimeAnaesthetists_);
     form->addRow(QStringLiteral("ローテーター"), rotators_);
+    giveHospitalTips();
     return group;
+}
+
+// What belongs in each hospital field, as its tooltip. The counts are of the
+// year the report is made for.
+void Cpelka_bookDlg::giveHospitalTips() {
+    hospitalType_->setToolTip(QStringLiteral("病院の種類を一覧から選びます。"));
+    location_->setToolTip(QStringLiteral("病院のある地域を一覧から選びます。"));
+    beds_->setToolTip(QStringLiteral("病院全体の病床数を入力します。病床がない場合は 0 です。"));
+    annualOperations_->setToolTip(QStringLiteral(
+        "報告する年（1月1日～12月31日）に病院全体で行った手術の件数を入力します。手術がない場合は 0 です。"));
+    stoppedCases_->setToolTip(
+        QStringLiteral("報告する年に、薬剤や医療材料などの供給停止のために麻酔の方法を変えたり、手術を延期・中止したり"
+                       "した症例の数を入力します。なければ 0 です。"));
+    fullTimeSpecialists_->setToolTip(QStringLiteral(
+        "報告する年に麻酔科に常勤で勤めた医師のうち、麻酔科専門医の人数を入力します。いなければ 0 です。"));
+    fullTimeAnaesthetists_->setToolTip(QStringLiteral(
+        "報告する年に麻酔科に常勤で勤めた麻酔科医の人数を入力します（専門医を含むかは調査の案内に従ってください）。"
+        "いなければ 0 です。"));
+    partTimeAnaesthetists_->setToolTip(
+        QStringLiteral("報告する年に非常勤で麻酔を担当した麻酔科医の人数を入力します。小数も入力できます（例：1.5）。"
+                       "いなければ 0 です。"));
+    rotators_->setToolTip(QStringLiteral(
+        "報告する年に研修で麻酔科を回った医師（初期研修医など）の人数を入力します。いなければ 0 です。"));
 }
 
 QLayout* Cpelka_bookDlg::buildDataFileFields() {
@@ -360,6 +392,8 @@ QLayout* Cpelka_bookDlg::buildDataFileFields() {
     patientFilePath_->setAcceptDrops(false);
     incidentFilePath_->setAcceptDrops(false);
     surveyYearField_ = textField("surveyYear", this);
+    surveyYearField_->setToolTip(QStringLiteral(
+        "報告する年を西暦で入力します（例：2025）。手術日がこの年の1月1日～12月31日の症例を報告します。"));
     surveyYearField_->setFixedWidth(surveyYearField_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
 
     auto* year = new QHBoxLayout;
@@ -404,6 +438,7 @@ QLayout* Cpelka_bookDlg::buildCommandButtons() {
     column->addWidget(importSettings);
     column->addWidget(exportSettings);
     column->addStretch();
+    column->addWidget(addHelp(*this, HelpSection::mainWindow));
     column->addWidget(about);
     column->addWidget(exit);
 
@@ -602,8 +637,11 @@ void Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::Settings
 
 void Cpelka_bookDlg::importSettings() {
     commitFields();
-    tell(QStringLiteral("注意"), QStringLiteral("現在のデータを破棄して、設定ファイルを標準の設定として読み込みます"),
-         MessageIcon::warning);
+    if (!dialogs_.ask(this, QStringLiteral("注意"), kReplaceSettingsQuestion, QStringLiteral("設定ファイルを選ぶ(&F)"),
+                      QStringLiteral("キャンセル"))) {
+        refreshFields();
+        return;
+    }
     const std::optional<QString> chosen =
         dialogs_.chooseFileToOpen(this, FileChoice{kSettingsFileFilter, {}, {}, preferences_.settingsFolder()});
     if (chosen) {
@@ -751,8 +789,10 @@ void Cpelka_bookDlg::dropDataFile(QLineEdit& field, const QString& path) {
 
 void Cpelka_bookDlg::dropSettingsFile(const QString& path) {
     commitFields();
-    const QString question =
-        QStringLiteral("現在のデータを破棄して、この設定ファイルを標準の設定として読み込みますか？\n") + path;
+    const QString question = QStringLiteral(
+                                 "今の設定（病院情報、ファイルの場所、列の順、対応文字列など）を、この設定ファイルの"
+                                 "内容に置き換えますか？\n") +
+                             path;
     if (!dialogs_.ask(this, QStringLiteral("注意"), question, QStringLiteral("読み込む(&I)"),
                       QStringLiteral("キャンセル")))
         return;

@@ -61,6 +61,7 @@ private:
 
     void buildControls();
     QGroupBox* buildHospitalGroup();
+    void giveHospitalTips();
     QLayout* buildDataFileFields();
     QLayout* buildCommandButtons();
     QLayout* buildNoticeLine();

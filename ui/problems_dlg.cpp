@@ -10,7 +10,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/help_dlg.h"
 #include "ui/qt_text.h"
+#include "ui/text_export.h"
+#include "ui/window_wording.h"
 
 namespace pelka {
 namespace {
@@ -23,7 +26,8 @@ QTableWidgetItem* cell(const QString& text) {
 
 }  // namespace
 
-CProblemsDlg::CProblemsDlg(const RowProblems& problems, QWidget* parent) : QDialog(parent), problems_(problems) {
+CProblemsDlg::CProblemsDlg(const RowProblems& problems, QWidget* parent, UserDialogs* dialogs)
+    : QDialog(parent), problems_(problems) {
     setWindowTitle(QStringLiteral("データの問題"));
     overview_ = new QListWidget(this);
     overview_->setObjectName(QStringLiteral("problemGroups"));
@@ -42,6 +46,13 @@ CProblemsDlg::CProblemsDlg(const RowProblems& problems, QWidget* parent) : QDial
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     buttons->addButton(openSettings_, QDialogButtonBox::ActionRole);
+    buttons->addButton(addHelp(*this, HelpSection::problems), QDialogButtonBox::HelpRole);
+    // The text the command line prints: the list, the overview and the rows.
+    const auto text = [&problems] { return toQString(problemsText(problems)); };
+    buttons->addButton(copyButton(*this, text), QDialogButtonBox::ActionRole);
+    if (dialogs != nullptr)
+        buttons->addButton(saveTextButton(*this, *dialogs, text, QStringLiteral("データの問題.txt")),
+                           QDialogButtonBox::ActionRole);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("項目と値ごとの行数（多い順）"), this));
@@ -62,7 +73,7 @@ CProblemsDlg::CProblemsDlg(const RowProblems& problems, QWidget* parent) : QDial
 }
 
 void CProblemsDlg::fillOverview() {
-    for (const ProblemGroup& group : problems_.overview) overview_->addItem(toQString(overviewLine(group)));
+    for (const ProblemGroup& group : problems_.overview) overview_->addItem(overviewLineShown(group));
     if (overview_->count() > 0) overview_->setCurrentRow(0);
     chooseGroup();
 }

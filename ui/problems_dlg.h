@@ -19,7 +19,9 @@ namespace pelka {
 class CProblemsDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CProblemsDlg(const RowProblems& problems, QWidget* parent = nullptr);
+    // With `dialogs` the problems can also be saved as a text file; they can
+    // always be copied.
+    explicit CProblemsDlg(const RowProblems& problems, QWidget* parent = nullptr, UserDialogs* dialogs = nullptr);
 
     // The table and value the user asked to mend, once the window is closed.
     const std::optional<UserDialogs::SettingsRequest>& settingsRequest() const { return request_; }

@@ -61,7 +61,7 @@ bool QtUserDialogs::ask(QWidget* parent, const QString& caption, const QString& 
 }
 
 void QtUserDialogs::showReport(QWidget* parent, const QString& text, const QString& account) {
-    CReportDlg viewer(parent);
+    CReportDlg viewer(parent, this);
     viewer.setText(text);
     viewer.setAccount(account);
     WindowPreferences preferences;
@@ -101,7 +101,7 @@ CloseAnswer QtUserDialogs::askBeforeOverwriting(QWidget* parent, const QString& 
 void QtUserDialogs::openFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 std::optional<UserDialogs::SettingsRequest> QtUserDialogs::showProblems(QWidget* parent, const RowProblems& problems) {
-    CProblemsDlg window(problems, parent);
+    CProblemsDlg window(problems, parent, this);
     window.exec();
     return window.settingsRequest();
 }

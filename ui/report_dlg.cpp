@@ -8,6 +8,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/help_dlg.h"
+#include "ui/text_export.h"
+
 namespace pelka {
 namespace {
 
@@ -33,7 +36,7 @@ QPlainTextEdit* readOnlyField(const char* name, QWidget* parent) {
 
 }  // namespace
 
-CReportDlg::CReportDlg(QWidget* parent)
+CReportDlg::CReportDlg(QWidget* parent, UserDialogs* dialogs)
     : QDialog(parent),
       accountField_(readOnlyField("runAccount", this)),
       field_(readOnlyField("reportText", this)),
@@ -43,9 +46,16 @@ CReportDlg::CReportDlg(QWidget* parent)
     accountField_->hide();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(QStringLiteral("OK"));
-    ok->setDefault(true);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setText(QStringLiteral("OK"));
+    ok_->setDefault(true);
+    // What the user may keep or pass on: the account, or the text without one.
+    const auto shown = [this] { return account_.isEmpty() ? text_ : account_; };
+    buttons->addButton(copyButton(*this, shown), QDialogButtonBox::ActionRole);
+    if (dialogs != nullptr)
+        buttons->addButton(saveTextButton(*this, *dialogs, shown, QStringLiteral("読み込みの記録.txt")),
+                           QDialogButtonBox::ActionRole);
+    buttons->addButton(addHelp(*this, HelpSection::reportViewer), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CReportDlg::accept);
 
     panes_->addWidget(accountField_);
@@ -66,6 +76,8 @@ void CReportDlg::showEvent(QShowEvent* event) {
     field_->setPlainText(fieldTextOf(text_));
     accountField_->setPlainText(fieldTextOf(account_));
     accountField_->setVisible(!account_.isEmpty());
+    // A finished report, shown with its account, goes on to the save.
+    ok_->setText(account_.isEmpty() ? QStringLiteral("OK") : QStringLiteral("保存へ進む(&S)"));
     // The account as high as its lines, up to half the window; the report takes the rest.
     const int lines = static_cast<int>(account_.count(QStringLiteral("\r\n"))) + 1;
     const int accountHeight = std::min(accountField_->fontMetrics().lineSpacing() * lines + 12, height() / 2);

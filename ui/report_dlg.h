@@ -7,14 +7,19 @@
 #include <QString>
 
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 
 namespace pelka {
 
+class UserDialogs;
+
 class CReportDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CReportDlg(QWidget* parent = nullptr);
+    // With `dialogs` the account (or, without one, the text) can also be
+    // saved as a text file; it can always be copied.
+    explicit CReportDlg(QWidget* parent = nullptr, UserDialogs* dialogs = nullptr);
 
     // Lines are separated by CR LF.
     void setText(const QString& text);
@@ -30,6 +35,7 @@ private:
     QPlainTextEdit* accountField_;
     QPlainTextEdit* field_;
     QSplitter* panes_;
+    QPushButton* ok_;
 };
 
 }  // namespace pelka

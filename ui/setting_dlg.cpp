@@ -25,6 +25,7 @@
 #include "ui/access_key.h"
 #include "ui/busy_cursor.h"
 #include "ui/census_dlg.h"
+#include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_questions.h"
 #include "ui/spellings_delegate.h"
@@ -45,11 +46,11 @@ const std::array kItemLines = {
     QStringLiteral("術前合併症"),
     QStringLiteral("血液製剤の単位"),
     QStringLiteral("偶発症分類"),
-    QStringLiteral("偶発症、発症時期"),
+    QStringLiteral("偶発症の発症時期"),
     QStringLiteral("防止の可能性"),
     QStringLiteral("転帰"),
     QStringLiteral("原因"),
-    QStringLiteral("偶発症、小項目の選択肢"),
+    QStringLiteral("偶発症の小項目の選択肢"),
 };
 static_assert(kItemLines.size() == kColumnMapLines + kCodeTableCount,
               "a line for every code table, in CodeTableId order");
@@ -225,6 +226,7 @@ void CSettingDlg::buildControls() {
     lists->setColumnStretch(4, 2);
 
     auto* closing = new QHBoxLayout;
+    closing->addWidget(addHelp(*this, HelpSection::settingsEditor));
     closing->addStretch();
     closing->addWidget(ok);
 

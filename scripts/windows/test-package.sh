@@ -32,10 +32,11 @@ uninstall_key='Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\
 
 "$wine" "dist/$name-setup.exe" /S || true
 wineserver_wait
-for f in pelka_book.exe pelka_book_cli.exe はじめにお読みください.txt uninstall.exe; do
+for f in pelka_book.exe pelka_book_cli.exe はじめにお読みください.txt manual/manual.html uninstall.exe; do
   [ -f "$installed/$f" ] || fail "The installer did not put $f into $installed."
 done
 [ -f "$start_menu_entry" ] || fail "The installer made no Start-menu entry."
+[ -f "${start_menu_entry%.lnk} の使い方.lnk" ] || fail "The installer made no Start-menu entry for the manual."
 grep -q "^\[$uninstall_key\]" "$WINEPREFIX/user.reg" || fail "The installer registered no uninstaller for the user."
 ! grep -q "^\[$uninstall_key\]" "$WINEPREFIX/system.reg" || fail "The installer wrote to the machine's registry."
 
@@ -47,7 +48,7 @@ cmp "$work/linux.txt" "$work/windows.txt" || fail "The installed command line's 
 
 # The zip holds the very programs the installer installs.
 unzip -q "dist/$name.zip" -d "$work/zip"
-for f in pelka_book.exe pelka_book_cli.exe はじめにお読みください.txt; do
+for f in pelka_book.exe pelka_book_cli.exe はじめにお読みください.txt manual/manual.html; do
   cmp "$work/zip/$name/$f" "$installed/$f" || fail "The zip's $f differs from the installed one."
 done
 

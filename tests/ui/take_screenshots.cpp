@@ -17,6 +17,7 @@
 #include "report/report_run.h"
 #include "tests/ui/widget_lookup.h"
 #include "ui/census_dlg.h"
+#include "ui/help_dlg.h"
 #include "ui/pelka_book_app.h"
 #include "ui/pelka_book_dlg.h"
 #include "ui/problems_dlg.h"
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
 
     ReportCapture capture;
     ReportRun(settings, capture);
-    CReportDlg viewer(&window);
+    CReportDlg viewer(&window, &dialogs);
     viewer.setText(QString::fromStdU16String(capture.report));
     viewer.setAccount(QString::fromStdU16String(capture.account));
     ok = save(viewer, folder, "report_viewer.png") && ok && !capture.report.empty();
@@ -203,7 +204,12 @@ int main(int argc, char** argv) {
     ReportCapture faultyRun;
     ReportRun(settings, faultyRun);
     if (!faultyRun.problems) return 1;
-    CProblemsDlg problems(*faultyRun.problems, &window);
+    CProblemsDlg problems(*faultyRun.problems, &window, &dialogs);
     ok = save(problems, folder, "problems_window.png") && ok;
+    problems.hide();
+
+    // The manual as F1 opens it from the main window.
+    CHelpDlg help(helpAnchor(HelpSection::mainWindow), &window);
+    ok = save(help, folder, "help_viewer.png") && ok;
     return ok ? 0 : 1;
 }

@@ -451,17 +451,17 @@ void MainWindowTest::importAsksBeforeReplacingAChangedStandardFile() {
     const SurveySettings before = window.settings();
 
     dialogs.fileAnswers = {chosen, chosen};
-    dialogs.questionAnswers = {false, true};
+    dialogs.questionAnswers = {true, false, true, true};
     click(window, "importSettings");
     QList<ScriptedDialogs::Call> asked = dialogs.callsOf(Kind::question);
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].account, QStringLiteral("読み込んで上書き(&O)|キャンセル"));
-    QVERIFY(asked[0].text.contains(home.standardFile()));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[1].account, QStringLiteral("読み込んで上書き(&O)|キャンセル"));
+    QVERIFY(asked[1].text.contains(home.standardFile()));
     QCOMPARE(window.settings(), before);
     QCOMPARE(readBack(home.standardFile()).hospital.beds, u"200");
 
     click(window, "importSettings");
-    QCOMPARE(dialogs.callsOf(Kind::question).size(), 2);
+    QCOMPARE(dialogs.callsOf(Kind::question).size(), 4);
     QCOMPARE(window.settings().hospital.beds, u"700");
     QCOMPARE(readBack(home.standardFile()).hospital.beds, u"700");
     click(window, "exit");
@@ -579,14 +579,23 @@ void MainWindowTest::importShowsWarningAndCancelChangesNothing() {
     window.show();
     setText(window, "beds", QStringLiteral("120"));
 
+    // キャンセル in the question opens no chooser; going on opens it, and
+    // cancelling there changes nothing either.
+    dialogs.questionAnswers = {false};
+    click(window, "importSettings");
+    QCOMPARE(dialogs.calls.size(), 1);
+    dialogs.calls.clear();
+    dialogs.questionAnswers = {true};
     dialogs.fileAnswers = {std::nullopt};
     click(window, "importSettings");
 
     QCOMPARE(dialogs.calls.size(), 2);
-    QCOMPARE(dialogs.calls[0].kind, Kind::message);
+    QCOMPARE(dialogs.calls[0].kind, Kind::question);
     QCOMPARE(dialogs.calls[0].caption, QStringLiteral("注意"));
     QCOMPARE(dialogs.calls[0].text,
-             QStringLiteral("現在のデータを破棄して、設定ファイルを標準の設定として読み込みます"));
+             QStringLiteral("今の設定（病院情報、ファイルの場所、列の順、対応文字列など）を、これから選ぶ設定ファイルの"
+                            "内容に置き換えます。よろしいですか？"));
+    QCOMPARE(dialogs.calls[0].account, QStringLiteral("設定ファイルを選ぶ(&F)|キャンセル"));
     QCOMPARE(dialogs.calls[1].kind, Kind::openFile);
     QCOMPARE(dialogs.calls[1].choice.filter,
              QStringLiteral("pelka_book設定ファイル (*.dat)|*.dat|すべてのファイル (*.*)|*.*||"));
@@ -615,6 +624,7 @@ void MainWindowTest::importOfUnreadableFileShowsErrorAndChangesNothing() {
     const SurveySettings before = window.settings();
 
     dialogs.fileAnswers = {chosen};
+    dialogs.questionAnswers = {true};
     click(window, "importSettings");
 
     QCOMPARE(dialogs.calls.size(), 3);
@@ -641,6 +651,7 @@ void MainWindowTest::importReplacesSettingsAndSavesThemAsStandard() {
     setText(window, "surveyYear", QStringLiteral("2015"));
 
     dialogs.fileAnswers = {chosen};
+    dialogs.questionAnswers = {true};
     click(window, "importSettings");
 
     QCOMPARE(window.settings(), other);
@@ -1016,6 +1027,7 @@ void MainWindowTest::settingsCommandsNameTheFileAndRememberItsFolder() {
     Cpelka_bookDlg window(dialogs);
     window.show();
     dialogs.fileAnswers = {exported};
+    dialogs.questionAnswers = {true};
     click(window, "importSettings");
     QCOMPARE(dialogs.callsOf(Kind::openFile).at(0).choice.initialFolder, folder);
     QCOMPARE(notice(window), QStringLiteral("設定を読み込み、標準の設定にしました: ") + shownPath(exported));
@@ -1038,15 +1050,16 @@ void MainWindowTest::failedSaveOfImportOrExportEndsTheCommand() {
     const SurveySettings before = window.settings();
 
     dialogs.fileAnswers = {chosen, home.path() + QStringLiteral("/pelka_book/export.dat")};
+    dialogs.questionAnswers = {true};
     click(window, "importSettings");
     QCOMPARE(window.settings().hospital.beds, before.hospital.beds);
     QCOMPARE(window.settings().delimiter, before.delimiter);
     click(window, "exportSettings");
 
     const QList<ScriptedDialogs::Call> messages = dialogs.callsOf(Kind::message);
-    QCOMPARE(messages.size(), 3);  // the import's warning, then the two failures
-    for (int k : {1, 2}) QCOMPARE(messages[k].icon, MessageIcon::error);
-    QVERIFY(messages[1].text.contains(home.standardFile()));
+    QCOMPARE(messages.size(), 2);  // the two failures
+    for (int k : {0, 1}) QCOMPARE(messages[k].icon, MessageIcon::error);
+    QVERIFY(messages[0].text.contains(home.standardFile()));
     QCOMPARE(fieldText(window, "surveyYear"), QStringLiteral("2015年"));
     QCOMPARE(notice(window), QStringLiteral("設定を書き出せませんでした: ") +
                                  shownPath(home.path() + QStringLiteral("/pelka_book/export.dat")));
@@ -1056,7 +1069,7 @@ void MainWindowTest::altKeysRunTheCommands_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Kind>("opens");
     QTest::newRow("Alt+P: case file") << int(Qt::Key_P) << Kind::openFile;
-    QTest::newRow("Alt+I: import") << int(Qt::Key_I) << Kind::message;
+    QTest::newRow("Alt+I: import") << int(Qt::Key_I) << Kind::question;
     QTest::newRow("Alt+E: export") << int(Qt::Key_E) << Kind::saveFile;
 }
 
@@ -1070,6 +1083,7 @@ void MainWindowTest::altKeysRunTheCommands() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     control<QLineEdit>(window, "beds").setFocus();
     dialogs.fileAnswers = {std::nullopt};
+    dialogs.questionAnswers = {false};
 
     QTest::keyClick(&control<QLineEdit>(window, "beds"), Qt::Key(key), Qt::AltModifier);
 

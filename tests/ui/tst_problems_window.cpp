@@ -1,12 +1,15 @@
 // The problems window: the groups largest first, one table line per failing
 // item, and the settings opened only for a value that a code table decides.
 
+#include <QClipboard>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/widget_lookup.h"
 #include "ui/problems_dlg.h"
 
@@ -19,6 +22,7 @@ class ProblemsWindowTest : public QObject {
 private slots:
     void showsGroupsDetailsAndTheListAsTheyCame();
     void opensTheSettingsOnlyForAValueOfACodeTable();
+    void theProblemsCanBeCopiedAndSavedAsText();
 };
 
 namespace {
@@ -75,6 +79,28 @@ void ProblemsWindowTest::opensTheSettingsOnlyForAValueOfACodeTable() {
     QVERIFY(window.settingsRequest().has_value());
     QCOMPARE(window.settingsRequest()->table, CodeTableId::asaPs);
     QCOMPARE(window.settingsRequest()->value, u"9");
+}
+
+// The list, the overview and the rows, as the command line prints them.
+void ProblemsWindowTest::theProblemsCanBeCopiedAndSavedAsText() {
+    const RowProblems problems = sample();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("problems.txt"));
+    ScriptedDialogs dialogs;
+    dialogs.fileAnswers = {path};
+    CProblemsDlg window(problems, nullptr, &dialogs);
+    window.show();
+    const QString expected = QString::fromStdU16String(problemsText(problems));
+    QVERIFY(expected.contains(QStringLiteral("3行目　患者番号 2　ASAPS「9」")));
+
+    control<QPushButton>(window, "copyText").click();
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    control<QPushButton>(window, "saveText").click();
+    QCOMPARE(dialogs.callsOf(ScriptedDialogs::Kind::saveFile).at(0).choice.initialName,
+             QStringLiteral("データの問題.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
 }
 
 QTEST_MAIN(ProblemsWindowTest)

@@ -137,7 +137,7 @@ void ReportFromWindowTest::cancelledSaveShowsReportThenSaysSo() {
 
     QCOMPARE(ready.kinds(), (QList<Kind>{Kind::report, Kind::saveFile, Kind::message}));
     QCOMPARE(ready.dialogs.calls[2].caption, QStringLiteral("pelka_book"));
-    QCOMPARE(ready.dialogs.calls[2].text, QStringLiteral("ファイルを出力せずに終了しました。"));
+    QCOMPARE(ready.dialogs.calls[2].text, QStringLiteral("報告ファイルは保存しませんでした。"));
     QVERIFY(!QFile::exists(ready.reportPath));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
@@ -151,7 +151,7 @@ void ReportFromWindowTest::stoppedRunTellsWithTheWindowsTitle() {
 
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
     QCOMPARE(ready.dialogs.calls[0].caption, QStringLiteral("pelka_book"));
-    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者データファイルを開くことができませんでした。\r\n") +
+    QCOMPARE(ready.dialogs.calls[0].text, QStringLiteral("患者リストファイルを開くことができませんでした。\r\n") +
                                               ready.casesPath +
                                               QStringLiteral("（ファイルまたはフォルダーが見つかりません）"));
     QCOMPARE(ready.dialogs.calls[0].icon, MessageIcon::warning);
@@ -287,7 +287,9 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    const QString notChosen = QStringLiteral("病院基本情報に未入力項目があります");
+    const QString notChosen = QStringLiteral(
+        "「病院情報設定」の「病院の種類」と「病院の所在地」を一覧から選んでください（「未選択」のままでは"
+        "報告ファイルを作成できません）。");
     QTest::newRow("type left at 未選択") << "hospitalType"
                                          << "未選択" << notChosen;
     QTest::newRow("location left at 未選択") << "location"
@@ -295,7 +297,7 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::newRow("letters") << "beds"
                              << "abc"
                              << QStringLiteral(
-                                    "「病床数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+                                    "「病床数」に数を入力してください（数字と小数点1つまで。ない場合は 0）。");
     QTest::newRow("with its unit")
         << "partTimeAnaesthetists"
         << "6人" << QStringLiteral("「非常勤麻酔科医」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
@@ -305,7 +307,7 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::newRow("two points") << "annualOperations"
                                 << "1.2.3"
                                 << QStringLiteral(
-                                       "「年間手術数」に数を入力してください（数字と小数点1つまで。いない場合は 0）。");
+                                       "「年間手術数」に数を入力してください（数字と小数点1つまで。ない場合は 0）。");
 }
 
 void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun() {
@@ -348,9 +350,11 @@ void ReportFromWindowTest::leftOutDataLetsTheUserGoBackBeforeTheSave() {
                                  : (QList<Kind>{Kind::report, Kind::question}));
     QVERIFY(ready.dialogs.calls[0].account.contains(
         QStringLiteral("  除外：手術日を読めない行 1行\r\n    2行目　患者番号 13　手術日「2011/13/01」\r\n")));
-    QCOMPARE(ready.dialogs.calls[1].text,
-             QStringLiteral("次のデータは報告に入りません。\r\n・手術日を読めない行：1行\r\n"
-                            "行番号と患者番号は読み込みの記録にあります。\r\n"));
+    // The question shows the lines it speaks of: the account is closed by then.
+    QCOMPARE(
+        ready.dialogs.calls[1].text,
+        QStringLiteral(
+            "次のデータは報告に入りません。\n・手術日を読めない行：1行\n    2行目　患者番号 13　手術日「2011/13/01」"));
     QCOMPARE(QFile::exists(ready.reportPath), goOn);
     QVERIFY(!ready.dialogs.calls[1].underWaitCursor);
 }

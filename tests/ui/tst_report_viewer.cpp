@@ -5,8 +5,10 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/widget_lookup.h"
 #include "ui/report_dlg.h"
 
@@ -21,6 +23,9 @@ private slots:
     void showsOneLinePerCrLfLine();
     void readOnlyCopyableAndEnterPressesOk();
     void showsTheAccountAboveTheReportOnlyWhenThereIsOne();
+    void okSaysItLeadsToTheSaveOfAFinishedReport();
+    void theAccountCanBeCopiedAndSavedAsText();
+    void aFailedSaveOfTheTextSaysWhy();
 };
 
 void ReportViewerTest::showsOneLinePerCrLfLine_data() {
@@ -80,6 +85,64 @@ void ReportViewerTest::showsTheAccountAboveTheReportOnlyWhenThereIsOne() {
         QVERIFY(pane.isReadOnly());
         if (!account.isEmpty()) QCOMPARE(pane.toPlainText(), QStringLiteral("読み込みの記録\n2025年の症例：3件\n"));
     }
+}
+
+void ReportViewerTest::okSaysItLeadsToTheSaveOfAFinishedReport() {
+    for (const QString& account : {QStringLiteral("読み込みの記録\r\n"), QString()}) {
+        CReportDlg viewer;
+        viewer.setText(QStringLiteral("A_B\r\n"));
+        viewer.setAccount(account);
+        viewer.show();
+        QList<QString> captions;
+        for (const QPushButton* button : viewer.findChildren<QPushButton*>()) captions.append(button->text());
+        QVERIFY(captions.contains(account.isEmpty() ? QStringLiteral("OK") : QStringLiteral("保存へ進む(&S)")));
+        QVERIFY(!captions.contains(account.isEmpty() ? QStringLiteral("保存へ進む(&S)") : QStringLiteral("OK")));
+    }
+}
+
+// The account, as the user may pass it on: on the clipboard, or in a text
+// file that Notepad reads (UTF-8 with its mark, CR LF).
+void ReportViewerTest::theAccountCanBeCopiedAndSavedAsText() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("記録.txt"));
+    ScriptedDialogs dialogs;
+    dialogs.fileAnswers = {std::nullopt, path};
+    CReportDlg viewer(nullptr, &dialogs);
+    viewer.setText(QStringLiteral("A_B\r\n"));
+    viewer.setAccount(QStringLiteral("読み込みの記録\r\n2025年の症例：3件\r\n"));
+    viewer.show();
+
+    QApplication::clipboard()->clear();
+    control<QPushButton>(viewer, "copyText").click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("読み込みの記録\r\n2025年の症例：3件\r\n"));
+
+    control<QPushButton>(viewer, "saveText").click();  // cancelled in the chooser
+    QVERIFY(!QFile::exists(path));
+    control<QPushButton>(viewer, "saveText").click();
+    const QList<ScriptedDialogs::Call> choosers = dialogs.callsOf(ScriptedDialogs::Kind::saveFile);
+    QCOMPARE(choosers.size(), 2);
+    QCOMPARE(choosers[0].choice.initialName, QStringLiteral("読み込みの記録.txt"));
+    QCOMPARE(choosers[0].choice.defaultExtension, QStringLiteral("txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("\xEF\xBB\xBF") + QStringLiteral("読み込みの記録\r\n2025年の症例：3件\r\n").toUtf8());
+    QVERIFY(dialogs.callsOf(ScriptedDialogs::Kind::message).isEmpty());
+}
+
+void ReportViewerTest::aFailedSaveOfTheTextSaysWhy() {
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    dialogs.fileAnswers = {folder.path()};  // a folder: no file can be written there
+    CReportDlg viewer(nullptr, &dialogs);
+    viewer.setText(QStringLiteral("A_B\r\n"));
+    viewer.show();
+    control<QPushButton>(viewer, "saveText").click();
+    const QList<ScriptedDialogs::Call> messages = dialogs.callsOf(ScriptedDialogs::Kind::message);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, MessageIcon::error);
+    QVERIFY(messages[0].text.startsWith(QStringLiteral("テキストファイルを保存できませんでした。\n") + folder.path()));
+    QVERIFY(QFileInfo(folder.path()).isDir());
 }
 
 QTEST_MAIN(ReportViewerTest)

@@ -106,7 +106,7 @@ void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
     QCOMPARE(open.editor.windowTitle(), QStringLiteral("設定"));
     QCOMPARE(open.items().count(), 16);
     QCOMPARE(open.items().item(0)->text(), QStringLiteral("患者データ順"));
-    QCOMPARE(open.items().item(15)->text(), QStringLiteral("偶発症、小項目の選択肢"));
+    QCOMPARE(open.items().item(15)->text(), QStringLiteral("偶発症の小項目の選択肢"));
     QVERIFY(open.items().selectedItems().isEmpty());
     QCOMPARE(open.entries().count(), 0);
     QVERIFY(open.editText().isEmpty());

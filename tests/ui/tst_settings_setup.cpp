@@ -529,7 +529,7 @@ void SettingsSetupTest::aCensusOfAFileThatCannotBeOpenedSaysSo() {
     CCensusDlg census(
         s, [&] { return takeValueCensus(s, 2025); }, e.questions);
     QCOMPARE(control<QLabel>(census, "censusStatus").text(),
-             QStringLiteral("患者データファイルを開くことができませんでした。"));
+             QStringLiteral("患者リストファイルを開くことができませんでした。"));
     QCOMPARE(control<QTableWidget>(census, "censusList").rowCount(), 0);
 }
 
