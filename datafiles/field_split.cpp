@@ -4,8 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#include "text/byte_masks.h"
-#include "text/simd.h"
+#include "text/kernels/address_run.h"
+#include "text/kernels/byte_masks.h"
+#include "text/kernels/unit_masks.h"
 
 namespace pelka {
 
@@ -44,69 +45,8 @@ std::size_t UnitSearch::find(std::u16string_view text, std::size_t from) const {
 
 namespace {
 
-// How many units one step of the delimiter scan looks at: one bit each of a
-// 64-bit mask.
-constexpr std::size_t kStepUnits = 64;
-// How many units one SSE2 compare looks at.
-template <typename Char>
-constexpr std::size_t kChunkUnits = 16 / sizeof(Char);
-
-#if PELKA_SSE2
-// Which of the kChunkUnits units at p are `delimiter`, one bit each,
-// lowest first: a line shorter than a step is scanned a chunk at a time.
-std::uint64_t delimitersInChunk(const char* p, char delimiter) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, _mm_set1_epi8(delimiter))));
-}
-std::uint64_t delimitersInChunk(const char16_t* p, char16_t delimiter) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(delimiter)));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hits, hits))) & 0xFFu;
-}
-
-// Which of the 64 bytes at p are the byte that fills `wanted`, one bit
-// each, lowest first.
-std::uint64_t bytesInStep(const char* p, __m128i wanted) {
-    const auto hits = [&](std::size_t at) {
-        const auto found = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), wanted);
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found)));
-    };
-    return hits(0) | hits(16) << 16 | hits(32) << 32 | hits(48) << 48;
-}
-// Which of the 64 units at p are `delimiter`, one bit each, lowest first.
-std::uint64_t delimitersInStep(const char* p, char delimiter) { return bytesInStep(p, _mm_set1_epi8(delimiter)); }
-std::uint64_t delimitersInStep(const char16_t* p, char16_t delimiter) {
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
-    const auto hits = [&](std::size_t at) {
-        const auto hitsOf8 = [&](std::size_t from) {
-            return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)), wanted);
-        };
-        return static_cast<std::uint64_t>(
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hitsOf8(at), hitsOf8(at + 8)))));
-    };
-    return hits(0) | hits(16) << 16 | hits(32) << 32 | hits(48) << 48;
-}
-
-// The delimiters among the last units of a line, from `from` to its end
-// (at most a step), from loads that all lie within the line: the line's
-// last step when it has one, or else chunks, the last of which overlaps the
-// one before or reaches back before `from`; the bits are shifted into place.
-// Needs a line of at least one chunk.
-template <typename Char>
-std::uint64_t delimitersInTail(std::basic_string_view<Char> line, std::size_t from, Char delimiter) {
-    const std::size_t rest = line.size() - from;
-    if (line.size() >= kStepUnits)
-        return delimitersInStep(line.data() + line.size() - kStepUnits, delimiter) >> (kStepUnits - rest);
-    const std::size_t lastChunk = line.size() - kChunkUnits<Char>;
-    std::uint64_t found = 0;
-    for (std::size_t at = from; at < line.size(); at += kChunkUnits<Char>) {
-        const std::size_t loaded = std::min(at, lastChunk);
-        const std::uint64_t hits = delimitersInChunk(line.data() + loaded, delimiter);
-        found |= loaded >= from ? hits << (loaded - from) : hits >> (from - loaded);
-    }
-    return found;
-}
-#endif
+using text::kChunkUnits;
+using text::kStepUnits;
 
 // The common one-unit delimiter, on text. Case lines hold
 // a delimiter every few units, so the scan looks at 64 units a step and
@@ -141,7 +81,7 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
     const Char* start = data;  // of the field not yet written
     const Char* const lineEnd = data + size;
     const Char* p = data;  // the first unit not yet scanned
-#if PELKA_SSE2
+    const text::UnitMasks<Char> delimiters(delimiter);
     // `found` holds the delimiters among the units from `p` on.
     const auto takeFields = [&](std::uint64_t found) {
         for (; found != 0; found &= found - 1) {
@@ -152,15 +92,14 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
     };
     for (const Char* const stepsEnd = data + size / kStepUnits * kStepUnits; p != stepsEnd; p += kStepUnits) {
         if (out >= guard && !goesOn()) return mostFields;
-        takeFields(delimitersInStep(p, delimiter));
+        takeFields(delimiters.inStep(p));
     }
     if (p < lineEnd && size >= kChunkUnits<Char>) {
         if (out >= guard && !goesOn()) return mostFields;
-        takeFields(delimitersInTail(line, static_cast<std::size_t>(p - data), delimiter));
+        takeFields(delimiters.inTail(line, static_cast<std::size_t>(p - data)));
         p = lineEnd;
     }
-#endif
-    // Lines shorter than a chunk, and every line where SSE2 is not built.
+    // Lines shorter than a chunk.
     for (; p < lineEnd; ++p) {
         if (*p != delimiter) continue;
         if (out >= guard && !goesOn()) return mostFields;
@@ -172,7 +111,6 @@ std::size_t splitAtUnit(std::basic_string_view<Char> line, Char delimiter,
     return std::min(static_cast<std::size_t>(out - fields.data()), mostFields);
 }
 
-#if PELKA_SSE2
 // Appends the address of each delimiter that `found` holds, bit 0 standing
 // for the unit at address `base`. A delimiter costs a handful of
 // instructions and no view is made; they are taken two a turn, so that the
@@ -190,45 +128,16 @@ std::uintptr_t* appendDelimiters(std::uint64_t found, std::uintptr_t base, std::
     return out;
 }
 
-// Appends the addresses of `run` delimiters side by side, the last just
-// before `end`. They are written eight at a time, two to a store, so up to
-// seven more addresses are written past them: the room keeps kRunSpill for
-// those.
-constexpr std::size_t kRunSpill = 7;
-std::uintptr_t* appendDelimiterRun(std::size_t run, std::uintptr_t end, std::uintptr_t* out) {
-    const std::uintptr_t first = end - run;
-    __m128i a = _mm_set_epi64x(static_cast<long long>(first + 1), static_cast<long long>(first));
-    __m128i b = _mm_add_epi64(a, _mm_set1_epi64x(2));
-    __m128i c = _mm_add_epi64(a, _mm_set1_epi64x(4));
-    __m128i d = _mm_add_epi64(a, _mm_set1_epi64x(6));
-    const __m128i eight = _mm_set1_epi64x(8);
-    for (std::uintptr_t* at = out; at < out + run; at += 8) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2), b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), c);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 6), d);
-        a = _mm_add_epi64(a, eight);
-        b = _mm_add_epi64(b, eight);
-        c = _mm_add_epi64(c, eight);
-        d = _mm_add_epi64(d, eight);
-    }
-    return out + run;
-}
-
 // The delimiters among the last 64 units of a line, bit 0 standing for the
 // unit at `base`: those of the run of delimiters that closes the line, as
 // most case lines end in some twenty fields left empty, are written as a
-// run, with no bit visited; the others one by one. Asked inline, as a call
+// run (text::appendAddressRun), with no bit visited; the others one by one. Asked inline, as a call
 // of its own costs every line more than its body does.
 inline std::uintptr_t* appendLastStep(std::uint64_t found, std::uintptr_t base, std::uintptr_t* out) {
     const auto run = static_cast<std::size_t>(std::countl_one(found));
     out = appendDelimiters(run == kStepUnits ? 0 : found & (~std::uint64_t{0} >> run), base, out);
-    return appendDelimiterRun(run, base + kStepUnits, out);
+    return text::appendAddressRun(run, base + kStepUnits, out);
 }
-
-#else
-constexpr std::size_t kRunSpill = 0;
-#endif
 
 // splitAtUnit for CP932 bytes, writing where the fields end, as
 // Cp932FieldSpan reads them. Returns how many fields the line has (at most
@@ -246,7 +155,7 @@ std::size_t cp932FieldEnds(std::string_view line, char delimiter, std::vector<st
     // Delimiters written before the guard leave room for a step's more, the
     // spill of a run and the end of the last field, and are fewer than the
     // limit asks for.
-    constexpr std::size_t kStepRoom = kStepUnits + kRunSpill + 2;
+    constexpr std::size_t kStepRoom = kStepUnits + text::kAddressRunSpill + 2;
     const auto guardOf = [&] { return ends.data() + 1 + std::min(mostFields, ends.size() - kStepRoom); };
     std::uintptr_t* guard = guardOf();
     // Whether the split goes on, past the guard, making room for one more step.
@@ -267,35 +176,33 @@ std::size_t cp932FieldEnds(std::string_view line, char delimiter, std::vector<st
         return written + 1;
     };
     std::size_t p = 0;  // the first unit not yet scanned
-#if PELKA_SSE2
+    const text::UnitMasks<char> delimiters(delimiter);
     // The last 64 units of the line are read apart for the run that closes
     // it, whatever step it starts in; the steps before them are whole but
     // the first, cut to the units the others leave over.
     if (size >= kStepUnits) {
-        const __m128i wanted = _mm_set1_epi8(delimiter);
         const std::size_t lastStep = size - kStepUnits;
         if (const std::size_t lead = size % kStepUnits; lead != 0) {
             if (out >= guard && !goesOn()) return fieldCount();
-            out = appendDelimiters(bytesInStep(data, wanted) & ~(~std::uint64_t{0} << lead), origin, out);
+            out = appendDelimiters(delimiters.inStep(data) & ~(~std::uint64_t{0} << lead), origin, out);
             p = lead;
         }
         for (; p != lastStep; p += kStepUnits) {
             if (out >= guard && !goesOn()) return fieldCount();
-            out = appendDelimiters(bytesInStep(data + p, wanted), origin + p, out);
+            out = appendDelimiters(delimiters.inStep(data + p), origin + p, out);
         }
         if (out >= guard && !goesOn()) return fieldCount();
-        out = appendLastStep(bytesInStep(data + p, wanted), origin + p, out);
+        out = appendLastStep(delimiters.inStep(data + p), origin + p, out);
         return fieldCount();
     }
     if (size >= kChunkUnits<char>) {
         if (out >= guard && !goesOn()) return fieldCount();
         // The line as the end of a step that starts before it.
         const std::size_t before = kStepUnits - size;
-        out = appendLastStep(delimitersInTail(line, 0, delimiter) << before, origin - before, out);
+        out = appendLastStep(delimiters.inTail(line, 0) << before, origin - before, out);
         return fieldCount();
     }
-#endif
-    // Lines shorter than a chunk, and every line where SSE2 is not built.
+    // Lines shorter than a chunk.
     for (; p < size; ++p) {
         if (data[p] != delimiter) continue;
         if (out >= guard && !goesOn()) return fieldCount();

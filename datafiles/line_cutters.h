@@ -18,7 +18,8 @@
 #include "datafiles/file_form.h"
 #include "datafiles/record_scanner.h"
 #include "text/cp932.h"
-#include "text/simd.h"
+#include "text/kernels/find_either.h"
+#include "text/kernels/line_feeds.h"
 #include "text/utf8_decoder.h"
 
 namespace pelka::line_cutting {
@@ -29,60 +30,21 @@ constexpr char16_t kByteOrderMark = u'\uFEFF';
 // A run of CP932 lines is delivered at once, up to this many.
 inline constexpr std::size_t kRunLines = kCp932LineRun;
 
-// The first unit at or after `from` (at most the size) that is `a` or `b`;
-// the size when there is none. Eight units at a time, since line ends are
-// a few hundred units apart.
-inline std::size_t findEither(std::u16string_view text, std::size_t from, char16_t a, char16_t b) {
-    const char16_t* const data = text.data();
-    const std::size_t size = text.size();
-    std::size_t i = from;
-#if PELKA_SSE2
-    const __m128i wantedA = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i wantedB = _mm_set1_epi16(static_cast<short>(b));
-    for (; size - i >= 8; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(units, wantedA), _mm_cmpeq_epi16(units, wantedB));
-        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits)); found != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(found)) / 2;
-    }
-#endif
-    for (; i < size; ++i) {
-        if (data[i] == a || data[i] == b) return i;
-    }
-    return size;
-}
-
-#if PELKA_SSE2
-// Which of the 64 bytes at p are LF, one bit each, lowest first. Most steps
-// of a case file hold none, so one test of all four compares comes first.
-inline std::uint64_t lineFeedsInStep(const char* p) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    const auto hitsAt = [&](std::size_t at) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), lf);
-    };
-    const __m128i a = hitsAt(0), b = hitsAt(16), c = hitsAt(32), d = hitsAt(48);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) return 0;
-    const auto bits = [](__m128i hits) {
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
-    };
-    return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
-}
-#endif
+using text::findEither;
 
 // Calls atLineEnd(lf) with the offset of the LF of each CR LF (with
 // kCrLfOnly) or of each LF in `bytes` that lies at or after `from`, in
 // order; with kCrLfOnly `from` is at least 1, so that every LF has a byte
-// before it. Lines are a few hundred bytes long, so the
-// search looks at 64 bytes a step and then only at the LFs it found; the
-// bytes after the last whole step, and every byte where SSE2 is not built,
-// are searched by the library's byte search.
+// before it. Lines are a few hundred bytes long, so the search looks at 64
+// bytes a step (text::lineFeedsInStep) and then only at the LFs it found;
+// the bytes after the last whole step are searched by the library's byte
+// search.
 template <bool kCrLfOnly, typename AtLineEnd>
 void forEachLineEnd(std::string_view bytes, std::size_t from, AtLineEnd&& atLineEnd) {
     const char* const data = bytes.data();
     std::size_t at = from;
-#if PELKA_SSE2
     const auto atLineEndsInStep = [&](std::size_t step) {
-        for (std::uint64_t lfs = lineFeedsInStep(data + step); lfs != 0; lfs &= lfs - 1) {
+        for (std::uint64_t lfs = text::lineFeedsInStep(data + step); lfs != 0; lfs &= lfs - 1) {
             const std::size_t lf = step + static_cast<unsigned>(std::countr_zero(lfs));
             if (!kCrLfOnly || data[lf - 1] == '\r') atLineEnd(lf);
         }
@@ -96,7 +58,6 @@ void forEachLineEnd(std::string_view bytes, std::size_t from, AtLineEnd&& atLine
         atLineEndsInStep(at);
         at += 64;
     }
-#endif
     for (std::size_t lf = bytes.find('\n', at); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
         if (!kCrLfOnly || data[lf - 1] == '\r') atLineEnd(lf);
     }

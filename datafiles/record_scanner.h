@@ -13,8 +13,8 @@
 #include <bit>
 
 #include "datafiles/field_split.h"
-#include "text/byte_masks.h"
 #include "text/cp932.h"
+#include "text/kernels/byte_masks.h"
 
 namespace pelka {
 

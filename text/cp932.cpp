@@ -1,7 +1,7 @@
 #include "text/cp932.h"
 
 #include "text/cp932_tables.h"
-#include "text/simd.h"
+#include "text/kernels/widen_ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -29,32 +29,8 @@ std::size_t decodePair(const char16_t* row, const unsigned char* p, char16_t*& o
 // Bytes 00-7F decode to the same value, so runs of them need no table.
 bool isAscii(unsigned byte) { return byte < 0x80u; }
 
-// Widens the ASCII bytes at the start of p[0, kRunBytes) into `out` and
-// returns how many there were; `out` must have room for kRunBytes units,
-// whatever the count.
-#if PELKA_SSE2
-constexpr std::size_t kRunBytes = 16;
-
-std::size_t widenAsciiRun(const unsigned char* p, char16_t* out) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-    // The mask holds the high bit of every byte: the bytes from 80 up.
-    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(bytes)) | (1u << kRunBytes);
-    return static_cast<std::size_t>(std::countr_zero(stops));
-}
-#else
-constexpr std::size_t kRunBytes = 8;
-
-std::size_t widenAsciiRun(const unsigned char* p, char16_t* out) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if ((word & 0x8080808080808080ull) != 0) return 0;
-    for (std::size_t k = 0; k < kRunBytes; ++k) out[k] = p[k];
-    return kRunBytes;
-}
-#endif
+// Bytes widened a block at a time.
+constexpr std::size_t kRunBytes = kWidenBytes;
 
 // The hot loop of every data file read. Writes at most `n` units plus one
 // for a held lead byte; returns the end. Runs of ASCII, which make up most of

@@ -1,4 +1,4 @@
-#include "text/byte_masks.h"
+#include "text/kernels/byte_masks.h"
 
 #include <gtest/gtest.h>
 

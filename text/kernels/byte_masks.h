@@ -11,10 +11,6 @@
 
 #include "text/simd.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace pelka::text {
 
 // The bits of the bytes equal to a, b and c among the 64 bytes at p.
