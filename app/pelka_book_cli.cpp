@@ -70,6 +70,7 @@ constexpr std::string_view kUsage =
     "                        incidents of no case or second incidents are left out\n"
     "  --allow-empty         write a report even when the year has no case\n"
     "  --help                show this text\n"
+    "  --version             show the program's version\n"
     "\n"
     "Hospital values, in place of those in the settings (numbers as in the window):\n"
     "  --hospital-type N (1-6)  --location N (1-8)  --beds N  --operations N\n"
@@ -115,6 +116,7 @@ struct Options {
     std::vector<std::pair<const HospitalOption*, std::string>> hospital;
     std::string out;
     bool help = false;
+    bool version = false;
 };
 
 enum class OptionsStatus { ok, unusable };
@@ -149,8 +151,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     bool haveOut = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help") {
-            o.help = true;
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? o.help : o.version) = true;
             return usable(std::move(o));
         }
         if (arg == "--single-file" || arg == "--strict" || arg == "--allow-empty") {
@@ -361,6 +363,10 @@ int runProgram(const std::vector<std::string>& args) {
     }
     if (parsed.options.help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return kExitWritten;
+    }
+    if (parsed.options.version) {
+        std::fputs("pelka_book_cli " PELKA_VERSION "\n", stdout);
         return kExitWritten;
     }
     try {

@@ -276,6 +276,17 @@ TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
     const CliResult help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("usage: pelka_book_cli")) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+
+    // The one version of the project, whatever else is on the line.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"--year", "2025", "--version"}}) {
+        const CliResult version = run(args);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, "pelka_book_cli " PELKA_PROJECT_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+    EXPECT_FALSE(fs::exists(out()));
 }
 
 SurveySettings sampleSettings(std::int32_t hospitalType, const std::string& patientFile) {
