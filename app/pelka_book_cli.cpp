@@ -71,6 +71,7 @@ constexpr std::string_view kUsage =
     "                            を作成しない\n"
     "  --allow-empty             その年の症例が1件もなくても報告ファイルを作成する\n"
     "  --help                    この説明を表示する\n"
+    "  --version                 バージョンを表示する\n"
     "\n"
     "病院情報（設定の代わりに使う値。数字は画面と同じ）:\n"
     "  --hospital-type 番号 (1-6)  --location 番号 (1-8)  --beds 数  --operations 数\n"
@@ -121,6 +122,7 @@ struct Options {
     std::vector<std::pair<const HospitalOption*, std::string>> hospital;
     std::string out;
     bool help = false;
+    bool version = false;
 };
 
 enum class OptionsStatus { ok, unusable };
@@ -155,8 +157,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     bool haveOut = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help") {
-            o.help = true;
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? o.help : o.version) = true;
             return usable(std::move(o));
         }
         if (arg == "--single-file" || arg == "--strict" || arg == "--allow-empty") {
@@ -373,6 +375,10 @@ int runProgram(const std::vector<std::string>& args) {
     if (parsed.options.help) {
         const bool shown = fileio::writeText(fileio::StandardStream::output, kUsage).ok();
         return shown ? kExitWritten : kExitNotWritten;
+    }
+    if (parsed.options.version) {
+        std::fputs("pelka_book_cli " PELKA_VERSION "\n", stdout);
+        return kExitWritten;
     }
     try {
         return run(parsed.options);

@@ -1,5 +1,6 @@
 #pragma once
-// The About box: the program's name, icon and version.
+// The About box: the program's name, icon and version, its licence, and the
+// licences of what it carries (and Qt's own About).
 
 #include <QDialog>
 
@@ -9,6 +10,11 @@ class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
+
+private:
+    void showLicence();
+    void showNotices();
+    void showAboutQt();
 };
 
 }  // namespace pelka

@@ -2,9 +2,12 @@
 ; the current user without administrator rights (hospital PCs rarely grant
 ; them), adds a Start-menu entry and registers its uninstaller for "Apps".
 ;
-;   makensis -DVERSION=1.0.0 -DSTAGE=<folder> -DICON=<pelka_book.ico> -DOUTFILE=<setup.exe> pelka_book.nsi
+;   makensis -DVERSION=<version> -DSTAGE=<folder> -DICON=<pelka_book.ico> -DOUTFILE=<setup.exe> pelka_book.nsi
 ;
-; STAGE holds pelka_book.exe, pelka_book_cli.exe and the read-me.
+; STAGE holds pelka_book.exe, pelka_book_cli.exe, the read-me, the licence
+; and the notices. The installer stores the files' times: for the same
+; installer from the same files, scripts/windows/package.sh sets them all to
+; SOURCE_DATE_EPOCH first.
 
 Unicode true
 ; A 64-bit installer: a 32-bit one does not start under 64-bit Wine, and on
@@ -30,6 +33,7 @@ VIAddVersionKey /LANG=1041 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1041 "FileDescription" "${PRODUCT} ${VERSION} のセットアップ"
 VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright (c) 2026 The pelka_book developers (MIT License)"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -46,6 +50,8 @@ Section "pelka_book"
   File "${STAGE}\pelka_book.exe"
   File "${STAGE}\pelka_book_cli.exe"
   File "${STAGE}\${README}"
+  File "${STAGE}\LICENSE.txt"
+  File "${STAGE}\THIRD-PARTY-NOTICES.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\pelka_book.exe"
@@ -79,6 +85,8 @@ Section "Uninstall"
   Delete "$INSTDIR\screenshots\*.png"
   RMDir "$INSTDIR\screenshots"
   Delete "$SMPROGRAMS\${PRODUCT} の使い方.lnk"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"

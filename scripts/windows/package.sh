@@ -4,10 +4,15 @@
 # scripts/windows/build-qt.sh) and writes
 #   dist/pelka_book-<version>-win64.zip        the two programs and the read-me in one folder
 #   dist/pelka_book-<version>-win64-setup.exe  the installer (per user, no administrator rights)
-# Both programs are single files that need no DLL beside them.
+# Both programs are single files that need no DLL beside them. Beside them
+# are the read-me, the licence and the notices. Two runs on one commit write
+# the same bytes: every time in the programs' resources, the zip and the
+# installer is SOURCE_DATE_EPOCH (by default the commit's time), the zip's
+# members are sorted, and the programs carry no link time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/cross-build.sh
+source scripts/source-date-epoch.sh
 
 install_packages nsis
 build_windows_trained pelka_book pelka_book_cli
@@ -18,10 +23,27 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cmake --install "$release_build" --prefix "$stage/$name" --strip >/dev/null
 check_programs_are_standalone "$stage/$name"/*.exe
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 mkdir -p dist
 rm -f "dist/$name.zip" "dist/$name-setup.exe"
-(cd "$stage" && cmake -E tar cf "$OLDPWD/dist/$name.zip" --format=zip "$name")
+# The zip: members in name order, each with the time of SOURCE_DATE_EPOCH
+# (UTC) and fixed attributes, nothing of the packing machine.
+python3 - "$stage" "$name" "dist/$name.zip" <<'PY'
+import os, sys, time, zipfile
+stage, name, out = sys.argv[1:]
+when = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    folder = zipfile.ZipInfo(name + "/", when)
+    folder.external_attr = 0o40755 << 16 | 0x10
+    z.writestr(folder, b"")
+    for member in sorted(os.listdir(os.path.join(stage, name))):
+        info = zipfile.ZipInfo(f"{name}/{member}", when)
+        info.external_attr = 0o100644 << 16
+        info.compress_type = zipfile.ZIP_DEFLATED
+        with open(os.path.join(stage, name, member), "rb") as f:
+            z.writestr(info, f.read(), compresslevel=9)
+PY
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$name" -DICON="$PWD/$release_build/windows_icon/pelka_book.ico" \
   -DOUTFILE="$PWD/dist/$name-setup.exe" packaging/windows/pelka_book.nsi
 ls -l "dist/$name.zip" "dist/$name-setup.exe"

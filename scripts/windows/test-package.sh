@@ -32,11 +32,17 @@ uninstall_key='Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\
 
 "$wine" "dist/$name-setup.exe" /S || true
 wineserver_wait
-for f in pelka_book.exe pelka_book_cli.exe はじめにお読みください.txt manual/manual.html uninstall.exe; do
+for f in pelka_book.exe pelka_book_cli.exe はじめにお読みください.txt manual/manual.html LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe; do
   [ -f "$installed/$f" ] || fail "The installer did not put $f into $installed."
 done
 [ -f "$start_menu_entry" ] || fail "The installer made no Start-menu entry."
 [ -f "${start_menu_entry%.lnk} の使い方.lnk" ] || fail "The installer made no Start-menu entry for the manual."
+# The licence and the notices as Notepad reads them: UTF-8 with a byte order
+# mark, CR LF, otherwise the very texts of the repository.
+for f in LICENSE THIRD-PARTY-NOTICES; do
+  printf '\xef\xbb\xbf' | cmp -s -n 3 - "$installed/$f.txt" || fail "The installed $f.txt has no byte order mark."
+  tail -c +4 "$installed/$f.txt" | sed 's/\r$//' | cmp -s - "$f" || fail "The installed $f.txt is not $f in CR LF."
+done
 grep -q "^\[$uninstall_key\]" "$WINEPREFIX/user.reg" || fail "The installer registered no uninstaller for the user."
 ! grep -q "^\[$uninstall_key\]" "$WINEPREFIX/system.reg" || fail "The installer wrote to the machine's registry."
 
@@ -45,10 +51,13 @@ run_in_wine "$work/appdata" "$work/temp" "$installed/pelka_book_cli.exe" "${samp
   --out "$(windows_path "$work/windows.txt")"
 [ -f "$work/windows.txt" ] || fail "The installed command line wrote no report."
 cmp "$work/linux.txt" "$work/windows.txt" || fail "The installed command line's report differs from the Linux one."
+run_in_wine "$work/appdata" "$work/temp" "$installed/pelka_book_cli.exe" --version >"$work/version.txt"
+tr -d '\r' <"$work/version.txt" | grep -qx "pelka_book_cli $version" \
+  || fail "The installed command line does not say version $version: $(cat "$work/version.txt")"
 
 # The zip holds the very programs the installer installs.
 unzip -q "dist/$name.zip" -d "$work/zip"
-for f in pelka_book.exe pelka_book_cli.exe はじめにお読みください.txt manual/manual.html; do
+for f in pelka_book.exe pelka_book_cli.exe はじめにお読みください.txt manual/manual.html LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   cmp "$work/zip/$name/$f" "$installed/$f" || fail "The zip's $f differs from the installed one."
 done
 

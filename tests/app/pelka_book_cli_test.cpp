@@ -292,6 +292,17 @@ TEST_F(CliTest, RefusesAnUnusableCommandLineWithTheUsage) {
                                "--census", "--strict", "--allow-empty", "--hospital-type", "--rotators"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.out.find("usage"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+
+    // The one version of the project, whatever else is on the line.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"--year", "2025", "--version"}}) {
+        const CliResult version = run(args);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, "pelka_book_cli " PELKA_PROJECT_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+    EXPECT_FALSE(fs::exists(out()));
 }
 
 #ifdef _WIN32
