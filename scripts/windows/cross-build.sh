@@ -177,7 +177,9 @@ wineserver_wait() {
 remove_wine_work() {
   local server
   server=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-  [ -d "$1/wine" ] && WINEPREFIX="$1/wine" "$server" -k >/dev/null 2>&1
-  [ -d "$1/wine" ] && WINEPREFIX="$1/wine" "$server" -w >/dev/null 2>&1
+  if [ -d "$1/wine" ]; then
+    WINEPREFIX="$1/wine" "$server" -k >/dev/null 2>&1 || true
+    WINEPREFIX="$1/wine" "$server" -w >/dev/null 2>&1 || true
+  fi
   rm -rf "$1" 2>/dev/null || { sleep 1; rm -rf "$1"; } || true
 }
