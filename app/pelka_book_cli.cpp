@@ -28,9 +28,12 @@
 #include "fileio/program_arguments.h"
 #include "fileio/standard_output.h"
 #include "report/output_clash.h"
+#include "report/report_reader.h"
 #include "report/report_run.h"
 #include "report/report_run_ui.h"
 #include "report/row_problems.h"
+#include "report/summary_text.h"
+#include "report/year_summary.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
 #include "text/cp932.h"
@@ -71,6 +74,14 @@ constexpr std::string_view kUsage =
     "  --allow-empty         write a report even when the year has no case\n"
     "  --help                show this text\n"
     "\n"
+    "Report files and the year's summary:\n"
+    "  --check FILE          read a report file and list what is wrong with it, by\n"
+    "                        line and field (exit 1), or nothing (exit 0)\n"
+    "  --summary             print the year's summary as UTF-8 tables: after a run\n"
+    "                        that writes its report to a file, or with --check\n"
+    "  --summary-format F    text (default) or tsv (TAB-separated, for a spreadsheet)\n"
+    "  --compare FILE        beside last year's report file, with the large changes\n"
+    "\n"
     "Hospital values, in place of those in the settings (numbers as in the window):\n"
     "  --hospital-type N (1-6)  --location N (1-8)  --beds N  --operations N\n"
     "  --stopped-cases N  --specialists N  --full-time N  --part-time N  --rotators N\n"
@@ -103,6 +114,15 @@ const HospitalOption* hospitalOption(std::string_view arg) {
     return nullptr;
 }
 
+// --check, --summary, --summary-format and --compare.
+struct SummaryOptions {
+    std::optional<std::string> check;  // the report file to read and check
+    bool summary = false;
+    bool tsv = false;
+    std::optional<std::string> compare;  // last year's report file
+    bool any() const { return check || summary || compare; }
+};
+
 struct Options {
     std::optional<std::string> settingsFile;
     std::optional<std::int32_t> year;
@@ -115,6 +135,7 @@ struct Options {
     std::vector<std::pair<const HospitalOption*, std::string>> hospital;
     std::string out;
     bool help = false;
+    SummaryOptions summary;
 };
 
 enum class OptionsStatus { ok, unusable };
@@ -144,6 +165,37 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view text) {
     return year;
 }
 
+// Takes the option at args[i] (and its value) when it is one of the summary
+// options: nullopt when it is not, an empty text when taken, else why not.
+std::optional<std::string> takeSummaryOption(const std::vector<std::string>& args, std::size_t& i, SummaryOptions& o) {
+    const std::string_view arg = args[i];
+    if (arg == "--summary") {
+        o.summary = true;
+        return std::string();
+    }
+    if (arg != "--check" && arg != "--summary-format" && arg != "--compare") return std::nullopt;
+    if (i + 1 == args.size()) return std::string(arg) + " needs a value";
+    const std::string value = args[++i];
+    if (arg == "--check") o.check = value;
+    if (arg == "--compare") o.compare = value;
+    if (arg == "--summary-format") {
+        if (value != "text" && value != "tsv") return "--summary-format is text or tsv: " + value;
+        o.tsv = value == "tsv";
+    }
+    return std::string();
+}
+
+std::optional<std::string> summaryOptionsClash(const SummaryOptions& o, bool census, bool haveOut,
+                                               const std::string& out) {
+    if (!o.any()) return std::nullopt;
+    if (census) return std::string("--census lists values: it makes no summary");
+    if (o.check && haveOut) return std::string("--check reads a report: leave out --out");
+    if (!o.summary && o.compare) return std::string("--compare needs --summary");
+    if (o.summary && !o.check && out == "-")
+        return std::string("--summary prints to standard output: write the report to a file");
+    return std::nullopt;
+}
+
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     bool haveOut = false;
@@ -159,6 +211,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--census") {
             o.census = true;
+            continue;
+        }
+        if (const std::optional<std::string> why = takeSummaryOption(args, i, o.summary)) {
+            if (!why->empty()) return unusable(*why);
             continue;
         }
         const HospitalOption* hospital = hospitalOption(arg);
@@ -183,7 +239,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     if (o.incidentFile && o.singleFile) return unusable("--incident-file and --single-file exclude each other");
     if (o.census && haveOut) return unusable("--census writes no report: leave out --out");
-    if (!o.census && (!haveOut || o.out.empty())) return unusable("--out FILE is required");
+    if (const std::optional<std::string> why = summaryOptionsClash(o.summary, o.census, haveOut, o.out))
+        return unusable(*why);
+    if (!o.census && !o.summary.check && (!haveOut || o.out.empty())) return unusable("--out FILE is required");
     return usable(std::move(o));
 }
 
@@ -229,7 +287,11 @@ public:
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
     // The error list as always, then an empty line, the overview and the details.
     void ShowProblems(const RowProblems& problems) override { heldText_ = problemsText(problems); }
-    void ShowFinishedReport(const ReportBytes&, std::u16string_view account) override { account_ = account; }
+    void ShowFinishedReport(const ReportBytes& report, std::u16string_view account) override {
+        account_ = account;
+        if (options_.summary.summary)
+            for (const std::string_view part : report.parts()) reportBytes_ += part;
+    }
     bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
         printToStderr(text);
         if (question == RunQuestion::emptyYear) {
@@ -278,6 +340,8 @@ public:
         if (!heldText_.empty()) printToStderr(heldText_);
     }
     void printAccount() const { printToStderr(account_); }
+    // The written report's bytes, kept only for --summary.
+    const std::string& reportBytes() const { return reportBytes_; }
 
 private:
     const Options& options_;
@@ -286,6 +350,7 @@ private:
     std::u16string outPath_;
     std::u16string heldText_;
     std::u16string account_;
+    std::string reportBytes_;
 };
 
 bool loadSettingsFor(const Options& options, SurveySettings& settings) {
@@ -330,8 +395,65 @@ int runCensus(const Options& options) {
     return kExitWritten;
 }
 
+// A report file named on the command line, read and checked; nullopt, with
+// the reason on standard error, when it cannot be read.
+std::optional<ReadReport> readReportFile(const std::string& argument) {
+    const fileio::ReadResult file = fileio::readWholeFile(fileio::argumentPath(argument));
+    if (!file.ok()) {
+        std::fprintf(stderr, "報告ファイルを読み込むことができませんでした: %s%s%s\n", argument.c_str(),
+                     file.message.empty() ? "" : ": ", file.message.c_str());
+        return std::nullopt;
+    }
+    return readReport(file.bytes);
+}
+
+void printUtf8(std::u16string_view text) {
+    const std::string bytes = text::toUtf8(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+// Prints the summary of `report`, beside last year's with --compare. Exit 2
+// when last year's file cannot be read; its faults are told, not fatal.
+int printSummary(const SummaryOptions& options, const ReadReport& report, std::optional<std::int32_t> year) {
+    YearSummary summary = summarizeReport(report);
+    summary.surveyYear = year;
+    std::optional<YearComparison> comparison;
+    if (options.compare) {
+        const std::optional<ReadReport> last = readReportFile(*options.compare);
+        if (!last) return kExitUsage;
+        if (!last->ok()) {
+            printToStderr(u"前年の報告ファイルに問題があります（比較はそのまま行います）：\r\n");
+            printToStderr(reportProblemsText(last->problems));
+        }
+        YearSummary lastSummary = summarizeReport(*last);
+        lastSummary.surveyYear = surveyYearOfFileName(pathText(*options.compare));
+        if (!lastSummary.surveyYear && year) lastSummary.surveyYear = *year - 1;
+        comparison = compareYears(summary, lastSummary);
+    }
+    const YearComparison* compared = comparison ? &*comparison : nullptr;
+    printUtf8(options.tsv ? summaryTsv(summary, compared) : summaryText(summary, compared));
+    return kExitWritten;
+}
+
+// --check FILE: the faults on standard output and exit 1, or nothing and 0;
+// with --summary the summary follows.
+int runCheck(const Options& options) {
+    const std::optional<ReadReport> report = readReportFile(*options.summary.check);
+    if (!report) return kExitUsage;
+    std::u16string problems = reportProblemsText(report->problems);
+    for (std::size_t at; (at = problems.find(u"\r\n")) != std::u16string::npos;) problems.erase(at, 1);
+    printUtf8(problems);
+    if (options.summary.summary) {
+        const int printed =
+            printSummary(options.summary, *report, surveyYearOfFileName(pathText(*options.summary.check)));
+        if (printed != kExitWritten) return printed;
+    }
+    return report->ok() ? kExitWritten : kExitNotWritten;
+}
+
 int run(const Options& options) {
     if (options.census) return runCensus(options);
+    if (options.summary.check) return runCheck(options);
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
     CommandLineUi ui(options, settings, fileio::previousCalendarYear());
@@ -348,6 +470,9 @@ int run(const Options& options) {
         return kExitNotWritten;
     }
     ui.printAccount();
+    if (options.summary.summary)
+        return printSummary(options.summary, readReport(ui.reportBytes()),
+                            options.year.value_or(fileio::previousCalendarYear()));
     return kExitWritten;
 }
 

@@ -64,9 +64,7 @@ const SurveySettings& catalogue() {
     return settings;
 }
 
-int levelOf(std::u16string_view label) {
-    return isDoublyIndentedLabel(label) ? 2 : isIndentedLabel(label) ? 1 : 0;
-}
+int levelOf(std::u16string_view label) { return isDoublyIndentedLabel(label) ? 2 : isIndentedLabel(label) ? 1 : 0; }
 
 bool isWholeNumber(std::u16string_view text, bool signAllowed) {
     if (signAllowed && !text.empty() && text.front() == u'-') text.remove_prefix(1);
@@ -117,8 +115,8 @@ public:
         std::vector<std::u16string_view> pieces;
         for (std::size_t start = 0;;) {
             const std::size_t end = text.find(u'_', start);
-            pieces.push_back(text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos
-                                                                                : end - start));
+            pieces.push_back(
+                text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
             if (end == std::u16string_view::npos) break;
             start = end + 1;
         }
@@ -135,7 +133,10 @@ public:
             return;
         }
         const std::vector<LineField>& fields = theLineFields();
-        const bool factorsAsked = c.hasIncident && pieces[31] == LabelCode(catalogue().table(CodeTableId::cause).labels[0]);
+        // The nine factors are asked for the first cause heading alone; under
+        // a cause that is itself at fault they are not judged.
+        const bool causeKnown = c.hasIncident && rowOfCode(CodeTableId::cause, pieces[31], 0, -1) >= 0;
+        const bool factorsAsked = causeKnown && rowOfCode(CodeTableId::cause, pieces[31], 0, -1) == 0;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             c.fields[i] = std::u16string(pieces[i]);
             const LineField& f = fields[i];
@@ -148,8 +149,7 @@ public:
                 case ReportForm::amountOfAlbumin:
                     if (!isWholeNumber(v, true)) problem(lineNo, f.key, quoted(v) + u"は数値ではありません");
                     break;
-                case ReportForm::freeText:
-                    break;
+                case ReportForm::freeText: break;
                 case ReportForm::label: {
                     const std::vector<std::u16string>& labels = catalogue().table(f.table).labels;
                     const auto at = std::find(labels.begin(), labels.end(), v);
@@ -171,14 +171,13 @@ public:
                     break;
                 }
                 case ReportForm::factor:
+                    if (!causeKnown) break;
                     if (!factorsAsked) {
                         if (!v.empty()) problem(lineNo, f.key, quoted(v) + u"：原因が麻酔管理でないときは空のはずです");
                         break;
                     }
                     [[fallthrough]];
-                case ReportForm::code:
-                    checkCode(lineNo, f, v, i, c);
-                    break;
+                case ReportForm::code: checkCode(lineNo, f, v, i, c); break;
             }
         }
         r_.cases.push_back(std::move(c));
@@ -189,8 +188,8 @@ public:
         std::vector<std::u16string_view> values;
         for (std::size_t start = 0;;) {
             const std::size_t end = text.find(u'_', start);
-            values.push_back(text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos
-                                                                               : end - start));
+            values.push_back(
+                text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
             if (end == std::u16string_view::npos) break;
             start = end + 1;
         }
@@ -208,7 +207,8 @@ public:
         if (const std::u16string_view v = at("LOCATION");
             std::find(LocationCodes.begin() + 1, LocationCodes.end(), v) == LocationCodes.end())
             problem(line, "LOCATION", quoted(v) + u"：地域はaからhの符号のはずです");
-        for (const std::string_view key : {"BEDS", "OPERATION", "STOP", "SPECIALISTS", "FULLTIME", "PARTTIME", "NOVICE"})
+        for (const std::string_view key :
+             {"BEDS", "OPERATION", "STOP", "SPECIALISTS", "FULLTIME", "PARTTIME", "NOVICE"})
             if (!isCountText(at(key))) problem(line, key, quoted(at(key)) + u"は数値ではありません");
         HospitalInfo staff;
         staff.fullTimeSpecialists = at("SPECIALISTS");
@@ -217,10 +217,12 @@ public:
         staff.rotators = at("NOVICE");
         const StaffSums sums = staffSums(staff);
         if (const std::u16string want = oneDecimal(sums.subtotal); at("SUBTOTAL") != want)
-            problem(line, "SUBTOTAL",
-                    quoted(at("SUBTOTAL")) + u"：常勤専門医・常勤麻酔科医・非常勤麻酔科医の和" + want + u"と合いません");
+            problem(
+                line, "SUBTOTAL",
+                quoted(at("SUBTOTAL")) + u"：常勤専門医・常勤麻酔科医・非常勤麻酔科医の和" + want + u"と合いません");
         if (const std::u16string want = oneDecimal(sums.total); at("TOTAL") != want)
-            problem(line, "TOTAL", quoted(at("TOTAL")) + u"：麻酔科医の和にローテーターを加えた" + want + u"と合いません");
+            problem(line, "TOTAL",
+                    quoted(at("TOTAL")) + u"：麻酔科医の和にローテーターを加えた" + want + u"と合いません");
         // The counts, then their sums, group by group.
         const std::size_t first = summaryIndex("Am"), last = summaryIndex("aTOTAL");
         bool countsRead = true;
@@ -255,25 +257,22 @@ private:
         switch (f.rule) {
             case FieldRule::site2:
             case FieldRule::category2:
-            case FieldRule::cause2:
-                level = 1, parent = c.rows[i - 1];
-                break;
-            case FieldRule::cause3:
-                level = 2, parent = c.rows[i - 1];
-                break;
-            default:
-                break;
+            case FieldRule::cause2: level = 1, parent = c.rows[i - 1]; break;
+            case FieldRule::cause3: level = 2, parent = c.rows[i - 1]; break;
+            default: break;
         }
         if (level > 0 && parent < 0) return;  // the level above is already at fault
-        const std::int32_t row = level == 0 && f.rule == FieldRule::code ? anyRowOfCode(f.table, v)
-                                                                        : rowOfCode(f.table, v, level, parent);
+        const std::int32_t row =
+            level == 0 && f.rule == FieldRule::code ? anyRowOfCode(f.table, v) : rowOfCode(f.table, v, level, parent);
         if (row >= 0) {
             c.rows[i] = row;
             return;
         }
         if (level > 0 && !v.empty())
             problem(lineNo, f.key,
-                    quoted(v) + u"は「" + std::u16string(trimIdeographicSpaces(catalogue().table(f.table).labels[static_cast<std::size_t>(parent)])) +
+                    quoted(v) + u"は「" +
+                        std::u16string(trimIdeographicSpaces(
+                            catalogue().table(f.table).labels[static_cast<std::size_t>(parent)])) +
                         u"」の下にない符号です");
         else
             problem(lineNo, f.key, notInTable(v, f.table));
@@ -298,7 +297,8 @@ private:
         const std::size_t age = field("AGE"), sex = field("SEX"), asa = field("ASAPS"), site = field("PART2"),
                           position = field("POSITION"), method = field("ANESTHESIA");
         for (const ReportCase& c : r_.cases) {
-            if (c.rows[age] >= 0 && c.rows[sex] >= 0) ++counted.ageBySex[static_cast<std::size_t>(c.rows[age] * 2 + c.rows[sex])];
+            if (c.rows[age] >= 0 && c.rows[sex] >= 0)
+                ++counted.ageBySex[static_cast<std::size_t>(c.rows[age] * 2 + c.rows[sex])];
             if (c.rows[asa] >= 0) ++counted.asaPs[static_cast<std::size_t>(c.rows[asa])];
             if (c.rows[site] >= 0) ++counted.site[static_cast<std::size_t>(c.rows[site])];
             if (c.rows[position] >= 0) ++counted.position[static_cast<std::size_t>(c.rows[position])];
@@ -379,12 +379,14 @@ ReadReport readReport(std::string_view bytes) {
         if (lineNo == 2) continue;  // checked once the case lines are counted
         check.checkCaseLine(lineNo, text);
     }
-    if (lineNo < 3) check.problem(lineNo + 1, {}, lineNo < 2 ? u"集計の行がありません" : u"症例の項目名の行がありません");
+    if (lineNo < 3)
+        check.problem(lineNo + 1, {}, lineNo < 2 ? u"集計の行がありません" : u"症例の項目名の行がありません");
     if (lineNo >= 2) {
         // The summary line again, now that the cases are known.
         std::size_t start = bytes.find('\n') + 1;
         std::size_t end = bytes.find('\n', start);
-        std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (line.ends_with('\r')) line.remove_suffix(1);
         check.checkSummaryLine(text::decodeCp932(line));
         std::stable_sort(report.problems.begin(), report.problems.end(),

@@ -32,7 +32,8 @@ Cells cellsOf(const SummaryTable& table) {
 
 Cells cellsOf(const ComparedTable& table, const YearComparison& comparison) {
     Cells cells;
-    cells.push_back({u"区分", yearHeading(comparison.year, u"今回"), yearHeading(comparison.lastYear, u"前年"), u"増減", u""});
+    cells.push_back(
+        {u"区分", yearHeading(comparison.year, u"今回"), yearHeading(comparison.lastYear, u"前年"), u"増減", u""});
     for (const ComparedRow& row : table.rows)
         cells.push_back({std::u16string(static_cast<std::size_t>(row.level) * 2, u' ') + row.label, decimal(row.now),
                          decimal(row.last), signedDecimal(row.now - row.last), row.large ? u"大きな変化" : u""});

@@ -54,7 +54,8 @@ SummaryTable flatTable(const ReadReport& report, std::u16string title, CodeTable
     const std::vector<std::u16string>& labels = catalogue().table(table).labels;
     for (std::size_t row = 0; row < labels.size(); ++row) {
         const std::size_t at = first + row;
-        out.rows.push_back({shownLabel(labels[row]), 0, {at < report.summary.size() ? countOf(report.summary[at]) : 0}});
+        out.rows.push_back(
+            {shownLabel(labels[row]), 0, {at < report.summary.size() ? countOf(report.summary[at]) : 0}});
     }
     out.rows.push_back(totalRow(out));
     return out;
@@ -110,7 +111,9 @@ SummaryTable sites(const ReadReport& report) {
 SummaryTable incidentTable(const ReadReport& report, std::u16string title, CodeTableId table, std::string_view key,
                            std::string_view lowerKey = {}) {
     const std::vector<std::string_view>& keys = caseLineKeys();
-    const auto field = [&](std::string_view k) { return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), k) - keys.begin()); };
+    const auto field = [&](std::string_view k) {
+        return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), k) - keys.begin());
+    };
     const std::vector<std::u16string>& labels = catalogue().table(table).labels;
     std::vector<std::int64_t> counts(labels.size(), 0);
     const std::size_t upper = field(key);
@@ -148,7 +151,8 @@ YearSummary summarizeReport(const ReadReport& report) {
         {"NOVICE", u"ローテーター"},
         {"TOTAL", u"ローテーターを含む計"},
     }};
-    for (const auto& [key, label] : kHospital) s.hospital.push_back({std::u16string(label), std::u16string(report.value(key))});
+    for (const auto& [key, label] : kHospital)
+        s.hospital.push_back({std::u16string(label), std::u16string(report.value(key))});
     s.tables.push_back(ageBySex(report));
     s.tables.push_back(flatTable(report, u"ＡＳＡ-ＰＳ", CodeTableId::asaPs, "ASA1"));
     s.tables.push_back(sites(report));
@@ -160,7 +164,8 @@ YearSummary summarizeReport(const ReadReport& report) {
     s.tables.push_back(incidentTable(report, u"転帰", CodeTableId::outcomeClass, "outcome"));
     s.tables.push_back(incidentTable(report, u"偶発症の原因", CodeTableId::cause, "cause1", "cause2"));
     s.cases = static_cast<std::int64_t>(report.cases.size());
-    s.incidents = std::count_if(report.cases.begin(), report.cases.end(), [](const ReportCase& c) { return c.hasIncident; });
+    s.incidents =
+        std::count_if(report.cases.begin(), report.cases.end(), [](const ReportCase& c) { return c.hasIncident; });
     return s;
 }
 
@@ -183,7 +188,8 @@ YearComparison compareYears(const YearSummary& now, const YearSummary& last) {
         return s.tables.empty() || s.tables[0].rows.empty() ? 0 : s.tables[0].rows.back().counts.back();
     };
     const std::int64_t casesNow = total(now), casesLast = total(last);
-    if (std::max(casesNow, casesLast) > 0 && 3 * (casesNow > casesLast ? casesNow - casesLast : casesLast - casesNow) > casesLast)
+    if (std::max(casesNow, casesLast) > 0 &&
+        3 * (casesNow > casesLast ? casesNow - casesLast : casesLast - casesNow) > casesLast)
         out.notices.push_back(u"症例数の合計が前年の" + decimal(casesLast) + u"件から" + decimal(casesNow) +
                               u"件に変わりました（3分の1を超える変化です）。");
     for (const SummaryTable& table : now.tables) {
@@ -204,15 +210,17 @@ YearComparison compareYears(const YearSummary& now, const YearSummary& last) {
             for (const SummaryRow& r : before->rows) {
                 const bool shown = std::any_of(compared.rows.begin(), compared.rows.end(),
                                                [&](const ComparedRow& c) { return c.label == r.label; });
-                if (!shown) compared.rows.insert(compared.rows.end() - 1, {r.label, r.level, 0, r.counts.back(), false});
+                if (!shown)
+                    compared.rows.insert(compared.rows.end() - 1, {r.label, r.level, 0, r.counts.back(), false});
             }
         for (ComparedRow& row : compared.rows) {
             if (row.label == u"計" || std::max(row.now, row.last) < kNoticedCount) continue;
             row.large = row.now * 2 <= row.last || row.now >= row.last * 2;
             if (!row.large) continue;
-            out.notices.push_back(u"「" + table.title + u"」の「" + row.label + u"」が前年の" + decimal(row.last) +
-                                  u"件から" + decimal(row.now) +
-                                  (row.now > row.last ? u"件へ、倍以上に増えました。" : u"件へ、半分以下に減りました。"));
+            out.notices.push_back(
+                u"「" + table.title + u"」の「" + row.label + u"」が前年の" + decimal(row.last) + u"件から" +
+                decimal(row.now) +
+                (row.now > row.last ? u"件へ、倍以上に増えました。" : u"件へ、半分以下に減りました。"));
         }
         out.tables.push_back(std::move(compared));
     }

@@ -16,9 +16,9 @@
 namespace pelka {
 
 struct SummaryRow {
-    std::u16string label;               // the code table's label without its indentation
-    int level = 0;                      // 1 for a row under a heading
-    std::vector<std::int64_t> counts;   // one per column of the table
+    std::u16string label;              // the code table's label without its indentation
+    int level = 0;                     // 1 for a row under a heading
+    std::vector<std::int64_t> counts;  // one per column of the table
     bool operator==(const SummaryRow&) const = default;
 };
 
@@ -39,9 +39,9 @@ struct HospitalValue {
 struct YearSummary {
     std::optional<std::int32_t> surveyYear;  // when known (the run's, or from the file name)
     std::vector<HospitalValue> hospital;
-    std::vector<SummaryTable> tables;        // cases first, then incidents
-    std::int64_t cases = 0;                  // case lines
-    std::int64_t incidents = 0;              // case lines with an incident
+    std::vector<SummaryTable> tables;  // cases first, then incidents
+    std::int64_t cases = 0;            // case lines
+    std::int64_t incidents = 0;        // case lines with an incident
     bool operator==(const YearSummary&) const = default;
 };
 

@@ -44,9 +44,7 @@ private:
     std::int32_t year_;
 };
 
-inline HospitalInfo sampleHospital() {
-    return HospitalInfo{1, 4, u"612", u"5840", u"3", u"9", u"14", u"4", u"6"};
-}
+inline HospitalInfo sampleHospital() { return HospitalInfo{1, 4, u"612", u"5840", u"3", u"9", u"14", u"4", u"6"}; }
 
 // The report of a case file (CP932 bytes) in single-file mode; empty when
 // the run wrote none.

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/synthetic_cases.h"
 #include "report/year_summary.h"
-#include "tests/report/report_check_support.h"
 #include "settings/label_indent.h"
+#include "tests/report/report_check_support.h"
 #include "text/cp932.h"
 
 namespace pelka {
@@ -48,7 +48,8 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 }
 
 const SummaryTable& tableOf(const YearSummary& s, std::u16string_view title) {
-    const auto at = std::find_if(s.tables.begin(), s.tables.end(), [&](const SummaryTable& t) { return t.title == title; });
+    const auto at =
+        std::find_if(s.tables.begin(), s.tables.end(), [&](const SummaryTable& t) { return t.title == title; });
     EXPECT_NE(at, s.tables.end()) << utf8(title);
     return *at;
 }
@@ -202,9 +203,8 @@ TEST(ReportReaderTest, HospitalTextsAndFreeTextsAsWrittenPassTheCheck) {
     EXPECT_EQ(read.value("SUBTOTAL"), u"5.5");
     EXPECT_EQ(read.value("TOTAL"), u"6.5");
     EXPECT_EQ(read.value("LOCATION"), u"h");
-    const bool escaped = std::any_of(read.cases.begin(), read.cases.end(), [](const ReportCase& c) {
-        return c.fields[25] == u"術中＿自己血回収あり";
-    });
+    const bool escaped = std::any_of(read.cases.begin(), read.cases.end(),
+                                     [](const ReportCase& c) { return c.fields[25] == u"術中＿自己血回収あり"; });
     EXPECT_TRUE(escaped) << "the generated remarks hold a \"_\", written as a full-width one";
 }
 
@@ -219,7 +219,8 @@ std::string withField(const std::string& report, std::size_t line, std::string_v
     return join(lines, "\r\n");
 }
 
-std::string withLine(const std::string& report, std::size_t line, const std::function<std::string(const std::string&)>& change) {
+std::string withLine(const std::string& report, std::size_t line,
+                     const std::function<std::string(const std::string&)>& change) {
     std::vector<std::string> lines = split(report, "\r\n");
     lines[line - 1] = change(lines[line - 1]);
     return join(lines, "\r\n");
@@ -261,16 +262,20 @@ TEST(ReportReaderTest, EachKindOfDamageIsNamedByItsLineAndField) {
         {"empty file", "", 0, ""},
         {"LF alone", withLine(sound, 5, [](const std::string& l) { return l + std::string("\n") + l; }), 5, ""},
         {"no line end at the end", sound.substr(0, sound.size() - 2), last, ""},
-        {"summary key misspelt", withLine(sound, 1, [](const std::string& l) { return "HOSPITEL" + l.substr(8); }), 1, ""},
+        {"summary key misspelt", withLine(sound, 1, [](const std::string& l) { return "HOSPITEL" + l.substr(8); }), 1,
+         ""},
         {"case key line missing a key", withLine(sound, 3, [](const std::string& l) { return l.substr(4); }), 3, ""},
-        {"summary line short of a value", withLine(sound, 2, [](const std::string& l) { return l.substr(l.find('_') + 1); }), 2, ""},
-        {"case line short of a field", withLine(sound, plain, [](const std::string& l) { return l.substr(l.find('_') + 1); }), plain, ""},
+        {"summary line short of a value",
+         withLine(sound, 2, [](const std::string& l) { return l.substr(l.find('_') + 1); }), 2, ""},
+        {"case line short of a field",
+         withLine(sound, plain, [](const std::string& l) { return l.substr(l.find('_') + 1); }), plain, ""},
         {"bytes that are no Shift-JIS", withField(sound, plain, "POSTSCRIPT", "\x81\x20"), plain, ""},
         {"age class not in its table", withField(sound, plain, "AGE", "Z"), plain, "AGE"},
         {"sex empty", withField(sound, plain, "SEX", ""), plain, "SEX"},
         {"ASA-PS not in its table", withField(sound, plain, "ASAPS", "7"), plain, "ASAPS"},
         {"site group not in its table", withField(sound, plain, "PART1", "z"), plain, "PART1"},
-        {"site item not under its group", withField(withField(sound, plain, "PART1", "g"), plain, "PART2", "5"), plain, "PART2"},
+        {"site item not under its group", withField(withField(sound, plain, "PART1", "g"), plain, "PART2", "5"), plain,
+         "PART2"},
         {"position not in its table", withField(sound, plain, "POSITION", "9"), plain, "POSITION"},
         {"method not in its table", withField(sound, plain, "ANESTHESIA", "Q"), plain, "ANESTHESIA"},
         {"complication not in its list", withField(sound, plain, "COMPLICATION2", "9z"), plain, "COMPLICATION2"},
@@ -300,13 +305,11 @@ TEST(ReportReaderTest, EachKindOfDamageIsNamedByItsLineAndField) {
         SCOPED_TRACE(d.what);
         const ReadReport read = readReport(d.bytes);
         ASSERT_FALSE(read.ok());
-        const bool named = std::any_of(read.problems.begin(), read.problems.end(), [&](const ReportProblem& p) {
-            return p.line == d.line && p.key == d.key;
-        });
+        const bool named = std::any_of(read.problems.begin(), read.problems.end(),
+                                       [&](const ReportProblem& p) { return p.line == d.line && p.key == d.key; });
         EXPECT_TRUE(named) << "line " << d.line << " " << d.key << ":\n" << problemsOf(read);
         // Nothing else but the counts of line 2 that follow from it.
-        for (const ReportProblem& p : read.problems)
-            EXPECT_TRUE(p.line == d.line || p.line == 2) << problemsOf(read);
+        for (const ReportProblem& p : read.problems) EXPECT_TRUE(p.line == d.line || p.line == 2) << problemsOf(read);
     }
 }
 
@@ -316,9 +319,10 @@ TEST(ReportReaderTest, ProblemsReadAsLinesWithTheirLineAndField) {
     const ReadReport read = readReport(withField(sound, plain, "ASAPS", "7"));
     const std::string n = std::to_string(plain);
     // The counts of line 2 no longer agree with the case lines, and say so.
-    EXPECT_EQ(problemsOf(read), "2行目 ASA1：「15」：症例の行から数えた数14と合いません\r\n"
-                                "2行目 asaTOTAL：「50」：症例の行から数えた合計49と合いません\r\n" +
-                                    n + "行目 ASAPS：「7」は「ASAPS対応文字列」の表にない符号です\r\n");
+    EXPECT_EQ(problemsOf(read),
+              "2行目 ASA1：「15」：症例の行から数えた数14と合いません\r\n"
+              "2行目 asaTOTAL：「50」：症例の行から数えた合計49と合いません\r\n" +
+                  n + "行目 ASAPS：「7」は「ASAPS対応文字列」の表にない符号です\r\n");
 }
 
 }  // namespace

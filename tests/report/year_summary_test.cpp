@@ -23,7 +23,8 @@ SummaryTable oneColumn(std::u16string title, const std::vector<std::pair<std::u1
     return t;
 }
 
-YearSummary yearOf(std::int32_t year, std::int64_t cases, const std::vector<std::pair<std::u16string, std::int64_t>>& asa) {
+YearSummary yearOf(std::int32_t year, std::int64_t cases,
+                   const std::vector<std::pair<std::u16string, std::int64_t>>& asa) {
     YearSummary s;
     s.surveyYear = year;
     s.tables.push_back(oneColumn(u"年齢区分・性別", {{u"E: ～65歳", cases}}));
@@ -38,9 +39,10 @@ TEST(YearSummaryTest, LargeChangesArePointedOutAndSmallOnesAreNot) {
         bool large;
     };
     const std::vector<Case> cases = {
-        {"halved", 10, 20, true},       {"less than half", 4, 20, true}, {"doubled", 20, 10, true},
-        {"up by half", 15, 10, false},  {"down by a third", 14, 21, false},
-        {"doubled but small", 8, 4, false}, {"new and large", 12, 0, true}, {"gone", 0, 10, true},
+        {"halved", 10, 20, true},           {"less than half", 4, 20, true},
+        {"doubled", 20, 10, true},          {"up by half", 15, 10, false},
+        {"down by a third", 14, 21, false}, {"doubled but small", 8, 4, false},
+        {"new and large", 12, 0, true},     {"gone", 0, 10, true},
         {"gone and small", 0, 9, false},
     };
     for (const Case& c : cases) {
@@ -66,8 +68,13 @@ TEST(YearSummaryTest, TotalCasesChangingByMoreThanAThirdIsPointedOut) {
         std::int64_t now, last;
         bool told;
     };
-    for (const Case& c : std::vector<Case>{{100, 100, false}, {133, 100, false}, {134, 100, true}, {67, 100, false},
-                                           {66, 100, true}, {5, 0, true}, {0, 0, false}}) {
+    for (const Case& c : std::vector<Case>{{100, 100, false},
+                                           {133, 100, false},
+                                           {134, 100, true},
+                                           {67, 100, false},
+                                           {66, 100, true},
+                                           {5, 0, true},
+                                           {0, 0, false}}) {
         const YearComparison cmp = compareYears(yearOf(2025, c.now, {}), yearOf(2024, c.last, {}));
         const bool told = !cmp.notices.empty() && cmp.notices[0].starts_with(u"症例数の合計が");
         EXPECT_EQ(told, c.told) << c.now << " after " << c.last;
@@ -93,7 +100,8 @@ TEST(YearSummaryTest, TheFileNameProposesTheSurveyYear) {
     EXPECT_EQ(surveyYearOfFileName(u"RID2026.txt"), 2025);
     EXPECT_EQ(surveyYearOfFileName(u"C:\\報告\\RID2025.TXT"), 2024);
     EXPECT_EQ(surveyYearOfFileName(u"/home/a/RID2000.txt"), 1999);
-    for (const std::u16string_view other : {u"RID26.txt", u"rid2026.txt", u"RID2026.csv", u"RIDabcd.txt", u"RID2026 (1).txt"})
+    for (const std::u16string_view other :
+         {u"RID26.txt", u"rid2026.txt", u"RID2026.csv", u"RIDabcd.txt", u"RID2026 (1).txt"})
         EXPECT_EQ(surveyYearOfFileName(other), std::nullopt) << utf8(other);
 }
 
@@ -106,7 +114,10 @@ std::vector<std::u16string> linesOf(const std::u16string& text) {
 
 TEST(YearSummaryTest, TextTablesLineUpTheirNumbersAndTsvHasACellPerColumn) {
     YearSummary s = yearOf(2025, 1234, {{u"1", 1000}, {u"1E", 234}});
-    s.tables[0] = {u"年齢区分・性別", {u"男性", u"女性", u"計"}, {{u"A: ～1カ月", 0, {1, 22, 23}}, {u"G: 86歳～", 0, {1000, 211, 1211}}, {u"計", 0, {1001, 233, 1234}}}};
+    s.tables[0] = {
+        u"年齢区分・性別",
+        {u"男性", u"女性", u"計"},
+        {{u"A: ～1カ月", 0, {1, 22, 23}}, {u"G: 86歳～", 0, {1000, 211, 1211}}, {u"計", 0, {1001, 233, 1234}}}};
     const std::vector<std::u16string> text = linesOf(summaryText(s));
     EXPECT_EQ(text[0], u"報告ファイルの集計（2025年）");
     // Each row of a table ends at the same column, whatever its label's characters.
@@ -120,13 +131,16 @@ TEST(YearSummaryTest, TextTablesLineUpTheirNumbersAndTsvHasACellPerColumn) {
     }
     EXPECT_EQ(tables, 2u);
     const std::u16string tsv = summaryTsv(s);
-    EXPECT_NE(tsv.find(u"年齢区分・性別\n区分\t男性\t女性\t計\nA: ～1カ月\t1\t22\t23\nG: 86歳～\t1000\t211\t1211\n計\t1001\t233\t1234\n"),
-              std::u16string::npos)
+    EXPECT_NE(
+        tsv.find(
+            u"年齢区分・性別\n区分\t男性\t女性\t計\nA: ～1カ月\t1\t22\t23\nG: 86歳～\t1000\t211\t1211\n計\t1001\t233\t1234\n"),
+        std::u16string::npos)
         << utf8(tsv);
     const YearComparison cmp = compareYears(s, yearOf(2024, 1234, {{u"1", 1000}}));
     const std::u16string compared = summaryTsv(s, &cmp);
-    EXPECT_NE(compared.find(u"ＡＳＡ-ＰＳ\n区分\t2025年\t2024年\t増減\t\n1\t1000\t1000\t0\t\n1E\t234\t0\t+234\t大きな変化\n"),
-              std::u16string::npos)
+    EXPECT_NE(
+        compared.find(u"ＡＳＡ-ＰＳ\n区分\t2025年\t2024年\t増減\t\n1\t1000\t1000\t0\t\n1E\t234\t0\t+234\t大きな変化\n"),
+        std::u16string::npos)
         << utf8(compared);
 }
 
