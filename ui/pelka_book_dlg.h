@@ -87,6 +87,7 @@ private:
     void dropSettingsFile(const QString& path);
     void openReportFolder();
     void makeReport();
+    void checkReportFile();
     void exitSaving();
     void showAbout();
 

@@ -8,6 +8,7 @@
 
 class QPlainTextEdit;
 class QSplitter;
+class QTabWidget;
 
 namespace pelka {
 
@@ -20,6 +21,9 @@ public:
     void setText(const QString& text);
     // The run's account; empty: no account pane.
     void setAccount(const QString& account);
+    // Puts the text in a tab of its own, 「報告ファイル」, and `pane` in the
+    // tab 「集計」 beside it; the viewer takes the pane.
+    void addSummaryTab(QWidget* pane);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,6 +34,7 @@ private:
     QPlainTextEdit* accountField_;
     QPlainTextEdit* field_;
     QSplitter* panes_;
+    QTabWidget* tabs_ = nullptr;
 };
 
 }  // namespace pelka
