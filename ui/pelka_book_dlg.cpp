@@ -182,8 +182,10 @@ public:
         const BusyCursorPause pause;
         std::string bytes;
         for (const std::string_view part : reportBytes.parts()) bytes += part;
-        window_.dialogs_.showReportFile(&window_, ReportFileView{toQString(reportBytes.text()), toQString(account),
-                                                                 std::move(bytes), window_.surveyYear_, {}});
+        window_.dialogs_.showReportFile(
+            &window_,
+            ReportFileView{
+                toQString(reportBytes.text()), toQString(account), std::move(bytes), window_.surveyYear_, {}});
     }
     void ShowProblems(const RowProblems& problems) override {
         const BusyCursorPause pause;
@@ -640,17 +642,18 @@ void Cpelka_bookDlg::checkReportFile() {
     if (!path) return;
     const fileio::ReadResult file = fileio::readWholeFile(fileio::toPath(path->toStdU16String()));
     if (!file.ok()) {
-        tell(kAppTitle, QStringLiteral("報告ファイルを開くことができませんでした。\n%1").arg(*path), MessageIcon::warning);
+        tell(kAppTitle, QStringLiteral("報告ファイルを開くことができませんでした。\n%1").arg(*path),
+             MessageIcon::warning);
         return;
     }
     const ReadReport read = readReport(file.bytes);
-    const QString account =
-        read.ok() ? QStringLiteral("%1\r\nこの報告ファイルに問題は見つかりませんでした。").arg(*path)
-                  : QStringLiteral("%1\r\nこの報告ファイルには次の問題があります。\r\n%2")
-                        .arg(*path, toQString(reportProblemsText(read.problems)));
-    dialogs_.showReportFile(this, ReportFileView{toQString(text::decodeCp932(file.bytes)), account, file.bytes,
-                                                 surveyYearOfFileName(path->toStdU16String()),
-                                                 QFileInfo(*path).fileName()});
+    const QString account = read.ok()
+                                ? QStringLiteral("%1\r\nこの報告ファイルに問題は見つかりませんでした。").arg(*path)
+                                : QStringLiteral("%1\r\nこの報告ファイルには次の問題があります。\r\n%2")
+                                      .arg(*path, toQString(reportProblemsText(read.problems)));
+    dialogs_.showReportFile(this,
+                            ReportFileView{toQString(text::decodeCp932(file.bytes)), account, file.bytes,
+                                           surveyYearOfFileName(path->toStdU16String()), QFileInfo(*path).fileName()});
 }
 
 void Cpelka_bookDlg::makeReport() {

@@ -36,7 +36,8 @@ QString escaped(std::u16string_view text) { return toQString(text).toHtmlEscaped
 QString bar(std::int64_t count, std::int64_t most, const QString& colour) {
     if (count <= 0 || most <= 0) return {};
     const int width = std::max(1, static_cast<int>(kBarWidth * count / most));
-    return QStringLiteral("<table cellspacing=0 cellpadding=0><tr><td width=%1 height=9 bgcolor=\"%2\"></td></tr></table>")
+    return QStringLiteral(
+               "<table cellspacing=0 cellpadding=0><tr><td width=%1 height=9 bgcolor=\"%2\"></td></tr></table>")
         .arg(width)
         .arg(colour);
 }
@@ -53,9 +54,13 @@ std::int64_t mostOf(const Rows& rows, Count count) {
 }
 
 QString tableHtml(const SummaryTable& table) {
-    QString html = QStringLiteral("<h3>%1</h3><table cellspacing=0 cellpadding=3 border=1 style=\"border-collapse: collapse; border-color: #c8ccd2\">").arg(escaped(table.title));
+    QString html =
+        QStringLiteral(
+            "<h3>%1</h3><table cellspacing=0 cellpadding=3 border=1 style=\"border-collapse: collapse; border-color: #c8ccd2\">")
+            .arg(escaped(table.title));
     html += QStringLiteral("<tr bgcolor=\"#eef1f5\"><th align=left>区分</th>");
-    for (const std::u16string& column : table.columns) html += QStringLiteral("<th align=right>%1</th>").arg(escaped(column));
+    for (const std::u16string& column : table.columns)
+        html += QStringLiteral("<th align=right>%1</th>").arg(escaped(column));
     html += QStringLiteral("<th></th></tr>");
     const std::int64_t most = mostOf(table.rows, [](const SummaryRow& r) { return r.counts.back(); });
     for (const SummaryRow& row : table.rows) {
@@ -63,28 +68,35 @@ QString tableHtml(const SummaryTable& table) {
         html += total ? QStringLiteral("<tr bgcolor=\"#f6f7f9\">") : QStringLiteral("<tr>");
         html += QStringLiteral("<td>%1%2</td>").arg(indent(row.level), escaped(row.label));
         for (const std::int64_t n : row.counts) html += QStringLiteral("<td align=right>%1</td>").arg(n);
-        html += QStringLiteral("<td>%1</td></tr>").arg(total ? QString() : bar(row.counts.back(), most, kThisYearColour));
+        html +=
+            QStringLiteral("<td>%1</td></tr>").arg(total ? QString() : bar(row.counts.back(), most, kThisYearColour));
     }
     return html + QStringLiteral("</table>");
 }
 
 QString comparedHtml(const ComparedTable& table, const YearComparison& comparison) {
-    QString html = QStringLiteral("<h3>%1</h3><table cellspacing=0 cellpadding=3 border=1 style=\"border-collapse: collapse; border-color: #c8ccd2\">").arg(escaped(table.title));
-    html += QStringLiteral("<tr bgcolor=\"#eef1f5\"><th align=left>区分</th><th align=right>%1</th><th align=right>%2</th>"
-                           "<th align=right>増減</th><th></th></tr>")
-                .arg(toQString(yearHeading(comparison.year, u"今回")), toQString(yearHeading(comparison.lastYear, u"前年")));
+    QString html =
+        QStringLiteral(
+            "<h3>%1</h3><table cellspacing=0 cellpadding=3 border=1 style=\"border-collapse: collapse; border-color: #c8ccd2\">")
+            .arg(escaped(table.title));
+    html += QStringLiteral(
+                "<tr bgcolor=\"#eef1f5\"><th align=left>区分</th><th align=right>%1</th><th align=right>%2</th>"
+                "<th align=right>増減</th><th></th></tr>")
+                .arg(toQString(yearHeading(comparison.year, u"今回")),
+                     toQString(yearHeading(comparison.lastYear, u"前年")));
     const std::int64_t most = mostOf(table.rows, [](const ComparedRow& r) { return std::max(r.now, r.last); });
     for (const ComparedRow& row : table.rows) {
         const bool total = row.label == u"計";
         html += total ? QStringLiteral("<tr bgcolor=\"#f6f7f9\">") : QStringLiteral("<tr>");
         const std::int64_t change = row.now - row.last;
         const QString changeText = change > 0 ? QStringLiteral("+%1").arg(change) : QString::number(change);
-        html += QStringLiteral("<td>%1%2</td><td align=right>%3</td><td align=right>%4</td><td align=right>%5</td>")
-                    .arg(indent(row.level), escaped(row.label))
-                    .arg(row.now)
-                    .arg(row.last)
-                    .arg(row.large ? QStringLiteral("<b><font color=\"#b3261e\">%1 大きな変化</font></b>").arg(changeText)
-                                   : changeText);
+        html +=
+            QStringLiteral("<td>%1%2</td><td align=right>%3</td><td align=right>%4</td><td align=right>%5</td>")
+                .arg(indent(row.level), escaped(row.label))
+                .arg(row.now)
+                .arg(row.last)
+                .arg(row.large ? QStringLiteral("<b><font color=\"#b3261e\">%1 大きな変化</font></b>").arg(changeText)
+                               : changeText);
         html += QStringLiteral("<td>%1%2</td></tr>")
                     .arg(total ? QString() : bar(row.now, most, kThisYearColour),
                          total ? QString() : bar(row.last, most, kLastYearColour));
@@ -95,8 +107,9 @@ QString comparedHtml(const ComparedTable& table, const YearComparison& compariso
 // A family that has the Japanese characters, so that a PDF carries them.
 QFont japaneseFont() {
     const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
-    for (const QString& wanted : {QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Yu Gothic"),
-                                  QStringLiteral("Meiryo"), QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans CJK JP")})
+    for (const QString& wanted :
+         {QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Yu Gothic"),
+          QStringLiteral("Meiryo"), QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans CJK JP")})
         if (families.contains(wanted)) return QFont(wanted, 9);
     return families.isEmpty() ? QFont() : QFont(families.first(), 9);
 }
@@ -129,13 +142,16 @@ CSummaryView::CSummaryView(UserDialogs& dialogs, const ReadReport& report, std::
 
 QString CSummaryView::html(bool forPaper) const {
     QString html = QStringLiteral("<html><body><h2>%1</h2>")
-                       .arg(QStringLiteral("報告ファイルの集計（%1）").arg(toQString(yearHeading(summary_.surveyYear, u"調査年不明"))));
-    if (forPaper) html += QStringLiteral("<p>作成日：%1</p>").arg(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")));
+                       .arg(QStringLiteral("報告ファイルの集計（%1）")
+                                .arg(toQString(yearHeading(summary_.surveyYear, u"調査年不明"))));
+    if (forPaper)
+        html += QStringLiteral("<p>作成日：%1</p>").arg(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")));
     if (comparison_) {
         html += QStringLiteral("<p><b>前年（%1）との比較</b>%2</p>")
                     .arg(toQString(yearHeading(comparison_->lastYear, u"調査年不明")),
                          lastYearFile_.isEmpty() ? QString() : QStringLiteral("：") + lastYearFile_.toHtmlEscaped());
-        if (comparison_->notices.empty()) html += QStringLiteral("<p>大きな変化はありません。</p>");
+        if (comparison_->notices.empty())
+            html += QStringLiteral("<p>大きな変化はありません。</p>");
         else {
             html += QStringLiteral("<ul>");
             for (const std::u16string& notice : comparison_->notices)
@@ -151,7 +167,7 @@ QString CSummaryView::html(bool forPaper) const {
                 .arg(summary_.incidents);
     for (std::size_t t = 0; t < summary_.tables.size(); ++t)
         html += comparison_ && t < comparison_->tables.size() ? comparedHtml(comparison_->tables[t], *comparison_)
-                                                               : tableHtml(summary_.tables[t]);
+                                                              : tableHtml(summary_.tables[t]);
     return html + QStringLiteral("</body></html>");
 }
 
@@ -172,10 +188,12 @@ void CSummaryView::chooseLastYear() {
     }
     const ReadReport last = readReport(file.bytes);
     if (!last.ok())
-        dialogs_.message(this, kCaption,
-                         QStringLiteral("前年の報告ファイルに問題があります。そのまま比べます。\n\n%1")
-                             .arg(toQString(reportProblemsText(last.problems)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
-                         MessageIcon::warning);
+        dialogs_.message(
+            this, kCaption,
+            QStringLiteral("前年の報告ファイルに問題があります。そのまま比べます。\n\n%1")
+                .arg(
+                    toQString(reportProblemsText(last.problems)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+            MessageIcon::warning);
     YearSummary lastSummary = summarizeReport(last);
     lastSummary.surveyYear = surveyYearOfFileName(path->toStdU16String());
     if (!lastSummary.surveyYear && summary_.surveyYear) lastSummary.surveyYear = *summary_.surveyYear - 1;
@@ -205,8 +223,10 @@ bool CSummaryView::writePdf(const QString& path) const {
 }
 
 void CSummaryView::savePdf() {
-    const QString name = QStringLiteral("集計%1.pdf").arg(summary_.surveyYear ? QString::number(*summary_.surveyYear) : QString());
-    const std::optional<QString> path = dialogs_.chooseFileToSave(this, FileChoice{kPdfFilter, QStringLiteral("pdf"), name, {}});
+    const QString name =
+        QStringLiteral("集計%1.pdf").arg(summary_.surveyYear ? QString::number(*summary_.surveyYear) : QString());
+    const std::optional<QString> path =
+        dialogs_.chooseFileToSave(this, FileChoice{kPdfFilter, QStringLiteral("pdf"), name, {}});
     if (!path) return;
     if (!writePdf(*path))
         dialogs_.message(this, kCaption, QStringLiteral("PDFファイルを保存できませんでした。\n%1").arg(*path),
