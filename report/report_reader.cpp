@@ -55,14 +55,7 @@ const std::vector<LineField>& theLineFields() {
     return fields;
 }
 
-const SurveySettings& catalogue() {
-    static const SurveySettings settings = [] {
-        SurveySettings s;
-        s.resetToDefaults();
-        return s;
-    }();
-    return settings;
-}
+const SurveySettings& catalogue() { return surveyTables(); }
 
 int levelOf(std::u16string_view label) { return isDoublyIndentedLabel(label) ? 2 : isIndentedLabel(label) ? 1 : 0; }
 
@@ -323,6 +316,15 @@ private:
 };
 
 }  // namespace
+
+const SurveySettings& surveyTables() {
+    static const SurveySettings settings = [] {
+        SurveySettings s;
+        s.resetToDefaults();
+        return s;
+    }();
+    return settings;
+}
 
 const std::vector<std::string_view>& summaryKeys() {
     static const std::vector<std::string_view> keys = keysOf(kSummaryKeyLine);

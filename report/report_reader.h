@@ -53,6 +53,10 @@ struct ReadReport {
     std::u16string_view value(std::string_view key) const;
 };
 
+// The built-in survey tables, which codes are checked against and summary
+// rows are named by.
+const SurveySettings& surveyTables();
+
 // Reads and checks the bytes of a report file. Codes are checked against the
 // built-in survey tables.
 ReadReport readReport(std::string_view bytes);

@@ -10,14 +10,7 @@
 namespace pelka {
 namespace {
 
-const SurveySettings& catalogue() {
-    static const SurveySettings settings = [] {
-        SurveySettings s;
-        s.resetToDefaults();
-        return s;
-    }();
-    return settings;
-}
+const SurveySettings& catalogue() { return surveyTables(); }
 
 std::int64_t countOf(std::u16string_view text) {
     std::int64_t value = 0;
