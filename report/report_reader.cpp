@@ -1,6 +1,7 @@
 #include "report/report_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 
@@ -32,28 +33,44 @@ std::vector<std::string_view> keysOf(std::string_view line) {
 // fixed unit).
 struct LineField {
     std::string_view key;
-    ReportForm form;
-    FieldRule rule;
-    CodeTableId table;
+    ReportForm form = ReportForm::none;
+    FieldRule rule = FieldRule::text;
+    CodeTableId table = CodeTableId::asaPs;
 };
 
-std::vector<LineField> lineFields() {
-    std::vector<LineField> fields;
+constexpr std::array<LineField, kIncidentLineFieldCount> kLineFields = [] {
+    std::array<LineField, kIncidentLineFieldCount> fields{};
+    std::size_t n = 0;
     for (const FieldDescription& f : kCaseFields) {
         if (f.form == ReportForm::none) continue;
-        fields.push_back({f.key, f.form, f.rule, f.table});
+        fields[n++] = {f.key, f.form, f.rule, f.table};
         if (f.form == ReportForm::amountOfAlbumin)
-            fields.push_back({"ALB5UNIT", ReportForm::none, FieldRule::text, f.table});
+            fields[n++] = {"ALB5UNIT", ReportForm::none, FieldRule::text, f.table};
     }
     for (const FieldDescription& f : kIncidentFields)
-        if (f.form != ReportForm::none) fields.push_back({f.key, f.form, f.rule, f.table});
+        if (f.form != ReportForm::none) fields[n++] = {f.key, f.form, f.rule, f.table};
     return fields;
-}
+}();
 
-const std::vector<LineField>& theLineFields() {
-    static const std::vector<LineField> fields = lineFields();
-    return fields;
+consteval bool lineFieldsFollowTheCaseKeyLine() {
+    std::string_view line = kCaseKeyLine;
+    for (std::size_t i = 0; i < kLineFields.size(); ++i) {
+        if (!line.starts_with(kLineFields[i].key)) return false;
+        line.remove_prefix(kLineFields[i].key.size());
+        const std::string_view end = i + 1 < kLineFields.size() ? "_" : "\r\n";
+        if (!line.starts_with(end)) return false;
+        line.remove_prefix(end.size());
+    }
+    return line.empty() && kLineFields[kCaseLineFieldCount - 1].key == "POSTSCRIPT";
 }
+consteval std::size_t lineFieldIndex(std::string_view key) {
+    for (std::size_t i = 0; i < kLineFields.size(); ++i)
+        if (kLineFields[i].key == key) return i;
+    throw "no field of the case line has this key";
+}
+constexpr std::size_t kCause1Field = lineFieldIndex("cause1");
+
+static_assert(lineFieldsFollowTheCaseKeyLine(), "a check for every field of the case key line, in its order");
 
 const SurveySettings& catalogue() { return surveyTables(); }
 
@@ -125,11 +142,11 @@ public:
                         u"個です（偶発症のない症例は26個、ある症例は46個のはずです）");
             return;
         }
-        const std::vector<LineField>& fields = theLineFields();
+        const auto& fields = kLineFields;
         // The nine factors are asked for the first cause heading alone; under
         // a cause that is itself at fault they are not judged.
-        const bool causeKnown = c.hasIncident && rowOfCode(CodeTableId::cause, pieces[31], 0, -1) >= 0;
-        const bool factorsAsked = causeKnown && rowOfCode(CodeTableId::cause, pieces[31], 0, -1) == 0;
+        const bool causeKnown = c.hasIncident && rowOfCode(CodeTableId::cause, pieces[kCause1Field], 0, -1) >= 0;
+        const bool factorsAsked = causeKnown && rowOfCode(CodeTableId::cause, pieces[kCause1Field], 0, -1) == 0;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             c.fields[i] = std::u16string(pieces[i]);
             const LineField& f = fields[i];
