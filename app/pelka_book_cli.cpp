@@ -9,6 +9,7 @@
 // item instead: exit 0, or 1 when a data file cannot be read.
 // The settings file is only ever read, and no input is ever the output.
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -340,8 +341,10 @@ public:
         if (!heldText_.empty()) printToStderr(heldText_);
     }
     void printAccount() const { printToStderr(account_); }
-    // The written report's bytes, kept only for --summary.
+    void ShowCasesPerMonth(const std::array<std::int64_t, 12>& months) override { casesPerMonth_ = months; }
+    // The written report's bytes and the cases per month, kept only for --summary.
     const std::string& reportBytes() const { return reportBytes_; }
+    const std::array<std::int64_t, 12>& casesPerMonth() const { return casesPerMonth_; }
 
 private:
     const Options& options_;
@@ -351,6 +354,7 @@ private:
     std::u16string heldText_;
     std::u16string account_;
     std::string reportBytes_;
+    std::array<std::int64_t, 12> casesPerMonth_{};
 };
 
 bool loadSettingsFor(const Options& options, SurveySettings& settings) {
@@ -414,9 +418,11 @@ void printUtf8(std::u16string_view text) {
 
 // Prints the summary of `report`, beside last year's with --compare. Exit 2
 // when last year's file cannot be read; its faults are told, not fatal.
-int printSummary(const SummaryOptions& options, const ReadReport& report, std::optional<std::int32_t> year) {
+int printSummary(const SummaryOptions& options, const ReadReport& report, std::optional<std::int32_t> year,
+                 const std::array<std::int64_t, 12>* casesPerMonth = nullptr) {
     YearSummary summary = summarizeReport(report);
     summary.surveyYear = year;
+    if (casesPerMonth != nullptr) addCasesPerMonth(summary, *casesPerMonth);
     std::optional<YearComparison> comparison;
     if (options.compare) {
         const std::optional<ReadReport> last = readReportFile(*options.compare);
@@ -472,7 +478,7 @@ int run(const Options& options) {
     ui.printAccount();
     if (options.summary.summary)
         return printSummary(options.summary, readReport(ui.reportBytes()),
-                            options.year.value_or(fileio::previousCalendarYear()));
+                            options.year.value_or(fileio::previousCalendarYear()), &ui.casesPerMonth());
     return kExitWritten;
 }
 

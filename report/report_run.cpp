@@ -507,6 +507,7 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
     data.account.incidentsWritten = lines.incidentsWritten;
     const ReportBytes report = reportBytes(summary, lines);
 
+    ui.ShowCasesPerMonth(lines.tallies.month);
     ui.ShowFinishedReport(report, accountText(data.account));
     if (data.account.needsDecision() && !ui.AskToGoOn(RunQuestion::warnings, warningText(data.account)))
         return ReportOutcome::declined;

@@ -101,8 +101,20 @@ std::u16string summaryAs(const YearSummary& summary, const YearComparison* compa
         if (comparison->notices.empty()) out += u"  大きな変化はありません。\n";
         for (const std::u16string& notice : comparison->notices) out += (tsv ? u"" : u"  ") + notice + u"\n";
     }
+    for (const std::u16string& notice : summary.monthNotices) out += (tsv ? u"" : u"  ") + notice + u"\n";
     out += u"\n";
     appendHospital(summary, tsv, out);
+    if (summary.casesPerMonth) {
+        out += u"\n月別の症例数\n";
+        Cells cells{{u"月", u"症例数"}};
+        std::int64_t total = 0;
+        for (std::size_t m = 0; m < 12; ++m) {
+            cells.push_back({decimal(static_cast<std::int64_t>(m) + 1) + u"月", decimal((*summary.casesPerMonth)[m])});
+            total += (*summary.casesPerMonth)[m];
+        }
+        cells.push_back({u"計", decimal(total)});
+        tsv ? appendTsv(cells, out) : appendAligned(cells, out);
+    }
     for (std::size_t t = 0; t < summary.tables.size(); ++t) {
         out += u"\n" + summary.tables[t].title + u"\n";
         const Cells cells = comparison != nullptr && t < comparison->tables.size()

@@ -162,6 +162,24 @@ YearSummary summarizeReport(const ReadReport& report) {
     return s;
 }
 
+void addCasesPerMonth(YearSummary& summary, const std::array<std::int64_t, 12>& months) {
+    summary.casesPerMonth = months;
+    summary.monthNotices.clear();
+    std::int64_t all = 0;
+    for (const std::int64_t n : months) all += n;
+    if (all == 0) return;  // a year without cases says so elsewhere
+    for (std::size_t m = 0; m < months.size(); ++m) {
+        const std::u16string month = decimal(static_cast<std::int64_t>(m) + 1) + u"月";
+        // Twice the count against the average of the other eleven months.
+        const std::int64_t others = all - months[m];
+        if (months[m] == 0)
+            summary.monthNotices.push_back(month + u"の症例がありません。");
+        else if (others >= kNoticedMonthAverage * 11 && months[m] * 2 * 11 < others)
+            summary.monthNotices.push_back(month + u"の症例は" + decimal(months[m]) + u"件で、ほかの月の平均（" +
+                                           decimal((others + 5) / 11) + u"件）の半分に届きません。");
+    }
+}
+
 std::optional<std::int32_t> surveyYearOfFileName(std::u16string_view name) {
     if (const std::size_t slash = name.find_last_of(u"/\\"); slash != std::u16string_view::npos)
         name.remove_prefix(slash + 1);

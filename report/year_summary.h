@@ -5,6 +5,7 @@
 // and a report read back give the same summary, since both are the report's
 // bytes. Beside last year's summary, the changes and the large ones.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,8 +43,19 @@ struct YearSummary {
     std::vector<SummaryTable> tables;  // cases first, then incidents
     std::int64_t cases = 0;            // case lines
     std::int64_t incidents = 0;        // case lines with an incident
+    // From a run only (the report file holds no dates): the cases per month,
+    // January first, and the months with none or far fewer than the others.
+    std::optional<std::array<std::int64_t, 12>> casesPerMonth;
+    std::vector<std::u16string> monthNotices;
     bool operator==(const YearSummary&) const = default;
 };
+
+// A month is pointed out when it has no case, or fewer than half the
+// average of the other months once that average is at least this.
+inline constexpr std::int64_t kNoticedMonthAverage = 4;
+
+// Puts the run's cases per month into the summary, with their notices.
+void addCasesPerMonth(YearSummary& summary, const std::array<std::int64_t, 12>& casesPerMonth);
 
 // The summary of a report that has been read; the counts of the case tables
 // are those of the summary value line, the incidents are counted from the

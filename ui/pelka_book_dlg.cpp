@@ -178,14 +178,17 @@ public:
         const BusyCursorPause pause;
         window_.dialogs_.showReport(&window_, toQString(text));
     }
+    void ShowCasesPerMonth(const std::array<std::int64_t, 12>& months) override { casesPerMonth_ = months; }
     void ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view account) override {
         const BusyCursorPause pause;
         std::string bytes;
         for (const std::string_view part : reportBytes.parts()) bytes += part;
-        window_.dialogs_.showReportFile(
-            &window_,
-            ReportFileView{
-                toQString(reportBytes.text()), toQString(account), std::move(bytes), window_.surveyYear_, {}});
+        window_.dialogs_.showReportFile(&window_, ReportFileView{toQString(reportBytes.text()),
+                                                                 toQString(account),
+                                                                 std::move(bytes),
+                                                                 window_.surveyYear_,
+                                                                 {},
+                                                                 casesPerMonth_});
     }
     void ShowProblems(const RowProblems& problems) override {
         const BusyCursorPause pause;
@@ -221,6 +224,7 @@ public:
 private:
     Cpelka_bookDlg& window_;
     std::optional<UserDialogs::SettingsRequest> settingsRequest_;
+    std::optional<std::array<std::int64_t, 12>> casesPerMonth_;
 };
 
 Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
@@ -651,9 +655,9 @@ void Cpelka_bookDlg::checkReportFile() {
                                 ? QStringLiteral("%1\r\nこの報告ファイルに問題は見つかりませんでした。").arg(*path)
                                 : QStringLiteral("%1\r\nこの報告ファイルには次の問題があります。\r\n%2")
                                       .arg(*path, toQString(reportProblemsText(read.problems)));
-    dialogs_.showReportFile(this,
-                            ReportFileView{toQString(text::decodeCp932(file.bytes)), account, file.bytes,
-                                           surveyYearOfFileName(path->toStdU16String()), QFileInfo(*path).fileName()});
+    dialogs_.showReportFile(
+        this, ReportFileView{toQString(text::decodeCp932(file.bytes)), account, file.bytes,
+                             surveyYearOfFileName(path->toStdU16String()), QFileInfo(*path).fileName(), std::nullopt});
 }
 
 void Cpelka_bookDlg::makeReport() {

@@ -75,7 +75,7 @@ void QtUserDialogs::showReportFile(QWidget* parent, const ReportFileView& view) 
     CReportDlg viewer(parent);
     viewer.setText(view.text);
     viewer.setAccount(view.account);
-    viewer.addSummaryTab(new CSummaryView(*this, readReport(view.bytes), view.surveyYear));
+    viewer.addSummaryTab(new CSummaryView(*this, readReport(view.bytes), view.surveyYear, view.casesPerMonth));
     WindowPreferences preferences;
     preferences.restorePlace(viewer, QStringLiteral("reportViewer"));
     viewer.exec();

@@ -117,9 +117,10 @@ QFont japaneseFont() {
 }  // namespace
 
 CSummaryView::CSummaryView(UserDialogs& dialogs, const ReadReport& report, std::optional<std::int32_t> surveyYear,
-                           QWidget* parent)
+                           const std::optional<std::array<std::int64_t, 12>>& casesPerMonth, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), summary_(summarizeReport(report)), view_(new QTextBrowser(this)) {
     summary_.surveyYear = surveyYear;
+    if (casesPerMonth) addCasesPerMonth(summary_, *casesPerMonth);
     view_->setObjectName(QStringLiteral("summaryText"));
     view_->setOpenLinks(false);
     auto* compare = new QPushButton(QStringLiteral("前年の報告ファイルと比べる…"), this);
@@ -159,12 +160,28 @@ QString CSummaryView::html(bool forPaper) const {
             html += QStringLiteral("</ul>");
         }
     }
+    if (!summary_.monthNotices.empty()) {
+        html += QStringLiteral("<ul>");
+        for (const std::u16string& notice : summary_.monthNotices)
+            html += QStringLiteral("<li><font color=\"#b3261e\">%1</font></li>").arg(escaped(notice));
+        html += QStringLiteral("</ul>");
+    }
     html += QStringLiteral("<h3>病院情報</h3><table cellspacing=0 cellpadding=2>");
     for (const HospitalValue& v : summary_.hospital)
         html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(escaped(v.label), escaped(v.value));
     html += QStringLiteral("<tr><td>症例の行</td><td>%1</td></tr><tr><td>偶発症のある症例</td><td>%2</td></tr></table>")
                 .arg(summary_.cases)
                 .arg(summary_.incidents);
+    if (summary_.casesPerMonth) {
+        SummaryTable months{u"月別の症例数", {u"症例数"}, {}};
+        std::int64_t total = 0;
+        for (std::size_t m = 0; m < 12; ++m) {
+            months.rows.push_back({QString::number(m + 1).toStdU16String() + u"月", 0, {(*summary_.casesPerMonth)[m]}});
+            total += (*summary_.casesPerMonth)[m];
+        }
+        months.rows.push_back({u"計", 0, {total}});
+        html += tableHtml(months);
+    }
     for (std::size_t t = 0; t < summary_.tables.size(); ++t)
         html += comparison_ && t < comparison_->tables.size() ? comparedHtml(comparison_->tables[t], *comparison_)
                                                               : tableHtml(summary_.tables[t]);

@@ -19,7 +19,9 @@ namespace pelka {
 class CSummaryView : public QWidget {
     Q_OBJECT
 public:
+    // `casesPerMonth` comes from a run: a report file holds no dates.
     CSummaryView(UserDialogs& dialogs, const ReadReport& report, std::optional<std::int32_t> surveyYear,
+                 const std::optional<std::array<std::int64_t, 12>>& casesPerMonth = std::nullopt,
                  QWidget* parent = nullptr);
 
     // The summary (and the comparison) as HTML; `forPaper` adds the heading

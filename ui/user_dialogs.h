@@ -3,6 +3,7 @@
 // system's choosers. Production shows Qt's dialogs; tests answer from a script.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@ struct ReportFileView {
     std::string bytes;                       // the report file's bytes, which the summary is read from
     std::optional<std::int32_t> surveyYear;  // when known
     QString fileName;                        // the file's name, or the name proposed for it
+    std::optional<std::array<std::int64_t, 12>> casesPerMonth;  // from a run only
 };
 
 // The answer to the question asked when the window closes with unsaved work.

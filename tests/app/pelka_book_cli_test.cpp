@@ -910,8 +910,16 @@ TEST_F(CliTest, CheckListsWhatIsWrongByLineAndField) {
     EXPECT_EQ(run({"--check", (folder.path() / "none.txt").string()}).exitCode, 2);
 }
 
-// The summary after a run is the summary of the file it wrote, read back.
+// The summary after a run is the summary of the file it wrote, read back,
+// with the cases per month that only the run knows.
 TEST_F(CliTest, TheSummaryOfARunIsTheSummaryOfItsFileReadBack) {
+    const std::string months[] = {
+        "\n月別の症例数\n  月    症例数\n  1月        5\n  2月        4\n  3月        4\n  4月        4\n  5月        4\n"
+        "  6月        4\n  7月        5\n  8月        4\n  9月        4\n  10月       4\n  11月       4\n  12月       4\n"
+        "  計        50\n",
+        "\n月別の症例数\n月\t症例数\n1月\t5\n2月\t4\n3月\t4\n4月\t4\n5月\t4\n6月\t4\n7月\t5\n8月\t4\n9月\t4\n"
+        "10月\t4\n11月\t4\n12月\t4\n計\t50\n"};
+    int form = 0;
     for (const std::string format : {"text", "tsv"}) {
         const CliResult made = run(
             withHospital({"--year", "2025", "--single-file", "--patient-file", example("cases_with_incidents_2025.csv"),
@@ -920,7 +928,11 @@ TEST_F(CliTest, TheSummaryOfARunIsTheSummaryOfItsFileReadBack) {
         EXPECT_EQ(made.err, kSampleAccount);
         const CliResult read = run({"--check", out().string(), "--summary", "--summary-format", format});
         EXPECT_EQ(read.exitCode, 0) << read.out;
-        EXPECT_EQ(read.out, made.out);
+        std::string withoutMonths = made.out;
+        const std::size_t at = withoutMonths.find(months[form]);
+        ASSERT_NE(at, std::string::npos) << made.out;
+        withoutMonths.erase(at, months[form++].size());
+        EXPECT_EQ(read.out, withoutMonths);
         EXPECT_EQ(lines(made.out, "\n")[0], "報告ファイルの集計（2025年）");
     }
     const CliResult tsv = run({"--check", out().string(), "--summary", "--summary-format", "tsv"});

@@ -2,6 +2,7 @@
 // Report bytes as this program writes them, for the tests of the reader and
 // the summary: whole runs over the bundled sample and over generated cases.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,10 +26,12 @@ public:
     explicit KeepingUi(std::int32_t year) : year_(year) {}
     std::string bytes;
     std::u16string messages;
+    std::array<std::int64_t, 12> casesPerMonth{};
 
     void ShowMessage(std::u16string_view text) override { messages += text; }
     void ShowReportText(std::u16string_view text) override { messages += text; }
     bool AskToGoOn(RunQuestion, std::u16string_view) override { return true; }
+    void ShowCasesPerMonth(const std::array<std::int64_t, 12>& months) override { casesPerMonth = months; }
     std::optional<std::u16string> AskReportPath(std::u16string_view name, std::u16string_view,
                                                 std::u16string_view) override {
         return std::u16string(name);
@@ -49,7 +52,8 @@ inline HospitalInfo sampleHospital() { return HospitalInfo{1, 4, u"612", u"5840"
 // The report of a case file (CP932 bytes) in single-file mode; empty when
 // the run wrote none.
 inline std::string reportOf(std::string_view caseFile, std::int32_t year, HospitalInfo hospital = sampleHospital(),
-                            std::optional<std::string_view> incidentFile = std::nullopt) {
+                            std::optional<std::string_view> incidentFile = std::nullopt,
+                            std::array<std::int64_t, 12>* casesPerMonth = nullptr) {
     TempFolder folder("pelka_report_check");
     const auto cases = folder.path() / "cases.csv";
     writeBytes(cases, caseFile);
@@ -65,6 +69,13 @@ inline std::string reportOf(std::string_view caseFile, std::int32_t year, Hospit
         settings.incidentFilePath = fileio::fromPath(incidents);
     }
     KeepingUi ui(year);
+    struct Months {
+        const KeepingUi& ui;
+        std::array<std::int64_t, 12>* out;
+        ~Months() {
+            if (out != nullptr) *out = ui.casesPerMonth;
+        }
+    } months{ui, casesPerMonth};
     return ReportRun(settings, ui) == ReportOutcome::written ? ui.bytes : std::string();
 }
 

@@ -60,8 +60,22 @@ std::u16string shown(std::u16string_view label) { return std::u16string(trimIdeo
 // default settings: what the summary of its report must show.
 struct SourceCounts {
     std::map<std::u16string, std::int64_t> age, male, female, asa, site, position, method, outcome, period;
+    std::array<std::int64_t, 12> months{};
     std::int64_t cases = 0, incidents = 0;
 };
+
+// The month of a date as the generated and sample files write it: the year,
+// one separator, then the month in ASCII or full-width digits.
+std::size_t monthOf(std::u16string_view date) {
+    std::size_t month = 0;
+    for (std::size_t i = 5; i < date.size(); ++i) {
+        const char16_t c =
+            date[i] >= u'０' && date[i] <= u'９' ? static_cast<char16_t>(u'0' + (date[i] - u'０')) : date[i];
+        if (c < u'0' || c > u'9') break;
+        month = month * 10 + (c - u'0');
+    }
+    return month;
+}
 
 SourceCounts countSource(const std::u16string& csv, std::int32_t year) {
     SurveySettings s;
@@ -90,6 +104,7 @@ SourceCounts countSource(const std::u16string& csv, std::int32_t year) {
         }
         if (!f[1].starts_with(ascii) && !f[1].starts_with(wide)) continue;
         ++c.cases;
+        ++c.months.at(monthOf(f[1]) - 1);
         const std::u16string age = label(CodeTableId::ageClass, f[2]);
         ++c.age[age];
         ++(label(CodeTableId::sex, f[3]).starts_with(u"M") ? c.male : c.female)[age];
@@ -177,8 +192,12 @@ TEST(ReportReaderTest, EveryReportThisProgramWritesPassesItsCheckAndGivesBackIts
     };
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
-        const std::string bytes = reportOf(text::encodeCp932(source.csv), source.year);
+        std::array<std::int64_t, 12> months{};
+        const std::string bytes =
+            reportOf(text::encodeCp932(source.csv), source.year, test_support::sampleHospital(), std::nullopt, &months);
         ASSERT_FALSE(bytes.empty());
+        // The months come from the run alone: the report file holds no dates.
+        EXPECT_EQ(months, countSource(source.csv, source.year).months);
         const ReadReport read = readReport(bytes);
         EXPECT_TRUE(read.ok()) << problemsOf(read);
         expectSummaryOfSource(summarizeReport(read), countSource(source.csv, source.year));

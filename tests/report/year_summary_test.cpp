@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,31 @@ TEST(YearSummaryTest, RowsOnlyLastYearHadAreShownWithNothingThisYear) {
     EXPECT_EQ(rows[1].now, 0);
     EXPECT_EQ(rows[1].last, 5);
     EXPECT_EQ(rows[2].label, u"計");
+}
+
+TEST(YearSummaryTest, AMonthWithoutCasesOrFarFewerIsPointedOut) {
+    struct Case {
+        std::string what;
+        std::array<std::int64_t, 12> months;
+        std::vector<std::u16string> notices;
+    };
+    const std::vector<Case> cases = {
+        {"even", {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, {}},
+        {"March missing", {10, 10, 0, 10, 10, 10, 10, 10, 10, 10, 10, 10}, {u"3月の症例がありません。"}},
+        {"a low month",
+         {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 4},
+         {u"12月の症例は4件で、ほかの月の平均（10件）の半分に届きません。"}},
+        {"just half", {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 5}, {}},
+        {"few cases: only empty months count", {3, 3, 1, 3, 3, 3, 3, 3, 3, 3, 3, 0}, {u"12月の症例がありません。"}},
+        {"no case at all", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        YearSummary s;
+        addCasesPerMonth(s, c.months);
+        EXPECT_EQ(s.casesPerMonth, c.months);
+        EXPECT_EQ(s.monthNotices, c.notices);
+    }
 }
 
 TEST(YearSummaryTest, TheFileNameProposesTheSurveyYear) {

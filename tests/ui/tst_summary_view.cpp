@@ -79,7 +79,15 @@ void SummaryViewTest::showsTheSurveyTablesOfTheReport() {
     // The age table's total: 30 men, 20 women, 50 cases.
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("計\\s+30\\s+20\\s+50"))), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("前年")));
+    QVERIFY(!text.contains(QStringLiteral("月別の症例数")));  // a report file holds no dates
     QVERIFY(dialogs.calls.isEmpty());
+
+    // After a run, the cases per month, with a month that has none.
+    CSummaryView afterRun(dialogs, readReport(sampleReport()), 2025,
+                          std::array<std::int64_t, 12>{5, 4, 0, 4, 4, 4, 5, 4, 4, 4, 4, 8});
+    const QString runText = control<QTextBrowser>(afterRun, "summaryText").toPlainText();
+    QVERIFY2(runText.contains(QStringLiteral("3月の症例がありません。")), qPrintable(runText));
+    QVERIFY(runText.contains(QRegularExpression(QStringLiteral("月別の症例数\\s+区分\\s+症例数\\s+1月\\s+5"))));
 }
 
 void SummaryViewTest::setsLastYearBesideAndPointsOutLargeChanges() {
