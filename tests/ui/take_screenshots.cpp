@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -68,6 +69,7 @@ public:
     std::u16string report;
     std::u16string account;
     std::string bytes;
+    std::array<std::int64_t, 12> casesPerMonth{};
     std::optional<RowProblems> problems;
     // After the report only the note of the declined save can come.
     void ShowMessage(std::u16string_view text) override {
@@ -83,6 +85,7 @@ public:
         ReportRunUi::ShowFinishedReport(reportBytes, text);
     }
     bool AskToGoOn(RunQuestion, std::u16string_view) override { return true; }
+    void ShowCasesPerMonth(const std::array<std::int64_t, 12>& months) override { casesPerMonth = months; }
     std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
                                                 std::u16string_view) override {
         return std::nullopt;
@@ -216,7 +219,7 @@ int main(int argc, char** argv) {
     CReportDlg summaryViewer(&window);
     summaryViewer.setText(QString::fromStdU16String(capture.report));
     summaryViewer.setAccount(QString::fromStdU16String(capture.account));
-    auto* summary = new CSummaryView(dialogs, readReport(capture.bytes), kSampleYear);
+    auto* summary = new CSummaryView(dialogs, readReport(capture.bytes), kSampleYear, capture.casesPerMonth);
     summaryViewer.addSummaryTab(summary);
     control<QTabWidget>(summaryViewer, "reportTabs").setCurrentIndex(1);
     summaryViewer.resize(760, 720);
