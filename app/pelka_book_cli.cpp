@@ -428,7 +428,7 @@ int printSummary(const SummaryOptions& options, const ReadReport& report, std::o
         const std::optional<ReadReport> last = readReportFile(*options.compare);
         if (!last) return kExitUsage;
         if (!last->ok()) {
-            printToStderr(u"前年の報告ファイルに問題があります（比較はそのまま行います）：\r\n");
+            printToStderr(u"前年の報告ファイルに問題があります。そのまま比べます。\r\n");
             printToStderr(reportProblemsText(last->problems));
         }
         YearSummary lastSummary = summarizeReport(*last);

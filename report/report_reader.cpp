@@ -216,7 +216,7 @@ public:
             problem(line, "HOSPITAL", quoted(v) + u"：病院の種類は1から6の数字のはずです");
         if (const std::u16string_view v = at("LOCATION");
             std::find(LocationCodes.begin() + 1, LocationCodes.end(), v) == LocationCodes.end())
-            problem(line, "LOCATION", quoted(v) + u"：地域はaからhの符号のはずです");
+            problem(line, "LOCATION", quoted(v) + u"：病院の所在地はaからhの符号のはずです");
         for (const std::string_view key :
              {"BEDS", "OPERATION", "STOP", "SPECIALISTS", "FULLTIME", "PARTTIME", "NOVICE"})
             if (!isCountText(at(key))) problem(line, key, quoted(at(key)) + u"は数値ではありません");
