@@ -9,6 +9,7 @@
 // item instead: exit 0, or 1 when a data file cannot be read.
 // The settings file is only ever read, and no input is ever the output.
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -28,9 +29,12 @@
 #include "fileio/program_arguments.h"
 #include "fileio/standard_output.h"
 #include "report/output_clash.h"
+#include "report/report_reader.h"
 #include "report/report_run.h"
 #include "report/report_run_ui.h"
 #include "report/row_problems.h"
+#include "report/summary_text.h"
+#include "report/year_summary.h"
 #include "settings/settings_file.h"
 #include "settings/survey_settings.h"
 #include "text/cp932.h"
@@ -73,6 +77,14 @@ constexpr std::string_view kUsage =
     "  --help                    この説明を表示する\n"
     "  --version                 バージョンを表示する\n"
     "\n"
+    "報告ファイルと年の集計:\n"
+    "  --check ファイル          報告ファイルを読んで、問題を行と項目ごとに一覧にする\n"
+    "                            （問題があれば終了コード 1、なければ何も表示せず 0）\n"
+    "  --summary                 年の集計を UTF-8 の表で表示する（報告ファイルを\n"
+    "                            ファイルに作成したとき、または --check と一緒に）\n"
+    "  --summary-format 形式     text（既定）または tsv（表計算ソフト向けのタブ区切り）\n"
+    "  --compare ファイル        前年の報告ファイルと並べ、大きな変化を示す\n"
+    "\n"
     "病院情報（設定の代わりに使う値。数字は画面と同じ）:\n"
     "  --hospital-type 番号 (1-6)  --location 番号 (1-8)  --beds 数  --operations 数\n"
     "  --stopped-cases 数  --specialists 数  --full-time 数  --part-time 数  --rotators 数\n"
@@ -110,6 +122,15 @@ const HospitalOption* hospitalOption(std::string_view arg) {
     return nullptr;
 }
 
+// --check, --summary, --summary-format and --compare.
+struct SummaryOptions {
+    std::optional<std::string> check;  // the report file to read and check
+    bool summary = false;
+    bool tsv = false;
+    std::optional<std::string> compare;  // last year's report file
+    bool any() const { return check || summary || compare; }
+};
+
 struct Options {
     std::optional<std::string> settingsFile;
     std::optional<std::int32_t> year;
@@ -123,6 +144,7 @@ struct Options {
     std::string out;
     bool help = false;
     bool version = false;
+    SummaryOptions summary;
 };
 
 enum class OptionsStatus { ok, unusable };
@@ -152,6 +174,38 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view text) {
     return year;
 }
 
+// Takes the option at args[i] (and its value) when it is one of the summary
+// options: nullopt when it is not, an empty text when taken, else why not.
+std::optional<std::string> takeSummaryOption(const std::vector<std::string>& args, std::size_t& i, SummaryOptions& o) {
+    const std::string_view arg = args[i];
+    if (arg == "--summary") {
+        o.summary = true;
+        return std::string();
+    }
+    if (arg != "--check" && arg != "--summary-format" && arg != "--compare") return std::nullopt;
+    if (i + 1 == args.size()) return std::string(arg) + " needs a value";
+    const std::string value = args[++i];
+    if (arg == "--check") o.check = value;
+    if (arg == "--compare") o.compare = value;
+    if (arg == "--summary-format") {
+        if (value != "text" && value != "tsv") return "--summary-format には text か tsv を指定してください: " + value;
+        o.tsv = value == "tsv";
+    }
+    return std::string();
+}
+
+std::optional<std::string> summaryOptionsClash(const SummaryOptions& o, bool census, bool haveOut,
+                                               const std::string& out) {
+    if (!o.any()) return std::nullopt;
+    if (census) return std::string("--census は値の一覧を表示するため、--summary などとは一緒に指定できません");
+    if (o.check && haveOut) return std::string("--check は報告ファイルを読むだけのため、--out は指定できません");
+    if (!o.summary && o.compare) return std::string("--compare は --summary と一緒に指定してください");
+    if (o.summary && !o.check && out == "-")
+        return std::string(
+            "--summary は集計を標準出力に表示するため、報告ファイルは --out ファイル でファイルに作成してください");
+    return std::nullopt;
+}
+
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     bool haveOut = false;
@@ -167,6 +221,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--census") {
             o.census = true;
+            continue;
+        }
+        if (const std::optional<std::string> why = takeSummaryOption(args, i, o.summary)) {
+            if (!why->empty()) return unusable(*why);
             continue;
         }
         const HospitalOption* hospital = hospitalOption(arg);
@@ -191,7 +249,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     if (o.incidentFile && o.singleFile) return unusable("--incident-file と --single-file は同時に指定できません");
     if (o.census && haveOut) return unusable("--census は報告ファイルを作成しないため、--out は指定できません");
-    if (!o.census && (!haveOut || o.out.empty()))
+    if (const std::optional<std::string> why = summaryOptionsClash(o.summary, o.census, haveOut, o.out))
+        return unusable(*why);
+    if (!o.census && !o.summary.check && (!haveOut || o.out.empty()))
         return unusable("報告ファイルの保存先を --out ファイル で指定してください");
     return usable(std::move(o));
 }
@@ -240,7 +300,11 @@ public:
     void ShowReportText(std::u16string_view text) override { heldText_ = text; }
     // The error list as always, then an empty line, the overview and the details.
     void ShowProblems(const RowProblems& problems) override { heldText_ = problemsText(problems); }
-    void ShowFinishedReport(const ReportBytes&, std::u16string_view account) override { account_ = account; }
+    void ShowFinishedReport(const ReportBytes& report, std::u16string_view account) override {
+        account_ = account;
+        if (options_.summary.summary)
+            for (const std::string_view part : report.parts()) reportBytes_ += part;
+    }
     bool AskToGoOn(RunQuestion question, std::u16string_view text) override {
         printToStderr(text);
         if (question == RunQuestion::emptyYear) {
@@ -286,6 +350,10 @@ public:
         if (!heldText_.empty()) printToStderr(heldText_);
     }
     void printAccount() const { printToStderr(account_); }
+    void ShowCasesPerMonth(const std::array<std::int64_t, 12>& months) override { casesPerMonth_ = months; }
+    // The written report's bytes and the cases per month, kept only for --summary.
+    const std::string& reportBytes() const { return reportBytes_; }
+    const std::array<std::int64_t, 12>& casesPerMonth() const { return casesPerMonth_; }
 
 private:
     const Options& options_;
@@ -294,6 +362,8 @@ private:
     std::u16string outPath_;
     std::u16string heldText_;
     std::u16string account_;
+    std::string reportBytes_;
+    std::array<std::int64_t, 12> casesPerMonth_{};
 };
 
 bool loadSettingsFor(const Options& options, SurveySettings& settings) {
@@ -343,8 +413,67 @@ int runCensus(const Options& options) {
     return kExitWritten;
 }
 
+// A report file named on the command line, read and checked; nullopt, with
+// the reason on standard error, when it cannot be read.
+std::optional<ReadReport> readReportFile(const std::string& argument) {
+    const fileio::ReadResult file = fileio::readWholeFile(fileio::argumentPath(argument));
+    if (!file.ok()) {
+        std::fprintf(stderr, "報告ファイルを読み込むことができませんでした: %s%s%s\n", argument.c_str(),
+                     file.message.empty() ? "" : ": ", file.message.c_str());
+        return std::nullopt;
+    }
+    return readReport(file.bytes);
+}
+
+void printUtf8(std::u16string_view text) {
+    const std::string bytes = text::toUtf8(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+// Prints the summary of `report`, beside last year's with --compare. Exit 2
+// when last year's file cannot be read; its faults are told, not fatal.
+int printSummary(const SummaryOptions& options, const ReadReport& report, std::optional<std::int32_t> year,
+                 const std::array<std::int64_t, 12>* casesPerMonth = nullptr) {
+    YearSummary summary = summarizeReport(report);
+    summary.surveyYear = year;
+    if (casesPerMonth != nullptr) addCasesPerMonth(summary, *casesPerMonth);
+    std::optional<YearComparison> comparison;
+    if (options.compare) {
+        const std::optional<ReadReport> last = readReportFile(*options.compare);
+        if (!last) return kExitUsage;
+        if (!last->ok()) {
+            printToStderr(u"前年の報告ファイルに問題があります。そのまま比べます。\r\n");
+            printToStderr(reportProblemsText(last->problems));
+        }
+        YearSummary lastSummary = summarizeReport(*last);
+        lastSummary.surveyYear = surveyYearOfFileName(pathText(*options.compare));
+        if (!lastSummary.surveyYear && year) lastSummary.surveyYear = *year - 1;
+        comparison = compareYears(summary, lastSummary);
+    }
+    const YearComparison* compared = comparison ? &*comparison : nullptr;
+    printUtf8(options.tsv ? summaryTsv(summary, compared) : summaryText(summary, compared));
+    return kExitWritten;
+}
+
+// --check FILE: the faults on standard output and exit 1, or nothing and 0;
+// with --summary the summary follows.
+int runCheck(const Options& options) {
+    const std::optional<ReadReport> report = readReportFile(*options.summary.check);
+    if (!report) return kExitUsage;
+    std::u16string problems = reportProblemsText(report->problems);
+    for (std::size_t at; (at = problems.find(u"\r\n")) != std::u16string::npos;) problems.erase(at, 1);
+    printUtf8(problems);
+    if (options.summary.summary) {
+        const int printed =
+            printSummary(options.summary, *report, surveyYearOfFileName(pathText(*options.summary.check)));
+        if (printed != kExitWritten) return printed;
+    }
+    return report->ok() ? kExitWritten : kExitNotWritten;
+}
+
 int run(const Options& options) {
     if (options.census) return runCensus(options);
+    if (options.summary.check) return runCheck(options);
     SurveySettings settings;
     if (!loadSettingsFor(options, settings)) return kExitUsage;
     CommandLineUi ui(options, settings, fileio::previousCalendarYear());
@@ -361,6 +490,9 @@ int run(const Options& options) {
         return kExitNotWritten;
     }
     ui.printAccount();
+    if (options.summary.summary)
+        return printSummary(options.summary, readReport(ui.reportBytes()),
+                            options.year.value_or(fileio::previousCalendarYear()), &ui.casesPerMonth());
     return kExitWritten;
 }
 

@@ -32,6 +32,7 @@
 
 #include "fileio/file_io.h"
 #include "report/report_layout.h"
+#include "report/report_reader.h"
 #include "report/report_run.h"
 #include "report/report_run_ui.h"
 #include "settings/survey_settings.h"
@@ -196,6 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (text::decodeCp932(readFile(report)) != ui.lastViewerText)
                 fail("the file is not what the viewer showed");
             checkReportLines(ui.lastViewerText);
+            if (const ReadReport read = readReport(readFile(report)); !read.ok()) {
+                std::fputs(text::toUtf8(reportProblemsText(read.problems)).c_str(), stderr);
+                fail("a written report fails the reader's check");
+            }
             break;
         case ReportOutcome::cancelled:
             if (written) fail("a cancelled save wrote a file");

@@ -32,6 +32,7 @@ void addTallies(CaseTallies& to, const CaseTallies& from) {
     add(to.site, from.site);
     add(to.position, from.position);
     add(to.method, from.method);
+    add(to.month, from.month);
 }
 
 }  // namespace

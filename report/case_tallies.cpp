@@ -41,6 +41,7 @@ std::optional<std::u16string_view> tallyCases(const PatientTable& t, CaseTallies
     const std::int32_t* const asaPs = t.ASAPS.data();
     const std::int32_t* const site = t.PART2.data();
     const std::int32_t* const position = t.POSITION.data();
+    const CalendarDate* const date = t.operationDate.data();
     const std::size_t rows = t.rowCount();
     for (std::size_t k = 0; k < rows; ++k) {
         if (!fits(age[k], Tallies::kAgeClasses) || !fits(sex[k], Tallies::kSexes)) return kAgeMessage;
@@ -53,6 +54,7 @@ std::optional<std::u16string_view> tallyCases(const PatientTable& t, CaseTallies
         ++tallies.site[static_cast<std::size_t>(site[k])];
         if (!fits(position[k], Tallies::kPositions)) return kPositionMessage;
         ++tallies.position[static_cast<std::size_t>(position[k])];
+        if (date[k].month >= 1 && date[k].month <= 12) ++tallies.month[date[k].month - 1U];
     }
     return std::nullopt;
 }

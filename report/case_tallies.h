@@ -26,6 +26,9 @@ struct CaseTallies {
     std::array<std::int64_t, kSiteRows> site{};
     std::array<std::int64_t, kPositions> position{};
     std::array<std::int64_t, kMethods> method{};
+    // Not written: the report holds no dates. The cases per month of their
+    // operation date, January first, for the year's summary.
+    std::array<std::int64_t, 12> month{};
 };
 
 static_assert(CaseTallies::kAgeClasses == catalogueRowCount(CodeTableId::ageClass) &&

@@ -46,7 +46,6 @@ constexpr std::u16string_view kIncompleteIncidentsHeading = u"以下の偶発症
 constexpr std::u16string_view kNotEnoughMemory = u"メモリが足りないため報告ファイルを作成できませんでした。";
 constexpr std::u16string_view kSaveCancelled = u"ファイルを出力せずに終了しました。";
 constexpr std::u16string_view kReportExtension = u"txt";
-constexpr std::u16string_view kReportFilter = u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||";
 
 // What a run that ends early tells the user: a message box, or a list of
 // faulty rows with what was found in them.
@@ -447,7 +446,7 @@ std::u16string proposedReportName(std::int32_t surveyYear) {
 ReportOutcome saveReport(const ReportBytes& bytes, const SurveySettings& settings, std::int32_t surveyYear,
                          ReportRunUi& ui) {
     const std::optional<std::u16string> path =
-        ui.AskReportPath(proposedReportName(surveyYear), kReportExtension, kReportFilter);
+        ui.AskReportPath(proposedReportName(surveyYear), kReportExtension, kReportFileFilter);
     if (!path) {
         ui.ShowMessage(kSaveCancelled);
         return ReportOutcome::cancelled;
@@ -526,6 +525,7 @@ ReportOutcome runReport(const SurveySettings& settings, std::int32_t year, Repor
     data.account.incidentsWritten = lines.incidentsWritten;
     const ReportBytes report = reportBytes(summary, lines);
 
+    ui.ShowCasesPerMonth(lines.tallies.month);
     ui.ShowFinishedReport(report, accountText(data.account));
     if (data.account.needsDecision() && !ui.AskToGoOn(RunQuestion::warnings, warningText(data.account)))
         return ReportOutcome::declined;

@@ -4,7 +4,12 @@
 #include "report/report_run_ui.h"
 #include "settings/survey_settings.h"
 
+#include <string_view>
+
 namespace pelka {
+
+// The file chooser's filter for report files, in the "name|pattern|...||" form.
+inline constexpr std::u16string_view kReportFileFilter = u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||";
 
 enum class ReportOutcome {
     written,      // the report file was written

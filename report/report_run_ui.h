@@ -2,6 +2,7 @@
 // What a report run needs of its user interface. The main window, the command
 // line and the tests each supply one. Every call blocks until answered.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ public:
     // interface that never shows the report skips the decoding, which for a
     // large report costs time and twice its size in memory.
     virtual void ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view account);
+    // The year's cases per month of their operation date (January first),
+    // which the report file does not hold; told right before
+    // ShowFinishedReport. By default nothing is done with them.
+    virtual void ShowCasesPerMonth(const std::array<std::int64_t, 12>& casesPerMonth) { (void)casesPerMonth; }
     // Tells `text` and asks whether the run goes on; false ends it without writing.
     virtual bool AskToGoOn(RunQuestion question, std::u16string_view text) = 0;
     // A save-file dialog that asks before overwriting; nullopt when cancelled.

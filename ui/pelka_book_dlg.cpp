@@ -26,7 +26,10 @@
 #include "fileio/file_io.h"
 #include "fileio/local_calendar.h"
 #include "report/report_layout.h"
+#include "report/report_reader.h"
 #include "report/report_run.h"
+#include "report/year_summary.h"
+#include "text/cp932.h"
 #include "text/numbers.h"
 #include "ui/about_dlg.h"
 #include "ui/access_key.h"
@@ -193,10 +196,18 @@ public:
         const BusyCursorPause pause;
         window_.dialogs_.showReport(&window_, toQString(text));
     }
+    void ShowCasesPerMonth(const std::array<std::int64_t, 12>& months) override { casesPerMonth_ = months; }
     void ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view account) override {
         const BusyCursorPause pause;
         account_ = account;
-        window_.dialogs_.showReport(&window_, toQString(reportBytes.text()), toQString(account));
+        std::string bytes;
+        for (const std::string_view part : reportBytes.parts()) bytes += part;
+        window_.dialogs_.showReportFile(&window_, ReportFileView{toQString(reportBytes.text()),
+                                                                 toQString(account),
+                                                                 std::move(bytes),
+                                                                 window_.surveyYear_,
+                                                                 {},
+                                                                 casesPerMonth_});
     }
     void ShowProblems(const RowProblems& problems) override {
         const BusyCursorPause pause;
@@ -234,6 +245,7 @@ private:
     Cpelka_bookDlg& window_;
     std::optional<UserDialogs::SettingsRequest> settingsRequest_;
     std::u16string account_;  // of the finished report, for the question before its save
+    std::optional<std::array<std::int64_t, 12>> casesPerMonth_;
 };
 
 Cpelka_bookDlg::Cpelka_bookDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
@@ -420,6 +432,7 @@ QLayout* Cpelka_bookDlg::buildDataFileFields() {
 
 QLayout* Cpelka_bookDlg::buildCommandButtons() {
     QPushButton* makeReport = commandButton(QStringLiteral("報告ファイル作成"), "makeReport", this);
+    QPushButton* checkReport = commandButton(QStringLiteral("報告ファイルを確認…"), "checkReportFile", this);
     QPushButton* editSettings = commandButton(QStringLiteral("設定"), "editSettings", this);
     QPushButton* importSettings = commandButton(QStringLiteral("設定読み込み"), "importSettings", this);
     QPushButton* exportSettings = commandButton(QStringLiteral("設定書き出し"), "exportSettings", this);
@@ -433,6 +446,7 @@ QLayout* Cpelka_bookDlg::buildCommandButtons() {
 
     auto* column = new QVBoxLayout;
     column->addWidget(makeReport);
+    column->addWidget(checkReport);
     column->addSpacing(18);
     column->addWidget(editSettings);
     column->addWidget(importSettings);
@@ -443,6 +457,7 @@ QLayout* Cpelka_bookDlg::buildCommandButtons() {
     column->addWidget(exit);
 
     connect(makeReport, &QPushButton::clicked, this, &Cpelka_bookDlg::makeReport);
+    connect(checkReport, &QPushButton::clicked, this, &Cpelka_bookDlg::checkReportFile);
     connect(editSettings, &QPushButton::clicked, this, &Cpelka_bookDlg::editSettings);
     connect(importSettings, &QPushButton::clicked, this, &Cpelka_bookDlg::importSettings);
     connect(exportSettings, &QPushButton::clicked, this, &Cpelka_bookDlg::exportSettings);
@@ -694,6 +709,27 @@ void Cpelka_bookDlg::exportSettings() {
 
 // A run stopped by faulty rows may end in the settings editor, opened from
 // the problems window at the table that decides the value.
+// An existing report file, with its summary and what is wrong with it.
+void Cpelka_bookDlg::checkReportFile() {
+    const std::optional<QString> path = dialogs_.chooseFileToOpen(
+        this, FileChoice{toQString(kReportFileFilter), QStringLiteral("txt"), {}, preferences_.reportFolder()});
+    if (!path) return;
+    const fileio::ReadResult file = fileio::readWholeFile(fileio::toPath(path->toStdU16String()));
+    if (!file.ok()) {
+        tell(kAppTitle, QStringLiteral("報告ファイルを開くことができませんでした。\n%1").arg(*path),
+             MessageIcon::warning);
+        return;
+    }
+    const ReadReport read = readReport(file.bytes);
+    const QString account = read.ok()
+                                ? QStringLiteral("%1\r\nこの報告ファイルに問題は見つかりませんでした。").arg(*path)
+                                : QStringLiteral("%1\r\nこの報告ファイルには次の問題があります。\r\n%2")
+                                      .arg(*path, toQString(reportProblemsText(read.problems)));
+    dialogs_.showReportFile(
+        this, ReportFileView{toQString(text::decodeCp932(file.bytes)), account, file.bytes,
+                             surveyYearOfFileName(path->toStdU16String()), QFileInfo(*path).fileName(), std::nullopt});
+}
+
 void Cpelka_bookDlg::makeReport() {
     ReportUi ui(*this);
     ReportOutcome outcome = ReportOutcome::stopped;

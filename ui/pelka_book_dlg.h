@@ -91,6 +91,7 @@ private:
     void openReportFolder();
     void makeReport();
     void tellReportNotSaved(ReportOutcome outcome, const QString& chosenPath);
+    void checkReportFile();
     void exitSaving();
     void showAbout();
 

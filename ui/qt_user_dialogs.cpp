@@ -11,6 +11,7 @@
 #include "ui/file_choice.h"
 #include "ui/problems_dlg.h"
 #include "ui/report_dlg.h"
+#include "ui/summary_view.h"
 #include "ui/window_preferences.h"
 
 namespace pelka {
@@ -64,6 +65,17 @@ void QtUserDialogs::showReport(QWidget* parent, const QString& text, const QStri
     CReportDlg viewer(parent, this);
     viewer.setText(text);
     viewer.setAccount(account);
+    WindowPreferences preferences;
+    preferences.restorePlace(viewer, QStringLiteral("reportViewer"));
+    viewer.exec();
+    preferences.rememberPlace(viewer, QStringLiteral("reportViewer"));
+}
+
+void QtUserDialogs::showReportFile(QWidget* parent, const ReportFileView& view) {
+    CReportDlg viewer(parent);
+    viewer.setText(view.text);
+    viewer.setAccount(view.account);
+    viewer.addSummaryTab(new CSummaryView(*this, readReport(view.bytes), view.surveyYear, view.casesPerMonth));
     WindowPreferences preferences;
     preferences.restorePlace(viewer, QStringLiteral("reportViewer"));
     viewer.exec();

@@ -13,6 +13,7 @@ public:
     bool ask(QWidget* parent, const QString& caption, const QString& text, const QString& goOnLabel,
              const QString& backLabel) override;
     void showReport(QWidget* parent, const QString& text, const QString& account) override;
+    void showReportFile(QWidget* parent, const ReportFileView& view) override;
     std::optional<SettingsRequest> showProblems(QWidget* parent, const RowProblems& problems) override;
     CloseAnswer askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) override;
     CloseAnswer askBeforeOverwriting(QWidget* parent, const QString& caption, const QString& text) override;

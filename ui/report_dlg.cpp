@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -71,6 +72,16 @@ CReportDlg::CReportDlg(QWidget* parent, UserDialogs* dialogs)
 void CReportDlg::setText(const QString& text) { text_ = text; }
 
 void CReportDlg::setAccount(const QString& account) { account_ = account; }
+
+void CReportDlg::addSummaryTab(QWidget* pane) {
+    if (tabs_ == nullptr) {
+        tabs_ = new QTabWidget(this);
+        tabs_->setObjectName(QStringLiteral("reportTabs"));
+        layout()->replaceWidget(panes_, tabs_);
+        tabs_->addTab(panes_, QStringLiteral("報告ファイル"));
+    }
+    tabs_->addTab(pane, QStringLiteral("集計"));
+}
 
 void CReportDlg::showEvent(QShowEvent* event) {
     field_->setPlainText(fieldTextOf(text_));

@@ -9,6 +9,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QTabWidget;
 
 namespace pelka {
 
@@ -25,6 +26,9 @@ public:
     void setText(const QString& text);
     // The run's account; empty: no account pane.
     void setAccount(const QString& account);
+    // Puts the text in a tab of its own, 「報告ファイル」, and `pane` in the
+    // tab 「集計」 beside it; the viewer takes the pane.
+    void addSummaryTab(QWidget* pane);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,6 +40,7 @@ private:
     QPlainTextEdit* field_;
     QSplitter* panes_;
     QPushButton* ok_;
+    QTabWidget* tabs_ = nullptr;
 };
 
 }  // namespace pelka

@@ -3,7 +3,10 @@
 // system's choosers. Production shows Qt's dialogs; tests answer from a script.
 
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "report/row_problems.h"
 #include "settings/survey_settings.h"
@@ -22,6 +25,17 @@ struct FileChoice {
 };
 
 enum class MessageIcon { information, warning, error };
+
+// A report file to be shown with the year's summary beside its text: one a
+// run has just made, or one the user opened to check.
+struct ReportFileView {
+    QString text;                            // the report, lines ending in CR LF
+    QString account;                         // the run's account or the check's result
+    std::string bytes;                       // the report file's bytes, which the summary is read from
+    std::optional<std::int32_t> surveyYear;  // when known
+    QString fileName;                        // the file's name, or the name proposed for it
+    std::optional<std::array<std::int64_t, 12>> casesPerMonth;  // from a run only
+};
 
 // The answer to the question asked when the window closes with unsaved work.
 enum class CloseAnswer { saveAndClose, closeWithoutSaving, stay };
@@ -43,6 +57,11 @@ public:
     // The report viewer, modal; what the user does in it is of no consequence.
     // `account`, when not empty, is shown above the text.
     virtual void showReport(QWidget* parent, const QString& text, const QString& account = {}) = 0;
+    // The viewer over a report file, with a tab of the year's summary.
+    // Without its own window for it, the viewer alone.
+    virtual void showReportFile(QWidget* parent, const ReportFileView& view) {
+        showReport(parent, view.text, view.account);
+    }
     // The problems window over the faulty rows of a run. Returns the code
     // table whose settings the user asked to open, with the value concerned.
     struct SettingsRequest {

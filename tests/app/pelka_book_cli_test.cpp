@@ -1035,5 +1035,122 @@ TEST_F(CliTest, PinnedBytesOfTheReportOfSyntheticCases) {
     EXPECT_EQ(utf16.out, sjis.out);
 }
 
+// --check passes every report the program writes here, whatever settings
+// and data made it, and prints nothing.
+TEST_F(CliTest, CheckPassesEveryReportTheProgramWritesAndSaysNothing) {
+    const fs::path synthetic = folder.path() / "synthetic.csv";
+    SurveySettings settings = editedSettings();
+    settings.incidentColumns.moveUp(19);
+    settings.patientColumns.columnItems.pop_back();
+    writeBytes(synthetic, text::encodeCp932(bench::CaseWriter(settings, 2025).header() + u"\r\n" +
+                                            bench::caseLines(settings, 5000, 2025)));
+    const fs::path settingsFile = folder.path() / "synthetic.dat";
+    ASSERT_TRUE(saveSettings(settings, settingsFile).ok());
+    const std::vector<std::vector<std::string>> runs = {
+        withHospital({"--year", "2025", "--single-file", "--patient-file", example("cases_with_incidents_2025.csv")}),
+        withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--incident-file",
+                      example("incidents_2025.csv")}),
+        withHospital({"--settings", settingsFile.string(), "--year", "2025", "--single-file", "--patient-file",
+                      synthetic.string()}),
+        withHospital({"--year", "1999", "--allow-empty", "--patient-file", example("cases_2025.csv")}),
+    };
+    for (std::vector<std::string> args : runs) {
+        args.insert(args.end(), {"--out", out().string()});
+        ASSERT_EQ(run(args).exitCode, 0) << args[2];
+        const CliResult check = run({"--check", out().string()});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        EXPECT_EQ(check.out, "");
+        EXPECT_EQ(check.err, "");
+    }
+}
+
+TEST_F(CliTest, CheckListsWhatIsWrongByLineAndField) {
+    ASSERT_EQ(run(withHospital({"--year", "2025", "--single-file", "--patient-file",
+                                example("cases_with_incidents_2025.csv"), "--out", out().string()}))
+                  .exitCode,
+              0);
+    std::string bytes = readBytes(out());
+    const std::size_t line4 =
+        lines(bytes, "\r\n")[0].size() + lines(bytes, "\r\n")[1].size() + lines(bytes, "\r\n")[2].size() + 6;
+    bytes.replace(line4, 1, "Z");  // the age class of the first case
+    const fs::path damaged = folder.path() / "damaged.txt";
+    writeBytes(damaged, bytes);
+    const CliResult check = run({"--check", damaged.string()});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.out.find("4行目 AGE：「Z」は「年齢区分」の表にない符号です\n"), std::string::npos) << check.out;
+    EXPECT_EQ(run({"--check", (folder.path() / "none.txt").string()}).exitCode, 2);
+}
+
+// The summary after a run is the summary of the file it wrote, read back,
+// with the cases per month that only the run knows.
+TEST_F(CliTest, TheSummaryOfARunIsTheSummaryOfItsFileReadBack) {
+    const std::string months[] = {
+        "\n月別の症例数\n  月    症例数\n  1月        5\n  2月        4\n  3月        4\n  4月        4\n  5月        4\n"
+        "  6月        4\n  7月        5\n  8月        4\n  9月        4\n  10月       4\n  11月       4\n  12月       4\n"
+        "  計        50\n",
+        "\n月別の症例数\n月\t症例数\n1月\t5\n2月\t4\n3月\t4\n4月\t4\n5月\t4\n6月\t4\n7月\t5\n8月\t4\n9月\t4\n"
+        "10月\t4\n11月\t4\n12月\t4\n計\t50\n"};
+    int form = 0;
+    for (const std::string format : {"text", "tsv"}) {
+        const CliResult made = run(
+            withHospital({"--year", "2025", "--single-file", "--patient-file", example("cases_with_incidents_2025.csv"),
+                          "--out", out().string(), "--summary", "--summary-format", format}));
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        EXPECT_EQ(made.err, kSampleAccount);
+        const CliResult read = run({"--check", out().string(), "--summary", "--summary-format", format});
+        EXPECT_EQ(read.exitCode, 0) << read.out;
+        std::string withoutMonths = made.out;
+        const std::size_t at = withoutMonths.find(months[form]);
+        ASSERT_NE(at, std::string::npos) << made.out;
+        withoutMonths.erase(at, months[form++].size());
+        EXPECT_EQ(read.out, withoutMonths);
+        EXPECT_EQ(lines(made.out, "\n")[0], "報告ファイルの集計（2025年）");
+    }
+    const CliResult tsv = run({"--check", out().string(), "--summary", "--summary-format", "tsv"});
+    EXPECT_NE(tsv.out.find("\n年齢区分・性別\n区分\t男性\t女性\t計\n"), std::string::npos) << tsv.out;
+    EXPECT_NE(tsv.out.find("\n計\t30\t20\t50\n"), std::string::npos) << tsv.out;
+}
+
+TEST_F(CliTest, CompareSetsLastYearBesideAndPointsOutLargeChanges) {
+    // Last year: the sample's first twenty cases, as the cases of 2024.
+    std::string lastYear;
+    for (const std::string& line : lines(readBytes(kExamples / "cases_2025.csv"), "\r\n")) {
+        if (lines(lastYear, "\r\n").size() == 21) break;
+        std::string shifted = line;
+        if (const std::size_t at = shifted.find(",2025/"); at != std::string::npos) shifted.replace(at, 6, ",2024/");
+        lastYear += shifted + "\r\n";
+    }
+    const fs::path lastCases = folder.path() / "cases_2024.csv", lastReport = folder.path() / "RID2025.txt";
+    writeBytes(lastCases, lastYear);
+    ASSERT_EQ(run(withHospital({"--year", "2024", "--patient-file", lastCases.string(), "--out", lastReport.string()}))
+                  .exitCode,
+              0);
+    const CliResult compared = run(withHospital({"--year", "2025", "--patient-file", example("cases_2025.csv"), "--out",
+                                                 out().string(), "--summary", "--compare", lastReport.string()}));
+    ASSERT_EQ(compared.exitCode, 0) << compared.err;
+    EXPECT_NE(
+        compared.out.find(
+            "前年（2024年）との比較\n  症例数の合計が前年の20件から50件に変わりました（3分の1を超える変化です）。\n"),
+        std::string::npos)
+        << compared.out;
+    EXPECT_NE(compared.out.find("区分         2025年  2024年  増減"), std::string::npos) << compared.out;
+}
+
+TEST_F(CliTest, SummaryOptionsThatCannotWorkTogetherAreUsageErrors) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--summary", "--out", "-"},
+        {"--check", "a.txt", "--compare", "b.txt"},
+        {"--check", "a.txt", "--out", "b.txt"},
+        {"--check", "a.txt", "--summary", "--summary-format", "xml"},
+        {"--census", "--summary"},
+        {"--check"},
+    };
+    for (const std::vector<std::string>& args : wrong) {
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 }  // namespace
 }  // namespace pelka

@@ -1,5 +1,5 @@
 // Writes PNG pictures of the windows for the documentation:
-//   pelka_ui_screenshots <output folder> <sample case file>
+//   pelka_ui_screenshots <output folder> <sample case file> [summary PDF]
 // Run under QT_QPA_PLATFORM=offscreen; scripts/screenshots.sh does it all.
 
 #include <QCheckBox>
@@ -10,10 +10,15 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <utility>
 
 #include "datafiles/value_census.h"
+#include "report/report_reader.h"
 #include "report/report_run.h"
 #include "tests/ui/widget_lookup.h"
 #include "ui/census_dlg.h"
@@ -23,6 +28,7 @@
 #include "ui/problems_dlg.h"
 #include "ui/report_dlg.h"
 #include "ui/setting_dlg.h"
+#include "ui/summary_view.h"
 #include "ui/user_questions.h"
 
 using namespace pelka;
@@ -36,8 +42,14 @@ public:
     void message(QWidget*, const QString&, const QString& text, MessageIcon) override {
         std::fprintf(stderr, "pelka_ui_screenshots: unexpected message: %s\n", qPrintable(text));
     }
-    std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(QWidget*, const FileChoice&) override { return std::nullopt; }
+    // The file the next chooser picks, once; none: cancel.
+    std::optional<QString> nextFile;
+    std::optional<QString> chooseFileToOpen(QWidget*, const FileChoice&) override {
+        return std::exchange(nextFile, {});
+    }
+    std::optional<QString> chooseFileToSave(QWidget*, const FileChoice&) override {
+        return std::exchange(nextFile, {});
+    }
     bool ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
     void showReport(QWidget*, const QString&, const QString&) override {}
     std::optional<SettingsRequest> showProblems(QWidget*, const RowProblems&) override { return std::nullopt; }
@@ -57,6 +69,8 @@ class ReportCapture final : public ReportRunUi {
 public:
     std::u16string report;
     std::u16string account;
+    std::string bytes;
+    std::array<std::int64_t, 12> casesPerMonth{};
     std::optional<RowProblems> problems;
     // After the report only the note of the declined save can come.
     void ShowMessage(std::u16string_view text) override {
@@ -66,16 +80,19 @@ public:
     }
     void ShowReportText(std::u16string_view text) override { report = text; }
     void ShowProblems(const RowProblems& found) override { problems = found; }
-    void ShowFinishedReport(const ReportBytes& bytes, std::u16string_view text) override {
+    void ShowFinishedReport(const ReportBytes& reportBytes, std::u16string_view text) override {
         account = text;
-        ReportRunUi::ShowFinishedReport(bytes, text);
+        for (const std::string_view part : reportBytes.parts()) bytes += part;
+        ReportRunUi::ShowFinishedReport(reportBytes, text);
     }
     bool AskToGoOn(RunQuestion, std::u16string_view) override { return true; }
+    void ShowCasesPerMonth(const std::array<std::int64_t, 12>& months) override { casesPerMonth = months; }
     std::optional<std::u16string> AskReportPath(std::u16string_view, std::u16string_view,
                                                 std::u16string_view) override {
         return std::nullopt;
     }
-    std::optional<std::int32_t> CommitFields() override { return kSampleYear; }
+    std::int32_t year = kSampleYear;
+    std::optional<std::int32_t> CommitFields() override { return year; }
     void RefreshFields() override {}
 };
 
@@ -134,8 +151,8 @@ const QString kShownCaseFile = QStringLiteral("/home/yamada/麻酔科/cases_2025
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: pelka_ui_screenshots <output folder> <sample case file>\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: pelka_ui_screenshots <output folder> <sample case file> [summary PDF]\n", stderr);
         return 2;
     }
     QTemporaryDir dataHome;  // a fresh start: built-in settings, nothing saved anywhere
@@ -197,6 +214,44 @@ int main(int argc, char** argv) {
     viewer.setAccount(QString::fromStdU16String(capture.account));
     ok = save(viewer, folder, "report_viewer.png") && ok && !capture.report.empty();
     viewer.hide();
+
+    // The year's summary beside the report, then beside last year's: the
+    // sample's first thirty cases with the year before as their date.
+    CReportDlg summaryViewer(&window);
+    summaryViewer.setText(QString::fromStdU16String(capture.report));
+    summaryViewer.setAccount(QString::fromStdU16String(capture.account));
+    auto* summary = new CSummaryView(dialogs, readReport(capture.bytes), kSampleYear, capture.casesPerMonth);
+    summaryViewer.addSummaryTab(summary);
+    control<QTabWidget>(summaryViewer, "reportTabs").setCurrentIndex(1);
+    summaryViewer.resize(760, 720);
+    ok = save(summaryViewer, folder, "summary.png") && ok;
+    {
+        QFile sample(caseFile);
+        if (!sample.open(QIODevice::ReadOnly)) return 1;
+        const QList<QByteArray> lines = sample.readAll().split('\n');
+        QByteArray lastYearCases;
+        for (qsizetype i = 0; i < std::min<qsizetype>(31, lines.size()); ++i)
+            lastYearCases += QByteArray(lines[i]).replace(",2025/", ",2024/") + '\n';
+        QFile cases(dataHome.filePath(QStringLiteral("cases_2024.csv")));
+        if (!cases.open(QIODevice::WriteOnly) || cases.write(lastYearCases) != lastYearCases.size()) return 1;
+    }
+    SurveySettings lastYear = settings;
+    lastYear.patientFilePath = dataHome.filePath(QStringLiteral("cases_2024.csv")).toStdU16String();
+    ReportCapture lastRun;
+    lastRun.year = kSampleYear - 1;
+    ReportRun(lastYear, lastRun);
+    const QString lastReport = dataHome.filePath(QStringLiteral("RID2025.txt"));
+    {
+        QFile file(lastReport);
+        if (lastRun.bytes.empty() || !file.open(QIODevice::WriteOnly)) return 1;
+        file.write(lastRun.bytes.data(), static_cast<qint64>(lastRun.bytes.size()));
+    }
+    dialogs.nextFile = lastReport;
+    control<QPushButton>(*summary, "compareLastYear").click();
+    ok = save(summaryViewer, folder, "summary_compared.png") && ok;
+    // The printed page, as a PDF beside the pictures for the script to render.
+    if (argc > 3) ok = summary->writePdf(QString::fromLocal8Bit(argv[3])) && ok;
+    summaryViewer.hide();
 
     // The sample with faulty rows, beside the sample case file.
     settings.patientFilePath =
