@@ -82,13 +82,19 @@ void QtUserDialogs::showReportFile(QWidget* parent, const ReportFileView& view) 
     preferences.rememberPlace(viewer, QStringLiteral("reportViewer"));
 }
 
-// The buttons say what they do, so the answer needs no reading of the text.
-CloseAnswer QtUserDialogs::askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) {
+namespace {
+
+// A question of three answers whose buttons say what they do, so the answer
+// needs no reading of the text: the first closes after saving, the second
+// closes without, the third stays. `firstIsDefault` makes Enter take the
+// first; otherwise Enter stays.
+CloseAnswer askThreeWays(QWidget* parent, const QString& caption, const QString& text, const QString& first,
+                         bool firstIsDefault) {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
-    QPushButton* save = box.addButton(QStringLiteral("保存して終了(&S)"), QMessageBox::AcceptRole);
+    QPushButton* save = box.addButton(first, firstIsDefault ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole);
     QPushButton* discard = box.addButton(QStringLiteral("保存せずに終了(&N)"), QMessageBox::DestructiveRole);
     QPushButton* stay = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
+    box.setDefaultButton(firstIsDefault ? save : stay);
     box.setEscapeButton(stay);
     box.exec();
     if (box.clickedButton() == save) return CloseAnswer::saveAndClose;
@@ -96,18 +102,15 @@ CloseAnswer QtUserDialogs::askBeforeClosing(QWidget* parent, const QString& capt
     return CloseAnswer::stay;
 }
 
+}  // namespace
+
+CloseAnswer QtUserDialogs::askBeforeClosing(QWidget* parent, const QString& caption, const QString& text) {
+    return askThreeWays(parent, caption, text, QStringLiteral("保存して終了(&S)"), true);
+}
+
 // Replacing what another window saved is never the default.
 CloseAnswer QtUserDialogs::askBeforeOverwriting(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
-    QPushButton* overwrite = box.addButton(QStringLiteral("上書きして終了(&O)"), QMessageBox::DestructiveRole);
-    QPushButton* discard = box.addButton(QStringLiteral("保存せずに終了(&N)"), QMessageBox::DestructiveRole);
-    QPushButton* stay = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(stay);
-    box.setEscapeButton(stay);
-    box.exec();
-    if (box.clickedButton() == overwrite) return CloseAnswer::saveAndClose;
-    if (box.clickedButton() == discard) return CloseAnswer::closeWithoutSaving;
-    return CloseAnswer::stay;
+    return askThreeWays(parent, caption, text, QStringLiteral("上書きして終了(&O)"), false);
 }
 
 void QtUserDialogs::openFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
