@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -79,7 +80,13 @@ struct Editor {
     QPlainTextEdit& editField() { return control<QPlainTextEdit>(*editor, "editField"); }
     QString editText() { return mappingOf(editField()); }
     void chooseItem(int row) { chooseLine(control<QListWidget>(*editor, "items"), row); }
-    QString cell(int row, int column) { return overview().item(row, column)->text(); }
+    // A cell's text; for a column's choice of item, the item chosen.
+    QString cell(int row, int column) {
+        if (const auto* choice = qobject_cast<QComboBox*>(overview().cellWidget(row, column)))
+            return choice->currentText();
+        const QTableWidgetItem* item = overview().item(row, column);
+        return item == nullptr ? QString() : item->text();
+    }
     QStringList column(int column) {
         QStringList texts;
         for (int row = 0; row < overview().rowCount(); ++row) texts.append(cell(row, column));
@@ -100,6 +107,7 @@ private slots:
     void startAtOpensTheTableAtTheRowSpellingTheValue();
     void theFileStandsBesideTheColumnMap();
     void theFileIsShownInTheFormItsOwnBytesShow();
+    void choosingTheItemOfAColumnBuildsTheMap();
     void headerProposesTheColumnOrderAppliedOnlyOnYes();
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
@@ -228,27 +236,84 @@ void SettingsSetupTest::startAtOpensTheTableAtTheRowSpellingTheValue() {
     QCOMPARE(e.entries().currentRow(), 1);
 }
 
+// Every column of the file, with its first lines and the item read there;
+// after them the items the file has no column for.
 void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
     Editor e;
-    writeBytes(e.file("cases.csv"), cp932(QStringLiteral("番号,日付,メモ\r\n7,2025/4/1,x\r\n")));
+    writeBytes(e.file("cases.csv"),
+               cp932(QStringLiteral("番号,日付,メモ\r\n7,2025/4/1,x\r\n8,2025/4/2\r\n9,,z\r\n10,,w\r\n11,,never\r\n")));
     e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
     e.settings.patientColumns.insertBlank(2);
     e.open();
     e.chooseItem(kPatientOrder);
-    QCOMPARE(e.overview().rowCount(), 29);
-    QCOMPARE(e.column(0).mid(0, 4), (QStringList{"1", "2", "3", "4"}));
-    QCOMPARE(e.column(1).mid(0, 3),
-             (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"), QStringLiteral("（対象外項目）")}));
-    QCOMPARE(e.column(2).mid(0, 4), (QStringList{QStringLiteral("番号"), QStringLiteral("日付"), QStringLiteral("メモ"),
-                                                 QString()}));  // the blank skips メモ
+    QCOMPARE(e.overview().rowCount(), 3 + 26);    // three columns, 26 items not in the file
+    QCOMPARE(e.overview().columnCount(), 2 + 5);  // five lines of the file
+    QCOMPARE(e.column(0).mid(0, 4), (QStringList{"1", "2", "3", QStringLiteral("－")}));
+    QCOMPARE(e.column(1).mid(0, 4), (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"),
+                                                 QStringLiteral("（対象外項目）"), QStringLiteral("年齢")}));
+    QCOMPARE(e.column(2).mid(0, 3),
+             (QStringList{QStringLiteral("番号"), QStringLiteral("日付"), QStringLiteral("メモ")}));
     QCOMPARE(e.column(3).mid(0, 3), (QStringList{"7", "2025/4/1", "x"}));
-    QCOMPARE(e.cell(28, 0), QStringLiteral("29～48"));  // the incident block of single-file mode
+    QCOMPARE(e.column(6).mid(0, 3), (QStringList{"10", "", "w"}));                  // the sixth line is not read
+    QCOMPARE(e.cell(28, 1), QStringLiteral("一連の偶発症項目（単一ファイル時）"));  // past the file's end
 
     chooseLine(e.entries(), 2);
     press(*e.editor, "removeBlank");  // the view follows the map's changes
     QCOMPARE(e.column(1).mid(0, 3),
              (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"), QStringLiteral("年齢")}));
     QCOMPARE(e.cell(2, 2), QStringLiteral("メモ"));
+}
+
+// Choosing the item of a column builds the map: the item leaves its old
+// column, which reads nothing then; the column's former item goes past the
+// file. Ctrl+Z takes the choice back, Ctrl+Y makes it again; the header
+// given is proposed for that item by 「見出しから並べる」 in the next editor.
+void SettingsSetupTest::choosingTheItemOfAColumnBuildsTheMap() {
+    Editor e;
+    writeBytes(e.file("cases.csv"), cp932(QStringLiteral("番号,受付日,男女\r\n7,2025/4/1,M: 男性\r\n")));
+    e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
+    e.open();
+    e.chooseItem(kPatientOrder);
+    const std::vector<std::int32_t> before = e.settings.patientColumns.columnItems;
+
+    auto choose = [&](int row, const QString& item) {
+        auto* choice = qobject_cast<QComboBox*>(e.overview().cellWidget(row, 1));
+        QVERIFY(choice != nullptr);
+        const int index = choice->findText(item);
+        QVERIFY(index >= 0);
+        const QPointer<QComboBox> shown(choice);
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);  // as the user's choice in the list
+        QTRY_VERIFY(shown.isNull());    // the view is shown again for the new map
+        QCOMPARE(e.cell(row, 1), item);
+    };
+    choose(2, QStringLiteral("性別"));
+    std::vector<std::int32_t> expected{0, 1, 3, 2};
+    for (std::int32_t id = 4; id < 28; ++id) expected.push_back(id);
+    QCOMPARE(e.settings.patientColumns.columnItems, expected);
+    QCOMPARE(e.entries().item(2)->text(), QStringLiteral("性別"));
+
+    choose(1, QStringLiteral("（対象外項目）"));
+    QCOMPARE(e.settings.patientColumns.columnItems[1], -1);
+    QCOMPARE(std::count(e.settings.patientColumns.columnItems.begin(), e.settings.patientColumns.columnItems.end(), 1),
+             1);  // 手術日 still once, past the file
+
+    QTest::keySequence(e.editor.get(), QKeySequence::Undo);
+    QCOMPARE(e.settings.patientColumns.columnItems, expected);
+    QTest::keySequence(e.editor.get(), QKeySequence::Undo);
+    QCOMPARE(e.settings.patientColumns.columnItems, before);
+    QCOMPARE(e.cell(2, 1), QStringLiteral("年齢"));
+    QTest::keyClick(e.editor.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(e.settings.patientColumns.columnItems, expected);
+    press(*e.editor, "ok");
+
+    // Learnt: 男女 names 性別 from now on.
+    e.settings.patientColumns.columnItems = before;
+    e.open();
+    e.chooseItem(kPatientOrder);
+    e.questions.answers = {true};
+    press(*e.editor, "headerOrder");
+    QCOMPARE(e.settings.patientColumns.columnItems[2], 3);
 }
 
 // A 「Unicode テキスト」 (UTF-16 LE with its mark, TAB-separated) under the
@@ -264,8 +329,9 @@ void SettingsSetupTest::theFileIsShownInTheFormItsOwnBytesShow() {
     e.settings.patientFilePath = e.file("cases.txt").toStdU16String();
     e.open();
     e.chooseItem(kPatientOrder);
-    QCOMPARE(e.column(2).mid(0, 3), (QStringList{QStringLiteral("番号"), QStringLiteral("日付"), QString()}));
-    QCOMPARE(e.column(3).mid(0, 3), (QStringList{"7", "2025/4/1", QString()}));
+    QCOMPARE(e.column(2).mid(0, 2), (QStringList{QStringLiteral("番号"), QStringLiteral("日付")}));
+    QCOMPARE(e.column(3).mid(0, 2), (QStringList{"7", "2025/4/1"}));
+    QCOMPARE(e.cell(2, 0), QStringLiteral("－"));  // two columns only
     e.editor->close();
 
     e.settings.patientFilePath = e.file("big-endian.txt").toStdU16String();
