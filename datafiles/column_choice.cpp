@@ -34,7 +34,8 @@ ColumnChoices wholeFileChoices(const SurveySettings& settings, ColumnMapKind kin
     const ColumnPreview preview = previewColumns(settings, kind, lines);
     const std::size_t width = fileWidth(lines);
     ColumnChoices choices;
-    for (std::size_t c = 0; c < width; ++c) choices.columns.push_back({c, ColumnMap::kSkippedColumn, false, linesAt(lines, c)});
+    for (std::size_t c = 0; c < width; ++c)
+        choices.columns.push_back({c, ColumnMap::kSkippedColumn, false, linesAt(lines, c)});
     for (std::size_t j = 0; j < map.columnItems.size() && j < preview.entries.size(); ++j) {
         const std::int32_t item = map.columnItems[j];
         const PreviewEntry& entry = preview.entries[j];

@@ -18,7 +18,7 @@
 namespace pelka {
 
 struct ColumnChoice {
-    std::size_t column = 0;             // zero-based column of the file
+    std::size_t column = 0;  // zero-based column of the file
     std::int32_t item = ColumnMap::kSkippedColumn;
     bool inIncidentBlock = false;       // case map: a column the incident map assigns
     std::vector<std::u16string> lines;  // what the lines read hold there

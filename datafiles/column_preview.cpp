@@ -205,7 +205,8 @@ std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings
     const bool blockInLine = kind == ColumnMapKind::patient && singleFile(settings) &&
                              isItem(patient_item::incidentBlock, static_cast<std::int32_t>(taken.size()));
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (blockInLine && !taken[patient_item::incidentBlock] && namesAnIncidentItem(settings, fields[k], learnt.incident)) {
+        if (blockInLine && !taken[patient_item::incidentBlock] &&
+            namesAnIncidentItem(settings, fields[k], learnt.incident)) {
             taken[patient_item::incidentBlock] = true;
             named = true;
             order.push_back(patient_item::incidentBlock);
@@ -215,8 +216,8 @@ std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings
                 continue;
             }
         }
-        const std::int32_t id =
-            headerItem(map.itemNames, fields[k], taken, kind == ColumnMapKind::patient ? learnt.patient : learnt.incident);
+        const std::int32_t id = headerItem(map.itemNames, fields[k], taken,
+                                           kind == ColumnMapKind::patient ? learnt.patient : learnt.incident);
         if (id >= 0) {
             taken[static_cast<std::size_t>(id)] = true;
             named = true;

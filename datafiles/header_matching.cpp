@@ -19,10 +19,11 @@ bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
 char16_t withMark(char16_t base, char16_t mark) {
     const bool voiced = mark == u'\uFF9E';
     if (base == u'ウ' && voiced) return u'ヴ';
-    const bool ka = (base >= u'カ' && base <= u'チ' && (base - u'カ') % 2 == 0) || base == u'ツ' || base == u'テ' ||
-                    base == u'ト';
+    const bool ka =
+        (base >= u'カ' && base <= u'チ' && (base - u'カ') % 2 == 0) || base == u'ツ' || base == u'テ' || base == u'ト';
     if (voiced && ka) return static_cast<char16_t>(base + 1);
-    if (base >= u'ハ' && base <= u'ホ' && (base - u'ハ') % 3 == 0) return static_cast<char16_t>(base + (voiced ? 1 : 2));
+    if (base >= u'ハ' && base <= u'ホ' && (base - u'ハ') % 3 == 0)
+        return static_cast<char16_t>(base + (voiced ? 1 : 2));
     return 0;
 }
 

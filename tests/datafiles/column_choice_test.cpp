@@ -87,7 +87,8 @@ TEST(ColumnChoice, IncidentBlockInsideTheCaseLine) {
     const std::int32_t last = patient_item::count - 1;
     s.patientColumns.columnItems = joined({0, patient_item::incidentBlock}, range(1, last - 1));
     s.incidentColumns.columnItems = {incident_item::patientNumber, incident_item::category1, incident_item::cause1};
-    const PreviewLines lines = linesOf({{u"番号", u"種類", u"原因", u"日", u"年"}, {u"1", u"危機的", u"x", u"d", u"9"}});
+    const PreviewLines lines =
+        linesOf({{u"番号", u"種類", u"原因", u"日", u"年"}, {u"1", u"危機的", u"x", u"d", u"9"}});
 
     const ColumnChoices cases = columnChoices(s, ColumnMapKind::patient, lines);
     ASSERT_EQ(cases.columns.size(), 5u);
