@@ -1,16 +1,19 @@
 #include "ui/census_dlg.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <optional>
 #include <string_view>
@@ -20,6 +23,7 @@
 #include "settings/row_spellings.h"
 #include "ui/busy_cursor.h"
 #include "ui/qt_text.h"
+#include "ui/state_change.h"
 #include "ui/user_questions.h"
 
 namespace pelka {
@@ -72,6 +76,7 @@ QTableWidgetItem* cell(const QString& text) {
 CCensusDlg::CCensusDlg(SurveySettings& settings, TakeCensus take, UserQuestions& questions, QWidget* parent)
     : QDialog(parent), settings_(settings), take_(std::move(take)), questions_(questions) {
     setWindowTitle(QStringLiteral("データ確認"));
+    undo_ = new QUndoStack(this);
     buildControls();
     takeCensus();
 }
@@ -116,7 +121,31 @@ void CCensusDlg::buildControls() {
     assignRow->setColumnStretch(1, 1);
     assignRow->setRowStretch(2, 1);
 
+    auto* undoButton = new QPushButton(QStringLiteral("元に戻す"), this);
+    undoButton->setObjectName(QStringLiteral("undo"));
+    undoButton->setToolTip(QStringLiteral("直前の変更を元に戻します（Ctrl+Z）"));
+    auto* redoButton = new QPushButton(QStringLiteral("やり直す"), this);
+    redoButton->setObjectName(QStringLiteral("redo"));
+    redoButton->setToolTip(QStringLiteral("元に戻した変更をやり直します（Ctrl+Y）"));
+    for (QPushButton* button : {assign_, replace_, close, undoButton, redoButton}) button->setAutoDefault(false);
+    undoButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    auto* undoAction = new QAction(this);
+    undoAction->setShortcut(QKeySequence::Undo);
+    auto* redoAction = new QAction(this);
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addAction(undoAction);
+    addAction(redoAction);
+    connect(undoAction, &QAction::triggered, undo_, &QUndoStack::undo);
+    connect(redoAction, &QAction::triggered, undo_, &QUndoStack::redo);
+    connect(undoButton, &QPushButton::clicked, undo_, &QUndoStack::undo);
+    connect(redoButton, &QPushButton::clicked, undo_, &QUndoStack::redo);
+    connect(undo_, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
+    connect(undo_, &QUndoStack::canRedoChanged, redoButton, &QPushButton::setEnabled);
+
     auto* closing = new QHBoxLayout;
+    closing->addWidget(undoButton);
+    closing->addWidget(redoButton);
     closing->addStretch();
     closing->addWidget(close);
 
@@ -312,8 +341,19 @@ void CCensusDlg::setChosenRowMapping(const std::u16string& mapping) {
     const int row = chosenRow();
     if (item == nullptr || row < 0) return;
     const CodeTableId id = item->table;
+    RowMapping before{id, row, settings_.table(id).mappings[static_cast<std::size_t>(row)]};
     settings_.table(id).setMapping(static_cast<std::size_t>(row), mapping);
     emit mappingChanged(id, row);
+    undo_->push(new StateChange<RowMapping>(QStringLiteral("対応文字列の変更"), std::move(before), {id, row, mapping},
+                                            [this](const RowMapping& state) { putBack(state); }));
+    takeCensus();
+}
+
+void CCensusDlg::putBack(const RowMapping& state) {
+    CodeTable& table = settings_.table(state.table);
+    if (state.row < 0 || static_cast<std::size_t>(state.row) >= table.rowCount()) return;
+    table.setMapping(static_cast<std::size_t>(state.row), state.mapping);
+    emit mappingChanged(state.table, state.row);
     takeCensus();
 }
 

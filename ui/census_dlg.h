@@ -4,7 +4,7 @@
 // that finds none the user picks the row it stands for, and the value
 // becomes one more of that row's spellings, in the caller's settings at once;
 // it may instead replace the row's spellings, which asks first when rows of
-// the files would lose their match.
+// the files would lose their match. Each such change can be undone.
 
 #include <QDialog>
 #include <functional>
@@ -18,6 +18,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class QUndoStack;
 
 namespace pelka {
 
@@ -37,6 +38,8 @@ public:
     // there is none.
     bool chooseValue(const std::u16string& itemName, const std::u16string& value);
     const ValueCensus& census() const { return census_; }
+    // Every spelling added or replaced here, to undo (Ctrl+Z) and redo (Ctrl+Y).
+    QUndoStack& undoStack() { return *undo_; }
 
 signals:
     // A mapping string was changed.
@@ -52,6 +55,13 @@ private:
     void addToChosenRow();
     void replaceChosenRow();
     void setChosenRowMapping(const std::u16string& mapping);
+    // One row's mapping string, as an undo step puts it back.
+    struct RowMapping {
+        CodeTableId table;
+        int row;
+        std::u16string mapping;
+    };
+    void putBack(const RowMapping& state);
     const CensusItem* chosenItem() const;
     const CensusValue* chosenValue() const;
 
@@ -67,6 +77,7 @@ private:
     QListWidget* rows_ = nullptr;  // the rows the chosen value may stand for; none chosen at first
     QPushButton* assign_ = nullptr;
     QPushButton* replace_ = nullptr;
+    QUndoStack* undo_ = nullptr;
 };
 
 }  // namespace pelka

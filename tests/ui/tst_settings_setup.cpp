@@ -476,6 +476,19 @@ void SettingsSetupTest::theCensusAddsAValueToARowsSpellings() {
     QCOMPARE(rowLines(census), (QStringList{QStringLiteral("M: 男性　［M: 男性、男］"),
                                             QStringLiteral("F: 女性　［F: 女性、（空欄）］")}));
     QVERIFY(e.questions.asked.isEmpty());
+
+    // Ctrl+Z takes the assignments back, latest first; Ctrl+Y makes one again.
+    QVERIFY(QTest::qWaitForWindowActive(&census));
+    QTest::keyClick(&census, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.table(CodeTableId::sex).mappings[1], u"F: 女性");
+    QCOMPARE(changed, (QList<int>{0, 1, 1}));
+    QVERIFY(census.chooseValue(u"性別", u""));
+    QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("どの行にも一致しません")));
+    press(census, "undo");
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性");
+    QVERIFY(!control<QPushButton>(census, "undo").isEnabled());
+    QTest::keyClick(&census, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性\n男");
 }
 
 // Replacing the spellings by the value alone asks whenever rows of the files
