@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <array>
 
+#include "report/report_layout.h"
+
 namespace pelka {
 
 bool isCountText(std::u16string_view text) {
     const auto digits = std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
     const auto points = std::count(text.begin(), text.end(), u'.');
     return digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == text.size();
+}
+
+std::optional<std::u16string_view> firstUnchosenChoice(const HospitalInfo& hospital) {
+    if (hospital.hospitalType < 1 || static_cast<std::size_t>(hospital.hospitalType) >= kHospitalTypeCount)
+        return u"病院の種類";
+    if (hospital.location < 1 || static_cast<std::size_t>(hospital.location) >= LocationCodes.size())
+        return u"病院の所在地";
+    return std::nullopt;
 }
 
 std::optional<std::u16string_view> firstFaultyCount(const HospitalInfo& hospital) {

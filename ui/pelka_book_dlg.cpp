@@ -24,6 +24,7 @@
 #include "fileio/file_identity.h"
 #include "fileio/file_io.h"
 #include "fileio/local_calendar.h"
+#include "report/hospital_counts.h"
 #include "report/report_layout.h"
 #include "report/report_run.h"
 #include "text/numbers.h"
@@ -102,8 +103,7 @@ template <std::size_t N>
 QComboBox* choiceList(const std::array<QString, N>& entries, const char* name, QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
+    // A plain list: nothing can be typed, so no half-deleted entry looks chosen.
     for (const QString& entry : entries) list->addItem(entry);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return list;
@@ -635,10 +635,39 @@ void Cpelka_bookDlg::makeReport() {
         runSettingsEditor(ui.settingsRequest());
         return;
     }
-    if (outcome != ReportOutcome::written) return;
+    if (outcome != ReportOutcome::written) {
+        focusHospitalFault();
+        return;
+    }
     lastReportPath_ = ui.chosenPath;
     preferences_.rememberReportFile(ui.chosenPath);
     notify(QStringLiteral("報告ファイルを保存しました: ") + ui.chosenPath, true);
+}
+
+// After a run stopped by the hospital fields, the focus goes to the field
+// its message names.
+void Cpelka_bookDlg::focusHospitalFault() {
+    const HospitalInfo& hospital = settings_.hospital;
+    QWidget* field = nullptr;
+    if (const std::optional<std::u16string_view> choice = firstUnchosenChoice(hospital))
+        field = *choice == u"病院の種類" ? static_cast<QWidget*>(hospitalType_) : location_;
+    else if (const std::optional<std::u16string_view> count = firstFaultyCount(hospital)) {
+        const std::array<std::pair<std::u16string_view, QLineEdit*>, 7> counts = {{
+            {u"病床数", beds_},
+            {u"年間手術数", annualOperations_},
+            {u"供給停止症例数", stoppedCases_},
+            {u"常勤専門医", fullTimeSpecialists_},
+            {u"常勤麻酔科医", fullTimeAnaesthetists_},
+            {u"非常勤麻酔科医", partTimeAnaesthetists_},
+            {u"ローテーター", rotators_},
+        }};
+        for (const auto& [label, edit] : counts)
+            if (label == *count) {
+                edit->selectAll();
+                field = edit;
+            }
+    }
+    if (field != nullptr) field->setFocus(Qt::OtherFocusReason);
 }
 
 void Cpelka_bookDlg::openReportFolder() {

@@ -87,6 +87,7 @@ private:
     void dropSettingsFile(const QString& path);
     void openReportFolder();
     void makeReport();
+    void focusHospitalFault();
     void exitSaving();
     void showAbout();
 

@@ -269,11 +269,11 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    const QString notChosen = QStringLiteral("病院基本情報に未入力項目があります");
+    const QString notChosen = QStringLiteral("病院基本情報に未入力項目があります\n「%1」を選んでください。");
     QTest::newRow("type left at 未選択") << "hospitalType"
-                                         << "未選択" << notChosen;
+                                         << "未選択" << notChosen.arg(QStringLiteral("病院の種類"));
     QTest::newRow("location left at 未選択") << "location"
-                                             << "未選択" << notChosen;
+                                             << "未選択" << notChosen.arg(QStringLiteral("病院の所在地"));
     QTest::newRow("letters") << "beds"
                              << "abc"
                              << QStringLiteral(
@@ -306,6 +306,12 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun() {
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
     QCOMPARE(ready.dialogs.calls[0].text, message);
     QVERIFY(!QFile::exists(ready.reportPath));
+    // The focus is on the field the message names, whose list cannot be typed into.
+    QWidget* named = ready.window.findChild<QWidget*>(control);
+    QVERIFY(named != nullptr);
+    QCOMPARE(ready.window.focusWidget(), named);
+    for (const char* list : {"hospitalType", "location"})
+        QVERIFY(!pelka::test::control<QComboBox>(ready.window, list).isEditable());
 }
 
 void ReportFromWindowTest::leftOutDataLetsTheUserGoBackBeforeTheSave_data() {
