@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
@@ -23,6 +24,7 @@
 #include "settings/row_spellings.h"
 #include "ui/busy_cursor.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
 #include "ui/state_change.h"
 #include "ui/user_questions.h"
 
@@ -149,13 +151,17 @@ void CCensusDlg::buildControls() {
     closing->addStretch();
     closing->addWidget(close);
 
+    auto* body = new QVBoxLayout;
+    body->addWidget(status_);
+    body->addWidget(onlyUnmatched_);
+    body->addWidget(list_, 1);
+    body->addWidget(choiceNote_);
+    body->addLayout(assignRow);
+    QScrollArea* scroll = scrollingBody(*this, body);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status_);
-    layout->addWidget(onlyUnmatched_);
-    layout->addWidget(list_, 1);
-    layout->addWidget(choiceNote_);
-    layout->addLayout(assignRow);
+    layout->addWidget(scroll, 1);
     layout->addLayout(closing);
+    openWithinScreen(*this, scroll->widget()->sizeHint() + QSize(24, closing->sizeHint().height() + 32));
 
     connect(onlyUnmatched_, &QCheckBox::toggled, this, &CCensusDlg::fillList);
     connect(list_, &QTableWidget::itemSelectionChanged, this, &CCensusDlg::showChoice);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@
 #include "ui/enter_clicks_button.h"
 #include "ui/file_choice.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
 #include "ui/setting_dlg.h"
 #include "ui/settings_backup.h"
 
@@ -279,9 +281,11 @@ void Cpelka_bookDlg::buildControls() {
     columns->addSpacing(12);
     columns->addLayout(buildCommandButtons());
 
+    QScrollArea* scroll = scrollingBody(*this, columns);
     auto* root = new QVBoxLayout(this);
-    root->addLayout(columns, 1);
+    root->addWidget(scroll, 1);
     root->addLayout(buildNoticeLine());
+    openWithinScreen(*this, scroll->widget()->sizeHint() + QSize(24, 72));
 }
 
 // What the last command did, with the full path, and for a saved report the

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
 
 namespace pelka {
 namespace {
@@ -58,7 +59,7 @@ CProblemsDlg::CProblemsDlg(const RowProblems& problems, QWidget* parent) : QDial
     connect(details_, &QTableWidget::itemSelectionChanged, this, &CProblemsDlg::chooseDetail);
     connect(openSettings_, &QPushButton::clicked, this, &CProblemsDlg::openSettings);
     connect(buttons, &QDialogButtonBox::rejected, this, &CProblemsDlg::reject);
-    resize(820, 600);
+    openWithinScreen(*this, QSize(820, 600));
 }
 
 void CProblemsDlg::fillOverview() {

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -30,6 +31,7 @@
 #include "ui/column_choice_view.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_questions.h"
+#include "ui/screen_fit.h"
 #include "ui/spellings_delegate.h"
 #include "ui/state_change.h"
 #include "ui/undo_keys.h"
@@ -268,11 +270,15 @@ void CSettingDlg::buildControls() {
     closing->addWidget(ok);
     closing->addWidget(cancel);
 
+    auto* body = new QVBoxLayout;
+    body->addLayout(options);
+    body->addSpacing(8);
+    body->addLayout(lists, 1);
+    QScrollArea* scroll = scrollingBody(*this, body);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(options);
-    layout->addSpacing(8);
-    layout->addLayout(lists, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(closing);
+    openWithinScreen(*this, scroll->widget()->sizeHint() + QSize(24, closing->sizeHint().height() + 32));
 
     connect(items_, &QListWidget::itemSelectionChanged, this, &CSettingDlg::showItem);
     connect(entries_, &QListWidget::itemSelectionChanged, this, &CSettingDlg::showEntry);
