@@ -562,18 +562,19 @@ void Cpelka_bookDlg::editSettings() {
     runSettingsEditor(std::nullopt);
 }
 
-void Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt) {
+bool Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt) {
     CSettingDlg editor(settings_, EditorOptions::of(settings_), this);
     preferences_.restorePlace(editor, kEditorPlace);
     editor.setSurveyYear(surveyYear_);
     if (startAt) editor.startAt(startAt->table, startAt->value);
-    editor.exec();
+    const bool kept = editor.exec() == QDialog::Accepted;
     preferences_.rememberPlace(editor, kEditorPlace);
     settings_.dataEncoding = editor.options().dataEncoding;
     settings_.delimiter = editor.options().delimiter;
     settings_.firstRowIsHeader = editor.options().firstRowIsHeader;
     updateIncidentPathEnabled();
     refreshFields();
+    return kept;
 }
 
 void Cpelka_bookDlg::importSettings() {
@@ -635,8 +636,10 @@ void Cpelka_bookDlg::makeReport() {
         const BusyCursor busy;
         outcome = ReportRun(settings_, ui);
     }
+    // Mended with OK, the run starts again: the problems window comes back
+    // with what is left, or the report follows when nothing is.
     if (ui.settingsRequest()) {
-        runSettingsEditor(ui.settingsRequest());
+        if (runSettingsEditor(ui.settingsRequest())) makeReport();
         return;
     }
     if (outcome != ReportOutcome::written) {

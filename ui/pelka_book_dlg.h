@@ -79,7 +79,7 @@ private:
     void chooseDataFile(std::u16string& path);
     void switchIncidentFile();
     void editSettings();
-    void runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt);
+    bool runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt);
     void importSettings();
     void importSettingsFrom(const QString& path);
     void exportSettings();

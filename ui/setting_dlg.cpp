@@ -798,7 +798,10 @@ void CSettingDlg::openCensus() {
         }
     });
     const EditedState before = editedState();
+    WindowPreferences preferences;
+    preferences.restorePlace(census, QStringLiteral("census"));
     census.exec();
+    preferences.rememberPlace(census, QStringLiteral("census"));
     recordChange(QStringLiteral("データ確認での変更"), before);
 }
 
