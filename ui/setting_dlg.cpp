@@ -26,6 +26,7 @@
 #include "fileio/local_calendar.h"
 #include "settings/mapping_marks.h"
 #include "settings/partial_reset.h"
+#include "settings/row_path.h"
 #include "ui/access_key.h"
 #include "ui/census_dlg.h"
 #include "ui/column_choice_view.h"
@@ -590,7 +591,8 @@ void CSettingDlg::fillSpellings() {
 void CSettingDlg::markSpellings() {
     const QSignalBlocker blocker(overview_);
     const CodeTable& table = currentCodeTable();
-    const std::vector<MappingMark> marks = mappingMarks(table);
+    const auto id = static_cast<CodeTableId>(currentItem_ - kColumnMapLines);
+    const std::vector<MappingMark> marks = mappingMarks(table, markScopeOf(id));
     for (std::size_t r = 0; r < marks.size() && static_cast<int>(r) < overview_->rowCount(); ++r) {
         // A row of one spelling is told as before; a row of several is
         // told which of them it is.
@@ -600,16 +602,16 @@ void CSettingDlg::markSpellings() {
             why = mapping.empty() ? QStringLiteral("対応文字列が空です。空欄のデータがこの行に一致します。")
                                   : QStringLiteral("空の対応文字列があります。空欄のデータもこの行に一致します。");
         else if (marks[r].kind == MappingMarkKind::repeated) {
-            const QString earlier = toQString(table.labels[static_cast<std::size_t>(marks[r].earlierRow)]).trimmed();
+            // Named with its groups, so that a row of another group is not taken for it.
+            const QString earlier = toQString(rowPath(table, marks[r].earlierRow));
+            const QString how = markScopeOf(id) == MarkScope::withinGroup
+                                    ? QStringLiteral("同じグループの中から探す照合では")
+                                    : QStringLiteral("表全体から探す照合では");
             why = mapping == marks[r].spelling
-                      ? QStringLiteral(
-                            "上の行「%1」と同じ対応文字列です。表全体から探す照合では上の行が選ばれ、"
-                            "この行には届きません。")
-                            .arg(earlier)
-                      : QStringLiteral(
-                            "対応文字列「%2」が上の行「%1」と同じです。表全体から探す照合では、"
-                            "この値には上の行が選ばれます。")
-                            .arg(earlier, toQString(marks[r].spelling));
+                      ? QStringLiteral("上の行「%1」と同じ対応文字列です。%2上の行が選ばれ、この行には届きません。")
+                            .arg(earlier, how)
+                      : QStringLiteral("対応文字列「%2」が上の行「%1」と同じです。%3、この値には上の行が選ばれます。")
+                            .arg(earlier, toQString(marks[r].spelling), how);
         }
         for (int column = 0; column < 2; ++column) {
             QTableWidgetItem* cell = overview_->item(static_cast<int>(r), column);
