@@ -60,9 +60,13 @@ bool isLowerLevel(LookupKind lookup) {
     return lookup == LookupKind::subLevel || lookup == LookupKind::secondLevel || lookup == LookupKind::thirdLevel;
 }
 
-QString foundText(const CodeTable& table, const CensusItem& item, const CensusValue& value) {
+QString foundText(const SurveySettings& settings, const CensusItem& item, const CensusValue& value) {
+    const CodeTable& table = settings.table(item.table);
     if (value.row >= 0) return pathOf(table, value.row);
     if (isLowerLevel(item.lookup) && value.parentRow < 0) return QStringLiteral("（上の階層が一致なし）");
+    if (item.faultOnlyWhenAnaesthesiaCause)
+        return QStringLiteral("（一致なし：主原因１が「%1」の偶発症でだけ誤りになります）")
+            .arg(labelOf(settings.table(CodeTableId::cause), 0).trimmed());
     if (!item.faultWhenNone) return QStringLiteral("（一致なし：誤りにはならず、該当なしとして扱われます）");
     return QStringLiteral("（一致なし）");
 }
@@ -215,7 +219,7 @@ void CCensusDlg::fillList() {
             list_->setItem(row, 0, cell(itemText));
             list_->setItem(row, 1, cell(shownValue(value.value)));
             list_->setItem(row, 2, cell(QString::number(value.count)));
-            list_->setItem(row, 3, cell(foundText(table, item, value)));
+            list_->setItem(row, 3, cell(foundText(settings_, item, value)));
             list_->item(row, 0)->setData(kItemRole, static_cast<qulonglong>(i));
             list_->item(row, 0)->setData(kValueRole, static_cast<qulonglong>(v));
             if (value.row < 0)
