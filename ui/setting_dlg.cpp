@@ -162,6 +162,15 @@ void CSettingDlg::buildControls() {
     for (const NamedDelimiter& named : kNamedDelimiters) delimiter_->addItem(named.shown);
     firstRowIsHeader_ = new QCheckBox(QStringLiteral("一行目はデータから除外（１行目は項目名）"), this);
     firstRowIsHeader_->setObjectName(QStringLiteral("firstRowIsHeader"));
+    // The reading tells a line of item names by itself (its operation date
+    // holds text without a digit), whatever the box says; the box is kept,
+    // unchangeable, so that the settings file keeps its value.
+    firstRowIsHeader_->setEnabled(false);
+    auto* headerNote = new QLabel(
+        QStringLiteral("項目名の行（手術日の欄に数字がない1行目）は、自動で見分けてデータから除外します。"), this);
+    headerNote->setObjectName(QStringLiteral("headerLineNote"));
+    headerNote->setWordWrap(true);
+    firstRowIsHeader_->setToolTip(headerNote->text());
 
     items_ = new QListWidget(this);
     items_->setObjectName(QStringLiteral("items"));
@@ -217,6 +226,7 @@ void CSettingDlg::buildControls() {
     options->addWidget(new QLabel(QStringLiteral("CSVファイルの区切り文字"), this), 1, 0);
     options->addWidget(delimiter_, 1, 1);
     options->addWidget(firstRowIsHeader_, 1, 3, 1, 2);
+    options->addWidget(headerNote, 2, 3, 1, 3);
     options->setColumnMinimumWidth(2, 24);
     options->setColumnStretch(5, 1);
 

@@ -117,6 +117,7 @@ void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
     QCOMPARE(control<QLineEdit>(open.editor, "formatVersion").text(), QStringLiteral("4.0"));
     QVERIFY(control<QLineEdit>(open.editor, "formatVersion").isReadOnly());
     QVERIFY(control<QCheckBox>(open.editor, "firstRowIsHeader").isChecked());
+    QVERIFY(!control<QCheckBox>(open.editor, "firstRowIsHeader").isEnabled());  // the reading tells the line itself
 
     open.press("ok");
 
