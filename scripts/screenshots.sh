@@ -14,6 +14,7 @@ runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
 mkdir -p docs/screenshots
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" \
+# On a laptop screen of 1366×768, as the windows are meant to fit.
+QT_QPA_PLATFORM="offscreen:configfile=tests/ui/screens/laptop-1366x768.json" XDG_RUNTIME_DIR="$runtime" \
   "$build/tests/ui/pelka_ui_screenshots" docs/screenshots examples/cases_2025.csv
 ls -l docs/screenshots/*.png

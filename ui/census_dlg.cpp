@@ -165,7 +165,8 @@ void CCensusDlg::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addLayout(closing);
-    openWithinScreen(*this, scroll->widget()->sizeHint() + QSize(24, closing->sizeHint().height() + 32));
+    openWithinScreen(*this, scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint()) +
+                                QSize(48, closing->sizeHint().height() + 64));
 
     connect(onlyUnmatched_, &QCheckBox::toggled, this, &CCensusDlg::fillList);
     connect(list_, &QTableWidget::itemSelectionChanged, this, &CCensusDlg::showChoice);

@@ -285,7 +285,8 @@ void Cpelka_bookDlg::buildControls() {
     auto* root = new QVBoxLayout(this);
     root->addWidget(scroll, 1);
     root->addLayout(buildNoticeLine());
-    openWithinScreen(*this, scroll->widget()->sizeHint() + QSize(24, 72));
+    openWithinScreen(*this,
+                     scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint()) + QSize(48, 96));
 }
 
 // What the last command did, with the full path, and for a saved report the

@@ -289,7 +289,10 @@ void CSettingDlg::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addLayout(closing);
-    openWithinScreen(*this, scroll->widget()->sizeHint() + QSize(24, closing->sizeHint().height() + 32));
+    // Room for a file's columns and a long code table, as far as the screen allows.
+    openWithinScreen(*this, (scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint()) +
+                             QSize(48, closing->sizeHint().height() + 64))
+                                .expandedTo(QSize(1200, 700)));
 
     connect(items_, &QListWidget::itemSelectionChanged, this, &CSettingDlg::showItem);
     connect(entries_, &QListWidget::itemSelectionChanged, this, &CSettingDlg::showEntry);

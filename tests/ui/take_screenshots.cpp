@@ -21,6 +21,7 @@
 #include "ui/pelka_book_dlg.h"
 #include "ui/problems_dlg.h"
 #include "ui/report_dlg.h"
+#include "ui/question_dlg.h"
 #include "ui/setting_dlg.h"
 #include "ui/user_questions.h"
 
@@ -96,9 +97,7 @@ public:
     bool ok = true;
 
     bool ask(QWidget* parent, const QString& caption, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-        box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-        box.setDefaultButton(box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole));
+        CQuestionDlg box(caption, text, parent);  // as the program asks
         ok = name != nullptr && save(box, folder_, name) && ok;
         return false;
     }
