@@ -20,8 +20,8 @@
 #include "ui/pelka_book_app.h"
 #include "ui/pelka_book_dlg.h"
 #include "ui/problems_dlg.h"
-#include "ui/report_dlg.h"
 #include "ui/question_dlg.h"
+#include "ui/report_dlg.h"
 #include "ui/setting_dlg.h"
 #include "ui/user_questions.h"
 
