@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBrush>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -94,10 +96,10 @@ void CCensusDlg::buildControls() {
     onlyUnmatched_ = new QCheckBox(QStringLiteral("一致しない値だけ表示"), this);
     onlyUnmatched_->setObjectName(QStringLiteral("onlyUnmatched"));
 
-    list_ = new QTableWidget(0, 4, this);
+    list_ = new QTableWidget(0, 5, this);
     list_->setObjectName(QStringLiteral("censusList"));
-    list_->setHorizontalHeaderLabels(
-        {QStringLiteral("項目"), QStringLiteral("ファイルの値"), QStringLiteral("行数"), QStringLiteral("一致する行")});
+    list_->setHorizontalHeaderLabels({QStringLiteral("項目"), QStringLiteral("ファイルの値"), QStringLiteral("行数"),
+                                      QStringLiteral("一致する行"), QStringLiteral("加える行（まとめて）")});
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -116,6 +118,10 @@ void CCensusDlg::buildControls() {
     assign_->setObjectName(QStringLiteral("assign"));
     replace_ = new QPushButton(QStringLiteral("この値だけを対応文字列にする"), this);
     replace_->setObjectName(QStringLiteral("replace"));
+    addAll_ = new QPushButton(QStringLiteral("まとめて加える"), this);
+    addAll_->setObjectName(QStringLiteral("addAll"));
+    addAll_->setToolTip(
+        QStringLiteral("「加える行（まとめて）」で選んだ行に、それぞれの値を対応文字列として加えます。"));
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
     close->setObjectName(QStringLiteral("close"));
 
@@ -133,7 +139,8 @@ void CCensusDlg::buildControls() {
     auto* redoButton = new QPushButton(QStringLiteral("やり直す"), this);
     redoButton->setObjectName(QStringLiteral("redo"));
     redoButton->setToolTip(QStringLiteral("元に戻した変更をやり直します（Ctrl+Y）"));
-    for (QPushButton* button : {assign_, replace_, close, undoButton, redoButton}) button->setAutoDefault(false);
+    for (QPushButton* button : {assign_, replace_, addAll_, close, undoButton, redoButton})
+        button->setAutoDefault(false);
     undoButton->setEnabled(false);
     redoButton->setEnabled(false);
     auto* undoAction = new QAction(this);
@@ -153,6 +160,7 @@ void CCensusDlg::buildControls() {
     closing->addWidget(undoButton);
     closing->addWidget(redoButton);
     closing->addStretch();
+    closing->addWidget(addAll_);
     closing->addWidget(close);
 
     auto* body = new QVBoxLayout;
@@ -174,6 +182,7 @@ void CCensusDlg::buildControls() {
     connect(rows_, &QListWidget::itemDoubleClicked, this, &CCensusDlg::addToChosenRow);
     connect(assign_, &QPushButton::clicked, this, &CCensusDlg::addToChosenRow);
     connect(replace_, &QPushButton::clicked, this, &CCensusDlg::replaceChosenRow);
+    connect(addAll_, &QPushButton::clicked, this, &CCensusDlg::addAllChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -226,6 +235,15 @@ void CCensusDlg::fillList() {
             if (value.row < 0)
                 for (int column = 0; column < 4; ++column)
                     list_->item(row, column)->setBackground(item.faultWhenNone ? kUnmatched : kUnmatchedNoFault);
+            if (value.row >= 0 || !canBeSpelling(value.value) || (isLowerLevel(item.lookup) && value.parentRow < 0))
+                continue;
+            // Each unmatched value its own choice of row; none chosen at first.
+            auto* choice = new QComboBox;
+            choice->setObjectName(QStringLiteral("addTo%1").arg(row));
+            choice->addItem(QStringLiteral("（加えない）"), -1);
+            for (const int open : rowsOpenTo(table, item.lookup, value.parentRow))
+                choice->addItem(pathOf(table, open), open);
+            list_->setCellWidget(row, 4, choice);
         }
     }
     list_->resizeColumnsToContents();
@@ -351,20 +369,50 @@ void CCensusDlg::setChosenRowMapping(const std::u16string& mapping) {
     const CensusItem* item = chosenItem();
     const int row = chosenRow();
     if (item == nullptr || row < 0) return;
-    const CodeTableId id = item->table;
-    RowMapping before{id, row, settings_.table(id).mappings[static_cast<std::size_t>(row)]};
-    settings_.table(id).setMapping(static_cast<std::size_t>(row), mapping);
-    emit mappingChanged(id, row);
-    undo_->push(new StateChange<RowMapping>(QStringLiteral("対応文字列の変更"), std::move(before), {id, row, mapping},
-                                            [this](const RowMapping& state) { putBack(state); }));
-    takeCensus();
+    setMappings(QStringLiteral("対応文字列の変更"), {{item->table, row, mapping}});
 }
 
-void CCensusDlg::putBack(const RowMapping& state) {
-    CodeTable& table = settings_.table(state.table);
-    if (state.row < 0 || static_cast<std::size_t>(state.row) >= table.rowCount()) return;
-    table.setMapping(static_cast<std::size_t>(state.row), state.mapping);
-    emit mappingChanged(state.table, state.row);
+// Every value given a row in the list's last column becomes one more
+// spelling of that row, as one step to undo.
+void CCensusDlg::addAllChosen() {
+    SurveySettings added = settings_;
+    std::vector<RowMapping> mappings;
+    for (int line = 0; line < list_->rowCount(); ++line) {
+        const auto* choice = qobject_cast<QComboBox*>(list_->cellWidget(line, 4));
+        if (choice == nullptr || choice->currentData().toInt() < 0) continue;
+        const auto i = list_->item(line, 0)->data(kItemRole).toULongLong();
+        const auto v = list_->item(line, 0)->data(kValueRole).toULongLong();
+        const CensusItem& item = census_.items[i];
+        const int row = choice->currentData().toInt();
+        CodeTable& table = added.table(item.table);
+        if (static_cast<std::size_t>(row) >= table.rowCount()) continue;
+        const std::optional<std::u16string> spellings =
+            withSpellingAdded(table.mappings[static_cast<std::size_t>(row)], item.values[v].value);
+        if (!spellings) continue;
+        table.setMapping(static_cast<std::size_t>(row), *spellings);
+        mappings.push_back({item.table, row, *spellings});
+    }
+    if (!mappings.empty()) setMappings(QStringLiteral("まとめて加える"), mappings);
+}
+
+void CCensusDlg::setMappings(const QString& what, const std::vector<RowMapping>& mappings) {
+    std::vector<RowMapping> before;
+    for (const RowMapping& m : mappings)
+        before.push_back({m.table, m.row, settings_.table(m.table).mappings[static_cast<std::size_t>(m.row)]});
+    // Earlier states first when undone: a row changed twice gets its first back.
+    std::reverse(before.begin(), before.end());
+    undo_->push(new StateChange<std::vector<RowMapping>>(
+        what, std::move(before), mappings, [this](const std::vector<RowMapping>& state) { putBack(state); }));
+    putBack(mappings);
+}
+
+void CCensusDlg::putBack(const std::vector<RowMapping>& state) {
+    for (const RowMapping& m : state) {
+        CodeTable& table = settings_.table(m.table);
+        if (m.row < 0 || static_cast<std::size_t>(m.row) >= table.rowCount()) continue;
+        table.setMapping(static_cast<std::size_t>(m.row), m.mapping);
+        emit mappingChanged(m.table, m.row);
+    }
     takeCensus();
 }
 

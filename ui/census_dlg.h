@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "datafiles/value_census.h"
 #include "settings/survey_settings.h"
@@ -55,13 +56,15 @@ private:
     void addToChosenRow();
     void replaceChosenRow();
     void setChosenRowMapping(const std::u16string& mapping);
+    void addAllChosen();
     // One row's mapping string, as an undo step puts it back.
     struct RowMapping {
         CodeTableId table;
         int row;
         std::u16string mapping;
     };
-    void putBack(const RowMapping& state);
+    void putBack(const std::vector<RowMapping>& state);
+    void setMappings(const QString& what, const std::vector<RowMapping>& mappings);
     const CensusItem* chosenItem() const;
     const CensusValue* chosenValue() const;
 
@@ -77,6 +80,7 @@ private:
     QListWidget* rows_ = nullptr;  // the rows the chosen value may stand for; none chosen at first
     QPushButton* assign_ = nullptr;
     QPushButton* replace_ = nullptr;
+    QPushButton* addAll_ = nullptr;
     QUndoStack* undo_ = nullptr;
 };
 

@@ -112,6 +112,7 @@ private slots:
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
     void theCensusAddsAValueToARowsSpellings();
+    void theCensusAddsManyValuesInOneGo();
     void replacingASpellingTheFilesUseIsAskedFirst();
     void aCensusOfAFileThatCannotBeOpenedSaysSo();
     void assigningAnUnmatchedValueFromTheMainWindowLetsTheReportPass();
@@ -489,6 +490,47 @@ void SettingsSetupTest::theCensusAddsAValueToARowsSpellings() {
     QVERIFY(!control<QPushButton>(census, "undo").isEnabled());
     QTest::keyClick(&census, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性\n男");
+}
+
+// The unmatched values each get a row in the list, and one press adds them
+// all; one Ctrl+Z takes them all back.
+void SettingsSetupTest::theCensusAddsManyValuesInOneGo() {
+    Editor e;
+    writeBytes(e.file("cases.csv"),
+               cp932(caseLine("1", "2025/4/1", QStringLiteral("男")) + caseLine("2", "2025/5/1", QStringLiteral("女")) +
+                     caseLine("3", "2025/6/1", QStringLiteral("男性"))));
+    e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
+    SurveySettings& s = e.settings;
+    const SurveySettings before = s;
+    CCensusDlg census(
+        s, [&] { return takeValueCensus(s, 2025); }, e.questions);
+    census.show();
+    QVERIFY(QTest::qWaitForWindowActive(&census));
+    auto& list = control<QTableWidget>(census, "censusList");
+    const auto chooseFor = [&](const QString& value, const QString& row) {
+        for (int line = 0; line < list.rowCount(); ++line) {
+            if (!list.item(line, 0)->text().startsWith(QStringLiteral("性別")) || list.item(line, 1)->text() != value)
+                continue;
+            auto* choice = qobject_cast<QComboBox*>(list.cellWidget(line, 4));
+            QVERIFY(choice != nullptr);
+            QCOMPARE(choice->currentData().toInt(), -1);  // nothing chosen until the user chooses
+            choice->setCurrentIndex(choice->findText(row));
+            return;
+        }
+        QFAIL(qPrintable(value));
+    };
+    chooseFor(QStringLiteral("男"), QStringLiteral("M: 男性"));
+    chooseFor(QStringLiteral("男性"), QStringLiteral("M: 男性"));
+    chooseFor(QStringLiteral("女"), QStringLiteral("F: 女性"));
+    press(census, "addAll");
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性\n男\n男性");
+    QCOMPARE(s.table(CodeTableId::sex).mappings[1], u"F: 女性\n女");
+    QVERIFY(census.chooseValue(u"性別", u"女"));
+    QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("に一致しています")));
+
+    QTest::keyClick(&census, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s, before);
+    QVERIFY(e.questions.asked.isEmpty());
 }
 
 // Replacing the spellings by the value alone asks whenever rows of the files
