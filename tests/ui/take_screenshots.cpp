@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         faulty, [&] { return takeValueCensus(faulty, kSampleYear); }, questions, &window);
     control<QCheckBox>(census, "onlyUnmatched").setChecked(true);
     census.chooseValue(u"性別", u"男");
-    census.resize(census.sizeHint().width(), 420);
+    census.resize(census.width(), 460);  // the width it opens with
     ok = save(census, folder, "census.png") && ok && questions.ok;
     census.hide();
 
