@@ -68,7 +68,7 @@ void ColumnChoiceView::show(const ColumnChoices& choices, const ColumnMap& map, 
     for (std::size_t k = 0; k < choices.notInFile.size(); ++k) {
         const int row = fileRows + static_cast<int>(k);
         QTableWidgetItem* column = fixedCell(QStringLiteral("－"));
-        column->setToolTip(QStringLiteral("ファイルにこの項目の列がありません。空欄として読まれます。"));
+        column->setToolTip(QStringLiteral("ファイルにこの項目の列がありません。空欄として読みます。"));
         table_.setItem(row, 0, column);
         table_.setItem(row, kItemColumn, fixedCell(itemName(map, choices.notInFile[k])));
         table_.setItem(row, kFirstLineColumn, fixedCell(QStringLiteral("（ファイルにない項目：空欄として読みます）")));
