@@ -230,6 +230,9 @@ void CCensusDlg::fillList() {
             list_->setItem(row, 1, cell(shownValue(value.value)));
             list_->setItem(row, 2, cell(QString::number(value.count)));
             list_->setItem(row, 3, cell(foundText(settings_, item, value)));
+            // A cell of its own under the choice of row, so that choosing a
+            // line there chooses its value.
+            list_->setItem(row, 4, cell(QString()));
             list_->item(row, 0)->setData(kItemRole, static_cast<qulonglong>(i));
             list_->item(row, 0)->setData(kValueRole, static_cast<qulonglong>(v));
             if (value.row < 0)
@@ -251,9 +254,9 @@ void CCensusDlg::fillList() {
 }
 
 const CensusItem* CCensusDlg::chosenItem() const {
-    const QList<QTableWidgetItem*> chosen = list_->selectedItems();
+    const QModelIndexList chosen = list_->selectionModel()->selectedRows();
     if (chosen.isEmpty()) return nullptr;
-    const QTableWidgetItem* first = list_->item(chosen.first()->row(), 0);
+    const QTableWidgetItem* first = list_->item(chosen.first().row(), 0);
     const auto i = first->data(kItemRole).toULongLong();
     return i < census_.items.size() ? &census_.items[i] : nullptr;
 }
@@ -261,7 +264,7 @@ const CensusItem* CCensusDlg::chosenItem() const {
 const CensusValue* CCensusDlg::chosenValue() const {
     const CensusItem* item = chosenItem();
     if (item == nullptr) return nullptr;
-    const QTableWidgetItem* first = list_->item(list_->selectedItems().first()->row(), 0);
+    const QTableWidgetItem* first = list_->item(list_->selectionModel()->selectedRows().first().row(), 0);
     const auto v = first->data(kValueRole).toULongLong();
     return v < item->values.size() ? &item->values[v] : nullptr;
 }
@@ -422,8 +425,12 @@ bool CCensusDlg::chooseValue(const std::u16string& itemName, const std::u16strin
         const auto i = first->data(kItemRole).toULongLong();
         const auto v = first->data(kValueRole).toULongLong();
         if (census_.items[i].name == itemName && census_.items[i].values[v].value == value) {
-            list_->selectRow(row);
+            // The whole line, as a click on it chooses it, whatever cell is current.
+            const QModelIndex first = list_->model()->index(row, 0);
+            list_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            list_->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             list_->scrollToItem(list_->item(row, 0));
+            showChoice();  // also when the line was chosen already
             return true;
         }
     }
