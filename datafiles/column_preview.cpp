@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "datafiles/file_evidence.h"
+#include "datafiles/header_matching.h"
 #include "fileio/file_io.h"
 #include "fileio/input_file.h"
 #include "settings/catalogue.h"
@@ -12,8 +13,6 @@
 
 namespace pelka {
 namespace {
-
-constexpr std::size_t kPreviewLines = 2;
 
 // The first lines are those of the file's first bytes alone: a file whose
 // lines do not end where the settings say (a CP932 file read as 「Unicode」
@@ -89,24 +88,18 @@ void fillTexts(const std::vector<std::vector<std::u16string>>& lines, std::vecto
     }
 }
 
-// The item whose name `field` is, among those not yet taken; -1 for none.
-std::int32_t namedItem(const ColumnMap& map, std::u16string_view field, const std::vector<bool>& taken) {
-    for (std::size_t id = 0; id < map.itemNames.size(); ++id) {
-        if (!taken[id] && map.itemNames[id] == field) return static_cast<std::int32_t>(id);
-    }
-    return -1;
-}
-
 void appendUntaken(std::vector<std::int32_t>& order, std::vector<bool>& taken) {
     for (std::size_t id = 0; id < taken.size(); ++id) {
         if (!taken[id]) order.push_back(static_cast<std::int32_t>(id));
     }
 }
 
-bool namesAnIncidentItem(const SurveySettings& settings, std::u16string_view field) {
+bool namesAnIncidentItem(const SurveySettings& settings, std::u16string_view field, const LearnedHeaders* learned) {
     const auto& names = settings.incidentColumns.itemNames;
     // The linked patient number has no column inside a case line.
-    return std::find(names.begin() + std::min<std::size_t>(1, names.size()), names.end(), field) != names.end();
+    std::vector<bool> taken(names.size(), false);
+    if (!taken.empty()) taken[incident_item::patientNumber] = true;
+    return headerItem(names, field, taken, learned) >= 0;
 }
 
 }  // namespace
@@ -116,7 +109,7 @@ const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKin
                                                                     : settings.patientFilePath;
 }
 
-PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind) {
+PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind, std::size_t wanted) {
     PreviewLines read;
     const fileio::InputFile file(fileio::toPath(previewedFile(settings, kind)));
     if (!file.isOpen()) {
@@ -139,7 +132,7 @@ PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind
     const std::u16string_view delimiter = decided.form.delimiter;
     read.status = LineReadStatus::ok;
     forEachLineOfBytes(head, decided.form, [&](std::u16string_view line) {
-        if (read.lines.size() == kPreviewLines) return;
+        if (read.lines.size() == wanted) return;
         std::vector<std::u16string> fields;
         for (const std::u16string_view f : splitFields(line, delimiter)) fields.emplace_back(f);
         read.lines.push_back(std::move(fields));
@@ -185,7 +178,8 @@ std::vector<std::u16string> blockFields(const SurveySettings& settings, const st
 }
 
 std::optional<std::vector<std::int32_t>> proposeIncidentBlockOrder(const SurveySettings& settings,
-                                                                   const std::vector<std::u16string>& fields) {
+                                                                   const std::vector<std::u16string>& fields,
+                                                                   const LearnedHeaders* learned) {
     const ColumnMap& map = settings.incidentColumns;
     std::vector<bool> taken(map.itemNames.size(), false);
     std::vector<std::int32_t> order;
@@ -194,7 +188,7 @@ std::optional<std::vector<std::int32_t>> proposeIncidentBlockOrder(const SurveyS
         order.push_back(incident_item::patientNumber);
     }
     for (const std::u16string& field : blockFields(settings, fields)) {
-        const std::int32_t id = namedItem(map, field, taken);
+        const std::int32_t id = headerItem(map.itemNames, field, taken, learned);
         if (id >= 0) taken[static_cast<std::size_t>(id)] = true;
         order.push_back(id);
     }
@@ -205,8 +199,10 @@ std::optional<std::vector<std::int32_t>> proposeIncidentBlockOrder(const SurveyS
 }  // namespace
 
 std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings& settings, ColumnMapKind kind,
-                                                            const std::vector<std::u16string>& fields) {
-    if (kind == ColumnMapKind::incident && singleFile(settings)) return proposeIncidentBlockOrder(settings, fields);
+                                                            const std::vector<std::u16string>& fields,
+                                                            const HeadersLearnt& learnt) {
+    if (kind == ColumnMapKind::incident && singleFile(settings))
+        return proposeIncidentBlockOrder(settings, fields, learnt.incident);
     const ColumnMap& map = mapOf(settings, kind);
     std::vector<bool> taken(map.itemNames.size(), false);
     std::vector<std::int32_t> order;
@@ -214,7 +210,8 @@ std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings
     const bool blockInLine = kind == ColumnMapKind::patient && singleFile(settings) &&
                              isItem(patient_item::incidentBlock, static_cast<std::int32_t>(taken.size()));
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (blockInLine && !taken[patient_item::incidentBlock] && namesAnIncidentItem(settings, fields[k])) {
+        if (blockInLine && !taken[patient_item::incidentBlock] &&
+            namesAnIncidentItem(settings, fields[k], learnt.incident)) {
             taken[patient_item::incidentBlock] = true;
             named = true;
             order.push_back(patient_item::incidentBlock);
@@ -224,7 +221,8 @@ std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings
                 continue;
             }
         }
-        const std::int32_t id = namedItem(map, fields[k], taken);
+        const std::int32_t id = headerItem(map.itemNames, fields[k], taken,
+                                           kind == ColumnMapKind::patient ? learnt.patient : learnt.incident);
         if (id >= 0) {
             taken[static_cast<std::size_t>(id)] = true;
             named = true;

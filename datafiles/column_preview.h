@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datafiles/data_file_reader.h"
+#include "datafiles/header_matching.h"
 #include "settings/survey_settings.h"
 
 namespace pelka {
@@ -42,23 +43,31 @@ struct ColumnPreview {
 // incident file when there is a separate one.
 const std::u16string& previewedFile(const SurveySettings& settings, ColumnMapKind kind);
 
-// The first two lines of that file within its first 256 KB, read in the form
-// its first bytes decide and split as the interpreters split them: a line
-// longer than that is cut there.
+// The first `wanted` lines of that file (two unless asked: the item names
+// and the first case) within its first 256 KB, read in the form its first
+// bytes decide and split as the interpreters split them: a line longer than
+// that is cut there.
 struct PreviewLines {
     LineReadStatus status = LineReadStatus::cannotOpen;
     std::string message;  // why the file was not read (UTF-8), when the reader or its form says
     std::vector<std::vector<std::u16string>> lines;
 };
-PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind);
+PreviewLines readPreviewLines(const SurveySettings& settings, ColumnMapKind kind, std::size_t wanted = 2);
 
 // The map's entries over lines already read, so that a map can be shown
 // again after each change without reading the file again.
 ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind, const PreviewLines& lines);
 ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind);
 
-// The column entries that the header `fields` propose: a field equal to an
-// item name takes that item (the first such field, when two are equal);
+// The headers learnt for the items of each map, when the caller keeps any.
+struct HeadersLearnt {
+    const LearnedHeaders* patient = nullptr;
+    const LearnedHeaders* incident = nullptr;
+};
+
+// The column entries that the header `fields` propose: a field that names an
+// item (its name or a header learnt for it, compared as headerItem compares
+// them) takes that item (the first such field, when two name it);
 // other fields become blank entries; items no field names follow at the end,
 // where they read past the file's columns. On a case line with the incidents
 // in it, the first field named like an incident item starts the incident
@@ -68,6 +77,7 @@ ColumnPreview previewColumns(const SurveySettings& settings, ColumnMapKind kind)
 // columns (where the case map puts the block), and only when they name every
 // incident item. Nothing is proposed (nullopt) when no field names an item.
 std::optional<std::vector<std::int32_t>> proposeColumnOrder(const SurveySettings& settings, ColumnMapKind kind,
-                                                            const std::vector<std::u16string>& fields);
+                                                            const std::vector<std::u16string>& fields,
+                                                            const HeadersLearnt& learnt = {});
 
 }  // namespace pelka

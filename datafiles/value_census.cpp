@@ -163,7 +163,10 @@ ValueCensus CensusTaker::census(const SurveySettings& settings) const {
         item.name = itemName(item.incidentItem ? settings.incidentColumns : settings.patientColumns, item.item);
         item.table = info.table;
         item.lookup = info.lookup;
-        item.faultWhenNone = info.faultWhenNone;
+        const bool factor =
+            item.incidentItem && item.item >= incident_item::factorA && item.item <= incident_item::factorX;
+        item.faultOnlyWhenAnaesthesiaCause = factor && info.faultWhenNone;
+        item.faultWhenNone = info.faultWhenNone && !factor;
         itemOfSlot[static_cast<std::size_t>(slot)] = result.items.size();
         result.items.push_back(std::move(item));
     }

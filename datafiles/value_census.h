@@ -35,6 +35,10 @@ struct CensusItem {
     // Whether a value that finds no row is an error of its row; a
     // complication that finds none is simply no complication.
     bool faultWhenNone = true;
+    // A contributing factor that finds none is an error only of an incident
+    // whose first main cause is anaesthesia management (cause row 0), as the
+    // run judges it; faultWhenNone is then false.
+    bool faultOnlyWhenAnaesthesiaCause = false;
     std::vector<CensusValue> values;  // by falling count, then value, then parent row
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "report/report_layout.h"
+
 namespace pelka {
 
 bool isCountText(std::u16string_view text) {
@@ -35,6 +37,14 @@ std::size_t wholeDigits(std::u16string_view countText) {
 }
 
 }  // namespace
+
+std::optional<std::u16string_view> firstUnchosenChoice(const HospitalInfo& hospital) {
+    if (hospital.hospitalType < 1 || static_cast<std::size_t>(hospital.hospitalType) >= kHospitalTypeCount)
+        return u"病院の種類";
+    if (hospital.location < 1 || static_cast<std::size_t>(hospital.location) >= LocationCodes.size())
+        return u"病院の所在地";
+    return std::nullopt;
+}
 
 std::optional<std::u16string_view> firstFaultyCount(const HospitalInfo& hospital) {
     struct Count {

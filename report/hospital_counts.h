@@ -22,6 +22,11 @@ bool isCountText(std::u16string_view text);
 // nullopt when all are counts within their bounds.
 std::optional<std::u16string_view> firstFaultyCount(const HospitalInfo& hospital);
 
+// The label of the first of the two choices (hospital type, location), in
+// the window's order, that is left at 「未選択」 or out of its list; nullopt
+// when both are chosen.
+std::optional<std::u16string_view> firstUnchosenChoice(const HospitalInfo& hospital);
+
 // The message that ends a run over such a field.
 std::u16string faultyCountMessage(std::u16string_view label);
 

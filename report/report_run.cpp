@@ -473,7 +473,14 @@ bool emptyReportWanted(const ReadData& data, ReportRunUi& ui) {
 }
 
 std::optional<Stop> hospitalProblem(const HospitalInfo& hospital) {
-    if (!hospitalChoicesMade(hospital)) return Stop{false, std::u16string(kHospitalIncomplete), {}};
+    // The heading line as before, then the field to choose.
+    if (!hospitalChoicesMade(hospital)) {
+        std::u16string message(kHospitalIncomplete);
+        message.append(u"\n「")
+            .append(firstUnchosenChoice(hospital).value_or(u"病院の種類"))
+            .append(u"」を選んでください。");
+        return Stop{false, std::move(message), {}};
+    }
     if (const std::optional<std::u16string_view> field = firstFaultyCount(hospital))
         return Stop{false, faultyCountMessage(*field), {}};
     return std::nullopt;

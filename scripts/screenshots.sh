@@ -16,7 +16,8 @@ runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
 mkdir -p docs/screenshots
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" \
+# On a laptop screen of 1366×768, as the windows are meant to fit.
+QT_QPA_PLATFORM="offscreen:configfile=tests/ui/screens/laptop-1366x768.json" XDG_RUNTIME_DIR="$runtime" \
   "$build/tests/ui/pelka_ui_screenshots" docs/screenshots examples/cases_2025.csv "$runtime/summary.pdf"
 # The first printed page of the summary, as the PDF shows it (poppler-utils).
 if command -v pdftoppm >/dev/null; then

@@ -19,7 +19,16 @@ struct MappingMark {
     std::u16string spelling;  // repeated: that text
 };
 
-// One mark per row below table.rowCount().
-std::vector<MappingMark> mappingMarks(const CodeTable& table);
+// How the rows of a table are looked up: the whole table at once, or each
+// level within its group (surgical sites, incident kinds, causes), where
+// rows of one text under different groups are reached each under its own.
+enum class MarkScope { wholeTable, withinGroup };
+
+// The scope the reading uses for the table.
+MarkScope markScopeOf(CodeTableId table);
+
+// One mark per row below table.rowCount(). Within groups, a row repeats only
+// a row of the same group (the nearest row above it on a higher level).
+std::vector<MappingMark> mappingMarks(const CodeTable& table, MarkScope scope = MarkScope::wholeTable);
 
 }  // namespace pelka

@@ -1,17 +1,23 @@
 #include "ui/census_dlg.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,6 +28,8 @@
 #include "ui/busy_cursor.h"
 #include "ui/help_dlg.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
+#include "ui/state_change.h"
 #include "ui/user_questions.h"
 #include "ui/window_wording.h"
 
@@ -59,9 +67,13 @@ bool isLowerLevel(LookupKind lookup) {
     return lookup == LookupKind::subLevel || lookup == LookupKind::secondLevel || lookup == LookupKind::thirdLevel;
 }
 
-QString foundText(const CodeTable& table, const CensusItem& item, const CensusValue& value) {
+QString foundText(const SurveySettings& settings, const CensusItem& item, const CensusValue& value) {
+    const CodeTable& table = settings.table(item.table);
     if (value.row >= 0) return pathOf(table, value.row);
     if (isLowerLevel(item.lookup) && value.parentRow < 0) return QStringLiteral("（上の階層が一致なし）");
+    if (item.faultOnlyWhenAnaesthesiaCause)
+        return QStringLiteral("（一致なし：主原因１が「%1」の偶発症でだけ誤りになります）")
+            .arg(labelOf(settings.table(CodeTableId::cause), 0).trimmed());
     if (!item.faultWhenNone) return QStringLiteral("（一致なし：誤りにはならず、該当なしとして扱われます）");
     return QStringLiteral("（一致なし）");
 }
@@ -77,6 +89,7 @@ QTableWidgetItem* cell(const QString& text) {
 CCensusDlg::CCensusDlg(SurveySettings& settings, TakeCensus take, UserQuestions& questions, QWidget* parent)
     : QDialog(parent), settings_(settings), take_(std::move(take)), questions_(questions) {
     setWindowTitle(QStringLiteral("データ確認"));
+    undo_ = new QUndoStack(this);
     buildControls();
     takeCensus();
 }
@@ -88,10 +101,10 @@ void CCensusDlg::buildControls() {
     onlyUnmatched_ = new QCheckBox(QStringLiteral("一致しない値だけ表示"), this);
     onlyUnmatched_->setObjectName(QStringLiteral("onlyUnmatched"));
 
-    list_ = new QTableWidget(0, 4, this);
+    list_ = new QTableWidget(0, 5, this);
     list_->setObjectName(QStringLiteral("censusList"));
-    list_->setHorizontalHeaderLabels(
-        {QStringLiteral("項目"), QStringLiteral("ファイルの値"), QStringLiteral("行数"), QStringLiteral("一致する行")});
+    list_->setHorizontalHeaderLabels({QStringLiteral("項目"), QStringLiteral("ファイルの値"), QStringLiteral("行数"),
+                                      QStringLiteral("一致する行"), QStringLiteral("加える行（まとめて）")});
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -110,6 +123,10 @@ void CCensusDlg::buildControls() {
     assign_->setObjectName(QStringLiteral("assign"));
     replace_ = new QPushButton(QStringLiteral("この値だけを対応文字列にする"), this);
     replace_->setObjectName(QStringLiteral("replace"));
+    addAll_ = new QPushButton(QStringLiteral("まとめて加える"), this);
+    addAll_->setObjectName(QStringLiteral("addAll"));
+    addAll_->setToolTip(
+        QStringLiteral("「加える行（まとめて）」で選んだ行に、それぞれの値を対応文字列として加えます。"));
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
     close->setObjectName(QStringLiteral("close"));
 
@@ -121,18 +138,49 @@ void CCensusDlg::buildControls() {
     assignRow->setColumnStretch(1, 1);
     assignRow->setRowStretch(2, 1);
 
+    auto* undoButton = new QPushButton(QStringLiteral("元に戻す"), this);
+    undoButton->setObjectName(QStringLiteral("undo"));
+    undoButton->setToolTip(QStringLiteral("直前の変更を元に戻します（Ctrl+Z）"));
+    auto* redoButton = new QPushButton(QStringLiteral("やり直す"), this);
+    redoButton->setObjectName(QStringLiteral("redo"));
+    redoButton->setToolTip(QStringLiteral("元に戻した変更をやり直します（Ctrl+Y）"));
+    for (QPushButton* button : {assign_, replace_, addAll_, close, undoButton, redoButton})
+        button->setAutoDefault(false);
+    undoButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    auto* undoAction = new QAction(this);
+    undoAction->setShortcut(QKeySequence::Undo);
+    auto* redoAction = new QAction(this);
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addAction(undoAction);
+    addAction(redoAction);
+    connect(undoAction, &QAction::triggered, undo_, &QUndoStack::undo);
+    connect(redoAction, &QAction::triggered, undo_, &QUndoStack::redo);
+    connect(undoButton, &QPushButton::clicked, undo_, &QUndoStack::undo);
+    connect(redoButton, &QPushButton::clicked, undo_, &QUndoStack::redo);
+    connect(undo_, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
+    connect(undo_, &QUndoStack::canRedoChanged, redoButton, &QPushButton::setEnabled);
+
     auto* closing = new QHBoxLayout;
+    closing->addWidget(undoButton);
+    closing->addWidget(redoButton);
     closing->addWidget(addHelp(*this, HelpSection::census));
     closing->addStretch();
+    closing->addWidget(addAll_);
     closing->addWidget(close);
 
+    auto* body = new QVBoxLayout;
+    body->addWidget(status_);
+    body->addWidget(onlyUnmatched_);
+    body->addWidget(list_, 1);
+    body->addWidget(choiceNote_);
+    body->addLayout(assignRow);
+    QScrollArea* scroll = scrollingBody(*this, body);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status_);
-    layout->addWidget(onlyUnmatched_);
-    layout->addWidget(list_, 1);
-    layout->addWidget(choiceNote_);
-    layout->addLayout(assignRow);
+    layout->addWidget(scroll, 1);
     layout->addLayout(closing);
+    openWithinScreen(*this, scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint()) +
+                                QSize(48, closing->sizeHint().height() + 64));
 
     connect(onlyUnmatched_, &QCheckBox::toggled, this, &CCensusDlg::fillList);
     connect(list_, &QTableWidget::itemSelectionChanged, this, &CCensusDlg::showChoice);
@@ -140,6 +188,7 @@ void CCensusDlg::buildControls() {
     connect(rows_, &QListWidget::itemDoubleClicked, this, &CCensusDlg::addToChosenRow);
     connect(assign_, &QPushButton::clicked, this, &CCensusDlg::addToChosenRow);
     connect(replace_, &QPushButton::clicked, this, &CCensusDlg::replaceChosenRow);
+    connect(addAll_, &QPushButton::clicked, this, &CCensusDlg::addAllChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -186,12 +235,24 @@ void CCensusDlg::fillList() {
             list_->setItem(row, 0, cell(itemText));
             list_->setItem(row, 1, cell(shownValue(value.value)));
             list_->setItem(row, 2, cell(QString::number(value.count)));
-            list_->setItem(row, 3, cell(foundText(table, item, value)));
+            list_->setItem(row, 3, cell(foundText(settings_, item, value)));
+            // A cell of its own under the choice of row, so that choosing a
+            // line there chooses its value.
+            list_->setItem(row, 4, cell(QString()));
             list_->item(row, 0)->setData(kItemRole, static_cast<qulonglong>(i));
             list_->item(row, 0)->setData(kValueRole, static_cast<qulonglong>(v));
             if (value.row < 0)
                 for (int column = 0; column < 4; ++column)
                     list_->item(row, column)->setBackground(item.faultWhenNone ? kUnmatched : kUnmatchedNoFault);
+            if (value.row >= 0 || !canBeSpelling(value.value) || (isLowerLevel(item.lookup) && value.parentRow < 0))
+                continue;
+            // Each unmatched value its own choice of row; none chosen at first.
+            auto* choice = new QComboBox;
+            choice->setObjectName(QStringLiteral("addTo%1").arg(row));
+            choice->addItem(QStringLiteral("（加えない）"), -1);
+            for (const int open : rowsOpenTo(table, item.lookup, value.parentRow))
+                choice->addItem(pathOf(table, open), open);
+            list_->setCellWidget(row, 4, choice);
         }
     }
     list_->resizeColumnsToContents();
@@ -199,9 +260,9 @@ void CCensusDlg::fillList() {
 }
 
 const CensusItem* CCensusDlg::chosenItem() const {
-    const QList<QTableWidgetItem*> chosen = list_->selectedItems();
+    const QModelIndexList chosen = list_->selectionModel()->selectedRows();
     if (chosen.isEmpty()) return nullptr;
-    const QTableWidgetItem* first = list_->item(chosen.first()->row(), 0);
+    const QTableWidgetItem* first = list_->item(chosen.first().row(), 0);
     const auto i = first->data(kItemRole).toULongLong();
     return i < census_.items.size() ? &census_.items[i] : nullptr;
 }
@@ -209,7 +270,7 @@ const CensusItem* CCensusDlg::chosenItem() const {
 const CensusValue* CCensusDlg::chosenValue() const {
     const CensusItem* item = chosenItem();
     if (item == nullptr) return nullptr;
-    const QTableWidgetItem* first = list_->item(list_->selectedItems().first()->row(), 0);
+    const QTableWidgetItem* first = list_->item(list_->selectionModel()->selectedRows().first().row(), 0);
     const auto v = first->data(kValueRole).toULongLong();
     return v < item->values.size() ? &item->values[v] : nullptr;
 }
@@ -317,9 +378,50 @@ void CCensusDlg::setChosenRowMapping(const std::u16string& mapping) {
     const CensusItem* item = chosenItem();
     const int row = chosenRow();
     if (item == nullptr || row < 0) return;
-    const CodeTableId id = item->table;
-    settings_.table(id).setMapping(static_cast<std::size_t>(row), mapping);
-    emit mappingChanged(id, row);
+    setMappings(QStringLiteral("対応文字列の変更"), {{item->table, row, mapping}});
+}
+
+// Every value given a row in the list's last column becomes one more
+// spelling of that row, as one step to undo.
+void CCensusDlg::addAllChosen() {
+    SurveySettings added = settings_;
+    std::vector<RowMapping> mappings;
+    for (int line = 0; line < list_->rowCount(); ++line) {
+        const auto* choice = qobject_cast<QComboBox*>(list_->cellWidget(line, 4));
+        if (choice == nullptr || choice->currentData().toInt() < 0) continue;
+        const auto i = list_->item(line, 0)->data(kItemRole).toULongLong();
+        const auto v = list_->item(line, 0)->data(kValueRole).toULongLong();
+        const CensusItem& item = census_.items[i];
+        const int row = choice->currentData().toInt();
+        CodeTable& table = added.table(item.table);
+        if (static_cast<std::size_t>(row) >= table.rowCount()) continue;
+        const std::optional<std::u16string> spellings =
+            withSpellingAdded(table.mappings[static_cast<std::size_t>(row)], item.values[v].value);
+        if (!spellings) continue;
+        table.setMapping(static_cast<std::size_t>(row), *spellings);
+        mappings.push_back({item.table, row, *spellings});
+    }
+    if (!mappings.empty()) setMappings(QStringLiteral("まとめて加える"), mappings);
+}
+
+void CCensusDlg::setMappings(const QString& what, const std::vector<RowMapping>& mappings) {
+    std::vector<RowMapping> before;
+    for (const RowMapping& m : mappings)
+        before.push_back({m.table, m.row, settings_.table(m.table).mappings[static_cast<std::size_t>(m.row)]});
+    // Earlier states first when undone: a row changed twice gets its first back.
+    std::reverse(before.begin(), before.end());
+    undo_->push(new StateChange<std::vector<RowMapping>>(
+        what, std::move(before), mappings, [this](const std::vector<RowMapping>& state) { putBack(state); }));
+    putBack(mappings);
+}
+
+void CCensusDlg::putBack(const std::vector<RowMapping>& state) {
+    for (const RowMapping& m : state) {
+        CodeTable& table = settings_.table(m.table);
+        if (m.row < 0 || static_cast<std::size_t>(m.row) >= table.rowCount()) continue;
+        table.setMapping(static_cast<std::size_t>(m.row), m.mapping);
+        emit mappingChanged(m.table, m.row);
+    }
     takeCensus();
 }
 
@@ -329,8 +431,12 @@ bool CCensusDlg::chooseValue(const std::u16string& itemName, const std::u16strin
         const auto i = first->data(kItemRole).toULongLong();
         const auto v = first->data(kValueRole).toULongLong();
         if (census_.items[i].name == itemName && census_.items[i].values[v].value == value) {
-            list_->selectRow(row);
+            // The whole line, as a click on it chooses it, whatever cell is current.
+            const QModelIndex first = list_->model()->index(row, 0);
+            list_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            list_->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             list_->scrollToItem(list_->item(row, 0));
+            showChoice();  // also when the line was chosen already
             return true;
         }
     }

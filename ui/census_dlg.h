@@ -4,11 +4,12 @@
 // that finds none the user picks the row it stands for, and the value
 // becomes one more of that row's spellings, in the caller's settings at once;
 // it may instead replace the row's spellings, which asks first when rows of
-// the files would lose their match.
+// the files would lose their match. Each such change can be undone.
 
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "datafiles/value_census.h"
 #include "settings/survey_settings.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class QUndoStack;
 
 namespace pelka {
 
@@ -37,6 +39,8 @@ public:
     // there is none.
     bool chooseValue(const std::u16string& itemName, const std::u16string& value);
     const ValueCensus& census() const { return census_; }
+    // Every spelling added or replaced here, to undo (Ctrl+Z) and redo (Ctrl+Y).
+    QUndoStack& undoStack() { return *undo_; }
 
 signals:
     // A mapping string was changed.
@@ -52,6 +56,15 @@ private:
     void addToChosenRow();
     void replaceChosenRow();
     void setChosenRowMapping(const std::u16string& mapping);
+    void addAllChosen();
+    // One row's mapping string, as an undo step puts it back.
+    struct RowMapping {
+        CodeTableId table;
+        int row;
+        std::u16string mapping;
+    };
+    void putBack(const std::vector<RowMapping>& state);
+    void setMappings(const QString& what, const std::vector<RowMapping>& mappings);
     const CensusItem* chosenItem() const;
     const CensusValue* chosenValue() const;
 
@@ -67,6 +80,8 @@ private:
     QListWidget* rows_ = nullptr;  // the rows the chosen value may stand for; none chosen at first
     QPushButton* assign_ = nullptr;
     QPushButton* replace_ = nullptr;
+    QPushButton* addAll_ = nullptr;
+    QUndoStack* undo_ = nullptr;
 };
 
 }  // namespace pelka

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "fileio/file_identity.h"
 #include "fileio/file_io.h"
 #include "fileio/local_calendar.h"
+#include "report/hospital_counts.h"
 #include "report/report_layout.h"
 #include "report/report_reader.h"
 #include "report/report_run.h"
@@ -38,6 +40,7 @@
 #include "ui/file_choice.h"
 #include "ui/help_dlg.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
 #include "ui/setting_dlg.h"
 #include "ui/settings_backup.h"
 #include "ui/system_menu.h"
@@ -113,8 +116,7 @@ template <std::size_t N>
 QComboBox* choiceList(const std::array<QString, N>& entries, const char* name, QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
+    // A plain list: nothing can be typed, so no half-deleted entry looks chosen.
     for (const QString& entry : entries) list->addItem(entry);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return list;
@@ -314,9 +316,12 @@ void Cpelka_bookDlg::buildControls() {
     columns->addSpacing(12);
     columns->addLayout(buildCommandButtons());
 
+    QScrollArea* scroll = scrollingBody(*this, columns);
     auto* root = new QVBoxLayout(this);
-    root->addLayout(columns, 1);
+    root->addWidget(scroll, 1);
     root->addLayout(buildNoticeLine());
+    openWithinScreen(*this,
+                     scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint()) + QSize(48, 96));
 }
 
 // What the last command did, with the full path, and for a saved report the
@@ -636,18 +641,19 @@ void Cpelka_bookDlg::editSettings() {
     runSettingsEditor(std::nullopt);
 }
 
-void Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt) {
+bool Cpelka_bookDlg::runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt) {
     CSettingDlg editor(settings_, EditorOptions::of(settings_), this);
     preferences_.restorePlace(editor, kEditorPlace);
     editor.setSurveyYear(surveyYear_);
     if (startAt) editor.startAt(startAt->table, startAt->value);
-    editor.exec();
+    const bool kept = editor.exec() == QDialog::Accepted;
     preferences_.rememberPlace(editor, kEditorPlace);
     settings_.dataEncoding = editor.options().dataEncoding;
     settings_.delimiter = editor.options().delimiter;
     settings_.firstRowIsHeader = editor.options().firstRowIsHeader;
     updateIncidentPathEnabled();
     refreshFields();
+    return kept;
 }
 
 void Cpelka_bookDlg::importSettings() {
@@ -737,11 +743,14 @@ void Cpelka_bookDlg::makeReport() {
         const BusyCursor busy;
         outcome = ReportRun(settings_, ui);
     }
+    // Mended with OK, the run starts again: the problems window comes back
+    // with what is left, or the report follows when nothing is.
     if (ui.settingsRequest()) {
-        runSettingsEditor(ui.settingsRequest());
+        if (runSettingsEditor(ui.settingsRequest())) makeReport();
         return;
     }
     if (outcome != ReportOutcome::written) {
+        focusHospitalFault();
         tellReportNotSaved(outcome, ui.chosenPath);
         return;
     }
@@ -765,6 +774,32 @@ void Cpelka_bookDlg::tellReportNotSaved(ReportOutcome outcome, const QString& ch
         case ReportOutcome::declined: notify(QStringLiteral("報告ファイルは作成しませんでした")); return;
         case ReportOutcome::written: return;
     }
+}
+
+// After a run stopped by the hospital fields, the focus goes to the field
+// its message names.
+void Cpelka_bookDlg::focusHospitalFault() {
+    const HospitalInfo& hospital = settings_.hospital;
+    QWidget* field = nullptr;
+    if (const std::optional<std::u16string_view> choice = firstUnchosenChoice(hospital))
+        field = *choice == u"病院の種類" ? static_cast<QWidget*>(hospitalType_) : location_;
+    else if (const std::optional<std::u16string_view> count = firstFaultyCount(hospital)) {
+        const std::array<std::pair<std::u16string_view, QLineEdit*>, 7> counts = {{
+            {u"病床数", beds_},
+            {u"年間手術数", annualOperations_},
+            {u"供給停止症例数", stoppedCases_},
+            {u"常勤専門医", fullTimeSpecialists_},
+            {u"常勤麻酔科医", fullTimeAnaesthetists_},
+            {u"非常勤麻酔科医", partTimeAnaesthetists_},
+            {u"ローテーター", rotators_},
+        }};
+        for (const auto& [label, edit] : counts)
+            if (label == *count) {
+                edit->selectAll();
+                field = edit;
+            }
+    }
+    if (field != nullptr) field->setFocus(Qt::OtherFocusReason);
 }
 
 void Cpelka_bookDlg::openReportFolder() {

@@ -82,7 +82,7 @@ private:
     void chooseDataFile(std::u16string& path);
     void switchIncidentFile();
     void editSettings();
-    void runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt);
+    bool runSettingsEditor(const std::optional<UserDialogs::SettingsRequest>& startAt);
     void importSettings();
     void importSettingsFrom(const QString& path);
     void exportSettings();
@@ -92,6 +92,7 @@ private:
     void makeReport();
     void tellReportNotSaved(ReportOutcome outcome, const QString& chosenPath);
     void checkReportFile();
+    void focusHospitalFault();
     void exitSaving();
     void showAbout();
 

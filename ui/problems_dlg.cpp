@@ -12,6 +12,7 @@
 
 #include "ui/help_dlg.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
 #include "ui/text_export.h"
 #include "ui/window_wording.h"
 
@@ -69,7 +70,7 @@ CProblemsDlg::CProblemsDlg(const RowProblems& problems, QWidget* parent, UserDia
     connect(details_, &QTableWidget::itemSelectionChanged, this, &CProblemsDlg::chooseDetail);
     connect(openSettings_, &QPushButton::clicked, this, &CProblemsDlg::openSettings);
     connect(buttons, &QDialogButtonBox::rejected, this, &CProblemsDlg::reject);
-    resize(820, 600);
+    openWithinScreen(*this, QSize(820, 600));
 }
 
 void CProblemsDlg::fillOverview() {

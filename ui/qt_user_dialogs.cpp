@@ -117,7 +117,10 @@ void QtUserDialogs::openFolder(const QString& folder) { QDesktopServices::openUr
 
 std::optional<UserDialogs::SettingsRequest> QtUserDialogs::showProblems(QWidget* parent, const RowProblems& problems) {
     CProblemsDlg window(problems, parent, this);
+    WindowPreferences preferences;
+    preferences.restorePlace(window, QStringLiteral("problems"));
     window.exec();
+    preferences.rememberPlace(window, QStringLiteral("problems"));
     return window.settingsRequest();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/report_dlg.h"
 
+#include "ui/screen_fit.h"
+
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -66,7 +68,7 @@ CReportDlg::CReportDlg(QWidget* parent, UserDialogs* dialogs)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panes_);
     layout->addWidget(buttons);
-    resize(760, 560);
+    openWithinScreen(*this, QSize(760, 560));
 }
 
 void CReportDlg::setText(const QString& text) { text_ = text; }

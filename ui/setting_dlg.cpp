@@ -1,34 +1,45 @@
 #include "ui/setting_dlg.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 
+#include "datafiles/column_choice.h"
 #include "datafiles/value_census.h"
 #include "fileio/local_calendar.h"
 #include "settings/line_fields.h"
 #include "settings/mapping_marks.h"
 #include "settings/partial_reset.h"
+#include "settings/row_path.h"
 #include "ui/access_key.h"
 #include "ui/busy_cursor.h"
 #include "ui/census_dlg.h"
+#include "ui/column_choice_view.h"
 #include "ui/help_dlg.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_questions.h"
+#include "ui/screen_fit.h"
 #include "ui/spellings_delegate.h"
+#include "ui/state_change.h"
+#include "ui/undo_keys.h"
+#include "ui/window_preferences.h"
 
 namespace pelka {
 namespace {
@@ -55,6 +66,9 @@ const std::array kItemLines = {
 static_assert(kItemLines.size() == kColumnMapLines + kCodeTableCount,
               "a line for every code table, in CodeTableId order");
 const QString kBlankEntry = QStringLiteral("（対象外項目）");
+// The lines of a data file the column view shows.
+constexpr std::size_t kShownLines = 5;
+const std::array<QString, 2> kMapPreferences = {QStringLiteral("patient"), QStringLiteral("incident")};
 
 // The delimiters offered by name; a TAB cannot be typed into a field, and
 // would not be seen there. Any other text may be typed as it is.
@@ -87,12 +101,11 @@ int selectedRow(const QListWidget& list) {
     return chosen.isEmpty() ? -1 : list.row(chosen.first());
 }
 
-// The editor's buttons keep the dialog's own Enter rule (Enter presses the
-// default button, OK), unlike the main window's command buttons, where Enter
-// in a field must run nothing.
+// No button is the window's default: Enter in a field closes nothing.
 QPushButton* namedButton(const QString& label, const char* name, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -116,8 +129,17 @@ QString columnText(const PreviewEntry& entry) {
 }  // namespace
 
 CSettingDlg::CSettingDlg(SurveySettings& settings, EditorOptions options, QWidget* parent)
-    : QDialog(parent), settings_(settings), options_(std::move(options)), surveyYear_(fileio::previousCalendarYear()) {
+    : QDialog(parent),
+      settings_(settings),
+      options_(std::move(options)),
+      surveyYear_(fileio::previousCalendarYear()),
+      opening_(settings),
+      openingOptions_(options_) {
     setWindowTitle(QStringLiteral("設定"));
+    const WindowPreferences preferences;
+    for (std::size_t map = 0; map < learned_.size(); ++map)
+        learned_[map] = preferences.learnedHeaders(kMapPreferences[map]);
+    undo_ = new QUndoStack(this);
     buildControls();
     refreshFields();
     for (const QString& line : kItemLines) items_->addItem(line);
@@ -140,13 +162,24 @@ void CSettingDlg::buildControls() {
     formatVersion_ = new QLineEdit(this);
     formatVersion_->setObjectName(QStringLiteral("formatVersion"));
     formatVersion_->setReadOnly(true);
+    formatVersion_->setFocusPolicy(Qt::NoFocus);  // shown only: out of the tab order
     delimiter_ = new QComboBox(this);
     delimiter_->setObjectName(QStringLiteral("delimiter"));
     delimiter_->setEditable(true);
     delimiter_->setInsertPolicy(QComboBox::NoInsert);
+    leaveUndoKeysToWindow(*delimiter_->lineEdit());
     for (const NamedDelimiter& named : kNamedDelimiters) delimiter_->addItem(named.shown);
     firstRowIsHeader_ = new QCheckBox(QStringLiteral("一行目はデータから除外（１行目は項目名）"), this);
     firstRowIsHeader_->setObjectName(QStringLiteral("firstRowIsHeader"));
+    // The reading tells a line of item names by itself (its operation date
+    // holds text without a digit), whatever the box says; the box is kept,
+    // unchangeable, so that the settings file keeps its value.
+    firstRowIsHeader_->setEnabled(false);
+    auto* headerNote = new QLabel(
+        QStringLiteral("項目名の行（手術日の欄に数字がない1行目）は、自動で見分けてデータから除外します。"), this);
+    headerNote->setObjectName(QStringLiteral("headerLineNote"));
+    headerNote->setWordWrap(true);
+    firstRowIsHeader_->setToolTip(headerNote->text());
 
     items_ = new QListWidget(this);
     items_->setObjectName(QStringLiteral("items"));
@@ -156,22 +189,43 @@ void CSettingDlg::buildControls() {
     editField_->setObjectName(QStringLiteral("editField"));
     editField_->setTabChangesFocus(true);
     editField_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editField_->setUndoRedoEnabled(false);  // the window's undo takes every change back
+    leaveUndoKeysToWindow(*editField_);
     const QFontMetrics metrics = fontMetrics();
     editField_->setFixedHeight(metrics.height() * 4 + 12);
     items_->setMinimumWidth(metrics.horizontalAdvance(kItemLines.back()) + 40);
     entries_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("　　c: 内視鏡下手術操作(含：CO2が原因)")) + 60);
     items_->setMinimumHeight(metrics.height() * 17 + 8);
 
-    QPushButton* up = namedButton(QStringLiteral("▲"), "moveUp", this);
-    QPushButton* down = namedButton(QStringLiteral("▼"), "moveDown", this);
-    QPushButton* insertBlank = namedButton(QStringLiteral("空白の挿入"), "insertBlank", this);
-    QPushButton* removeBlank = namedButton(QStringLiteral("空白の削除"), "removeBlank", this);
+    QPushButton* up = up_ = namedButton(QStringLiteral("▲"), "moveUp", this);
+    QPushButton* down = down_ = namedButton(QStringLiteral("▼"), "moveDown", this);
+    QPushButton* insertBlank = insertBlank_ = namedButton(QStringLiteral("空白の挿入"), "insertBlank", this);
+    QPushButton* removeBlank = removeBlank_ = namedButton(QStringLiteral("空白の削除"), "removeBlank", this);
     QPushButton* ok = namedButton(QStringLiteral("&OK"), "ok", this);
+    QPushButton* cancel = namedButton(QStringLiteral("キャンセル"), "cancel", this);
+    QPushButton* undoButton = namedButton(QStringLiteral("元に戻す"), "undo", this);
+    QPushButton* redoButton = namedButton(QStringLiteral("やり直す"), "redo", this);
     giveAccessKey(*up, Qt::Key_U, QStringLiteral("選んだ列を上へ"));
     giveAccessKey(*down, Qt::Key_D, QStringLiteral("選んだ列を下へ"));
     giveAccessKey(*insertBlank, Qt::Key_I, QStringLiteral("空白の列を挿入"));
     giveAccessKey(*removeBlank, Qt::Key_R, QStringLiteral("空白の列を削除"));
-    ok->setDefault(true);
+    undoButton->setToolTip(QStringLiteral("直前の変更を元に戻します（Ctrl+Z）"));
+    redoButton->setToolTip(QStringLiteral("元に戻した変更をやり直します（Ctrl+Y）"));
+    cancel->setToolTip(QStringLiteral("この画面を開いてからの変更をすべて取り消して閉じます（Esc）"));
+    undoButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    auto* undoAction = new QAction(this);
+    undoAction->setShortcut(QKeySequence::Undo);
+    auto* redoAction = new QAction(this);
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addAction(undoAction);
+    addAction(redoAction);
+    connect(undoAction, &QAction::triggered, undo_, &QUndoStack::undo);
+    connect(redoAction, &QAction::triggered, undo_, &QUndoStack::redo);
+    connect(undoButton, &QPushButton::clicked, undo_, &QUndoStack::undo);
+    connect(redoButton, &QPushButton::clicked, undo_, &QUndoStack::redo);
+    connect(undo_, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
+    connect(undo_, &QUndoStack::canRedoChanged, redoButton, &QPushButton::setEnabled);
 
     auto* options = new QGridLayout;
     options->addWidget(new QLabel(QStringLiteral("データファイルの文字コード"), this), 0, 0);
@@ -181,6 +235,7 @@ void CSettingDlg::buildControls() {
     options->addWidget(new QLabel(QStringLiteral("CSVファイルの区切り文字"), this), 1, 0);
     options->addWidget(delimiter_, 1, 1);
     options->addWidget(firstRowIsHeader_, 1, 3, 1, 2);
+    options->addWidget(headerNote, 2, 3, 1, 3);
     options->setColumnMinimumWidth(2, 24);
     options->setColumnStretch(5, 1);
 
@@ -209,6 +264,9 @@ void CSettingDlg::buildControls() {
     overview_->horizontalHeader()->setStretchLastSection(true);
     overview_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * 48);
     spellingsDelegate_ = new SpellingsDelegate(overview_);
+    columnView_ = new ColumnChoiceView(*overview_);
+    // Queued: the choice list that tells it is replaced by the new view.
+    connect(columnView_, &ColumnChoiceView::itemChosen, this, &CSettingDlg::chooseColumnItem, Qt::QueuedConnection);
     headerOrder_ = namedButton(QStringLiteral("見出しから並べる"), "headerOrder", this);
     QPushButton* dataCheck = namedButton(QStringLiteral("データ確認"), "dataCheck", this);
     resetItem_ = namedButton(QStringLiteral("初期値に戻す"), "resetItem", this);
@@ -226,15 +284,25 @@ void CSettingDlg::buildControls() {
     lists->setColumnStretch(4, 2);
 
     auto* closing = new QHBoxLayout;
+    closing->addWidget(undoButton);
+    closing->addWidget(redoButton);
     closing->addWidget(addHelp(*this, HelpSection::settingsEditor));
     closing->addStretch();
     closing->addWidget(ok);
+    closing->addWidget(cancel);
 
+    auto* body = new QVBoxLayout;
+    body->addLayout(options);
+    body->addSpacing(8);
+    body->addLayout(lists, 1);
+    QScrollArea* scroll = scrollingBody(*this, body);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(options);
-    layout->addSpacing(8);
-    layout->addLayout(lists, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(closing);
+    // Room for a file's columns and a long code table, as far as the screen allows.
+    openWithinScreen(*this, (scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint()) +
+                             QSize(48, closing->sizeHint().height() + 64))
+                                .expandedTo(QSize(1200, 700)));
 
     connect(items_, &QListWidget::itemSelectionChanged, this, &CSettingDlg::showItem);
     connect(entries_, &QListWidget::itemSelectionChanged, this, &CSettingDlg::showEntry);
@@ -244,8 +312,7 @@ void CSettingDlg::buildControls() {
     connect(insertBlank, &QPushButton::clicked, this, &CSettingDlg::insertBlankEntry);
     connect(removeBlank, &QPushButton::clicked, this, &CSettingDlg::removeBlankEntry);
     connect(ok, &QPushButton::clicked, this, &CSettingDlg::accept);
-    // The list's own field keeps Enter to itself; in this window Enter means OK.
-    connect(delimiter_->lineEdit(), &QLineEdit::returnPressed, ok, &QPushButton::click);
+    connect(cancel, &QPushButton::clicked, this, &CSettingDlg::reject);
     connect(overview_, &QTableWidget::itemChanged, this, &CSettingDlg::storeOverviewMapping);
     connect(headerOrder_, &QPushButton::clicked, this, &CSettingDlg::proposeOrderFromHeader);
     connect(dataCheck, &QPushButton::clicked, this, &CSettingDlg::openCensus);
@@ -271,6 +338,48 @@ void CSettingDlg::startAt(CodeTableId table, const std::u16string& value) {
 void CSettingDlg::accept() {
     commitFields();
     QDialog::accept();
+}
+
+void CSettingDlg::reject() {
+    settings_ = opening_;
+    options_ = openingOptions_;
+    QDialog::reject();
+}
+
+// ---- Undo ------------------------------------------------------------------
+
+void CSettingDlg::recordChange(const QString& what, const EditedState& before, int mergeId) {
+    EditedState after = editedState();
+    if (after.settings == before.settings && after.options.dataEncoding == before.options.dataEncoding &&
+        after.options.delimiter == before.options.delimiter &&
+        after.options.firstRowIsHeader == before.options.firstRowIsHeader)
+        return;
+    undo_->push(new StateChange<EditedState>(
+        what, before, std::move(after), [this](const EditedState& state) { putBack(state); }, mergeId));
+}
+
+// The lists show the state again; the chosen item stays, the chosen entry
+// too where it still exists.
+void CSettingDlg::putBack(const EditedState& state) {
+    const int entry = chosenEntry();
+    settings_ = state.settings;
+    options_ = state.options;
+    fillEntryList();
+    fillOverview();
+    if (entry >= 0 && entry < entries_->count()) {
+        chooseEntry(entry);
+        if (currentKind() == ItemKind::codeTable)
+            editText_ = toQString(currentCodeTable().mappings[static_cast<std::size_t>(entry)]);
+    } else {
+        editText_.clear();
+    }
+    refreshFields();
+}
+
+// The entry commands act on column maps only.
+void CSettingDlg::enableEntryCommands() {
+    const bool columns = currentKind() == ItemKind::columnMap;
+    for (QPushButton* button : {up_, down_, insertBlank_, removeBlank_}) button->setEnabled(columns);
 }
 
 void CSettingDlg::commitFields() {
@@ -382,7 +491,9 @@ void CSettingDlg::storeMapping() {
     if (currentKind() == ItemKind::columnMap)
         editText_.clear();  // a column entry has no text: the keystroke is undone at once
     else {
+        const EditedState before = editedState();
         currentCodeTable().setMapping(static_cast<std::size_t>(row), editText_.toStdU16String());
+        recordChange(QStringLiteral("対応文字列の変更"), before, 1 + currentItem_ * 1024 + row);
         showSpelling(row);
     }
     refreshFields();
@@ -393,7 +504,9 @@ void CSettingDlg::moveEntryUp() {
     const int row = chosenEntry();
     if (row <= 0) return;
     if (currentKind() == ItemKind::columnMap) {
+        const EditedState before = editedState();
         currentColumnMap().moveUp(static_cast<std::size_t>(row));
+        recordChange(QStringLiteral("列の移動"), before);
         const QSignalBlocker blocker(entries_);
         entries_->insertItem(row - 1, entries_->takeItem(row));
         chooseEntry(row - 1);
@@ -407,7 +520,9 @@ void CSettingDlg::moveEntryDown() {
     const int row = chosenEntry();
     if (row < 0 || row + 1 >= entries_->count()) return;
     if (currentKind() == ItemKind::columnMap) {
+        const EditedState before = editedState();
         currentColumnMap().moveDown(static_cast<std::size_t>(row));
+        recordChange(QStringLiteral("列の移動"), before);
         const QSignalBlocker blocker(entries_);
         entries_->insertItem(row + 1, entries_->takeItem(row));
         chooseEntry(row + 1);
@@ -432,6 +547,7 @@ void CSettingDlg::insertBlankEntry() {
             overviewNote_->setText(QString::fromStdString(fault) + QStringLiteral("。空白はこれ以上挿入できません。"));
             return;
         }
+        const EditedState before = editedState();
         const QSignalBlocker blocker(entries_);
         if (row < 0) {
             map.insertBlank();
@@ -442,6 +558,7 @@ void CSettingDlg::insertBlankEntry() {
             entries_->insertItem(row, kBlankEntry);
             chooseEntry(row);
         }
+        recordChange(QStringLiteral("空白の挿入"), before);
         fillOverview();
     }
     refreshFields();
@@ -455,7 +572,9 @@ void CSettingDlg::removeBlankEntry() {
         ColumnMap& map = currentColumnMap();
         const auto entry = static_cast<std::size_t>(row);
         if (entry < map.columnItems.size() && map.columnItems[entry] == ColumnMap::kSkippedColumn) {
+            const EditedState before = editedState();
             map.removeBlank(entry);
+            recordChange(QStringLiteral("空白の削除"), before);
             const QSignalBlocker blocker(entries_);
             delete entries_->takeItem(row);
             chooseEntry(-1);
@@ -468,6 +587,7 @@ void CSettingDlg::removeBlankEntry() {
 // ---- The overview beside the entry list ----------------------------------------
 
 void CSettingDlg::fillOverview() {
+    enableEntryCommands();
     overview_->setItemDelegateForColumn(kSpellingColumn,
                                         currentKind() == ItemKind::codeTable ? spellingsDelegate_ : nullptr);
     headerOrder_->setEnabled(currentKind() == ItemKind::columnMap);
@@ -513,7 +633,8 @@ void CSettingDlg::fillSpellings() {
 void CSettingDlg::markSpellings() {
     const QSignalBlocker blocker(overview_);
     const CodeTable& table = currentCodeTable();
-    const std::vector<MappingMark> marks = mappingMarks(table);
+    const auto id = static_cast<CodeTableId>(currentItem_ - kColumnMapLines);
+    const std::vector<MappingMark> marks = mappingMarks(table, markScopeOf(id));
     for (std::size_t r = 0; r < marks.size() && static_cast<int>(r) < overview_->rowCount(); ++r) {
         // A row of one spelling is told as before; a row of several is
         // told which of them it is.
@@ -523,16 +644,16 @@ void CSettingDlg::markSpellings() {
             why = mapping.empty() ? QStringLiteral("対応文字列が空です。空欄のデータがこの行に一致します。")
                                   : QStringLiteral("空の対応文字列があります。空欄のデータもこの行に一致します。");
         else if (marks[r].kind == MappingMarkKind::repeated) {
-            const QString earlier = toQString(table.labels[static_cast<std::size_t>(marks[r].earlierRow)]).trimmed();
+            // Named with its groups, so that a row of another group is not taken for it.
+            const QString earlier = toQString(rowPath(table, marks[r].earlierRow));
+            const QString how = markScopeOf(id) == MarkScope::withinGroup
+                                    ? QStringLiteral("同じグループの中から探す照合では")
+                                    : QStringLiteral("表全体から探す照合では");
             why = mapping == marks[r].spelling
-                      ? QStringLiteral(
-                            "上の行「%1」と同じ対応文字列です。表全体から探す照合では上の行が選ばれ、"
-                            "この行には届きません。")
-                            .arg(earlier)
-                      : QStringLiteral(
-                            "対応文字列「%2」が上の行「%1」と同じです。表全体から探す照合では、"
-                            "この値には上の行が選ばれます。")
-                            .arg(earlier, toQString(marks[r].spelling));
+                      ? QStringLiteral("上の行「%1」と同じ対応文字列です。%2上の行が選ばれ、この行には届きません。")
+                            .arg(earlier, how)
+                      : QStringLiteral("対応文字列「%2」が上の行「%1」と同じです。%3、この値には上の行が選ばれます。")
+                            .arg(earlier, toQString(marks[r].spelling), how);
         }
         for (int column = 0; column < 2; ++column) {
             QTableWidgetItem* cell = overview_->item(static_cast<int>(r), column);
@@ -560,51 +681,82 @@ void CSettingDlg::storeOverviewMapping(QTableWidgetItem* cell) {
     if (currentKind() != ItemKind::codeTable || cell == nullptr || cell->column() != kSpellingColumn) return;
     commitFields();
     const int row = cell->row();
+    const EditedState before = editedState();
     currentCodeTable().setMapping(static_cast<std::size_t>(row), cell->text().toStdU16String());
+    recordChange(QStringLiteral("対応文字列の変更"), before);
     if (chosenEntry() == row) editText_ = cell->text();
     overview_->resizeRowToContents(row);
     markSpellings();
     refreshFields();
 }
 
-// Each entry with its column number and what the file holds there.
+// Every column of the file with its first lines and the item chosen for it.
 void CSettingDlg::fillColumns() {
-    const QSignalBlocker blocker(overview_);
     const ColumnMapKind kind = currentMapKind();
     const SurveySettings reading = readingSettings();
-    const ColumnPreview preview = previewColumns(reading, kind, previewLines(kind));
+    const PreviewLines& lines = previewLines(kind);
     const ColumnMap& map = currentColumnMap();
-    overview_->clear();
-    overview_->setColumnCount(4);
-    overview_->setHorizontalHeaderLabels({QStringLiteral("列"), QStringLiteral("項目"),
-                                          QStringLiteral("1行目（見出し）"), QStringLiteral("2行目（最初の症例）")});
-    overview_->setRowCount(static_cast<int>(map.columnItems.size()));
-    overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (std::size_t j = 0; j < map.columnItems.size(); ++j) {
-        const int row = static_cast<int>(j);
-        const PreviewEntry entry = j < preview.entries.size() ? preview.entries[j] : PreviewEntry{};
-        overview_->setItem(row, 0, fixedCell(columnText(entry)));
-        overview_->setItem(row, 1, fixedCell(entryText(map, j)));
-        overview_->setItem(row, 2, fixedCell(toQString(entry.firstLine)));
-        overview_->setItem(row, 3, fixedCell(toQString(entry.secondLine)));
-        if (entry.columnCount > 1)
-            overview_->item(row, 0)->setToolTip(QStringLiteral("偶発症の項目が続く列です（偶発症データ順を参照）。"));
-    }
-    overview_->resizeColumnsToContents();
+    std::vector<bool> offered(map.itemNames.size());
+    for (std::size_t id = 0; id < offered.size(); ++id)
+        offered[id] = offersItem(reading, kind, static_cast<std::int32_t>(id));
+    columnView_->show(columnChoices(reading, kind, lines), map, offered, lines.lines.size());
     const std::u16string& path = previewedFile(reading, kind);
     const QString file = kind == ColumnMapKind::patient || reading.useIncidentFile == 0
                              ? QStringLiteral("患者リストファイル")
                              : QStringLiteral("偶発症ファイル");
+    const QString how =
+        kind == ColumnMapKind::incident && reading.useIncidentFile == 0
+            ? QStringLiteral(
+                  "「患者データ順」で「一連の偶発症項目」を選んだ列から続く偶発症の列です。"
+                  "列ごとに、入っている項目を選んでください。")
+            : QStringLiteral("列ごとに、入っている項目を選んでください（使わない列は「%1」）。").arg(kBlankEntry);
     if (path.empty())
         overviewNote_->setText(
             QStringLiteral("%1が選ばれていません。メイン画面で選ぶと、ここに各列の中身が出ます。").arg(file));
-    else if (preview.status != LineReadStatus::ok && !preview.message.empty())
+    else if (lines.status != LineReadStatus::ok && !lines.message.empty())
         overviewNote_->setText(QStringLiteral("%1を開くことができませんでした: %2（%3）")
-                                   .arg(file, toQString(path), QString::fromStdString(preview.message)));
-    else if (preview.status != LineReadStatus::ok)
+                                   .arg(file, toQString(path), QString::fromStdString(lines.message)));
+    else if (lines.status != LineReadStatus::ok)
         overviewNote_->setText(QStringLiteral("%1を開くことができませんでした: %2").arg(file, toQString(path)));
     else
-        overviewNote_->setText(QStringLiteral("%1: %2").arg(file, toQString(path)));
+        overviewNote_->setText(QStringLiteral("%1: %2\n%3").arg(file, toQString(path), how));
+}
+
+// The map that the choice makes; the column's header is learnt for the item.
+void CSettingDlg::chooseColumnItem(int index, std::int32_t item) {
+    commitFields();
+    if (currentKind() != ItemKind::columnMap || index < 0) return;
+    const ColumnMapKind kind = currentMapKind();
+    const SurveySettings reading = readingSettings();
+    const PreviewLines& lines = previewLines(kind);
+    const EditedState before = editedState();
+    const ColumnChoices choices = columnChoices(reading, kind, lines);
+    currentColumnMap().columnItems =
+        pelka::chooseColumnItem(reading, kind, lines, static_cast<std::size_t>(index), item);
+    recordChange(QStringLiteral("列の項目の選択"), before);
+    if (static_cast<std::size_t>(index) < choices.columns.size())
+        learnHeader(kind, static_cast<std::size_t>(index), item);
+    const int entry = chosenEntry();
+    fillEntryList();
+    if (entry >= 0 && entry < entries_->count()) chooseEntry(entry);
+    fillOverview();
+    refreshFields();
+}
+
+// Only a header that its item's own name would not find is worth keeping.
+void CSettingDlg::learnHeader(ColumnMapKind kind, std::size_t index, std::int32_t item) {
+    if (item < 0) return;
+    const SurveySettings reading = readingSettings();
+    const ColumnChoices choices = columnChoices(reading, kind, previewLines(kind));
+    if (index >= choices.columns.size() || choices.columns[index].lines.empty()) return;
+    const std::u16string& header = choices.columns[index].lines.front();
+    const ColumnMap& map = currentColumnMap();
+    if (foldHeader(header).empty() || static_cast<std::size_t>(item) >= map.itemNames.size() ||
+        foldHeader(header) == foldHeader(map.itemNames[static_cast<std::size_t>(item)]))
+        return;
+    const std::size_t which = kind == ColumnMapKind::patient ? 0 : 1;
+    learned_[which].learn(item, header);
+    WindowPreferences().rememberHeaders(kMapPreferences[which], learned_[which]);
 }
 
 const PreviewLines& CSettingDlg::previewLines(ColumnMapKind kind) {
@@ -615,7 +767,7 @@ const PreviewLines& CSettingDlg::previewLines(ColumnMapKind kind) {
         cached.delimiter != reading.delimiter) {
         const BusyCursor busy;  // a file on a slow share may keep the window waiting
         cached = {true, path, reading.dataEncoding, reading.delimiter,
-                  path.empty() ? PreviewLines{} : readPreviewLines(reading, kind)};
+                  path.empty() ? PreviewLines{} : readPreviewLines(reading, kind, kShownLines)};
     }
     return cached.lines;
 }
@@ -646,7 +798,8 @@ void CSettingDlg::proposeOrderFromHeader() {
         fillColumns();
         return;
     }
-    const std::optional<std::vector<std::int32_t>> proposal = proposeColumnOrder(reading, kind, lines.lines.front());
+    const std::optional<std::vector<std::int32_t>> proposal =
+        proposeColumnOrder(reading, kind, lines.lines.front(), {&learned_[0], &learned_[1]});
     if (!proposal) {
         overviewNote_->setText(
             kind == ColumnMapKind::incident && reading.useIncidentFile == 0
@@ -676,7 +829,9 @@ void CSettingDlg::proposeOrderFromHeader() {
     const QString text =
         QStringLiteral("1行目の見出しから、次の順を提案します。\n\n%1\nこの順に並べますか？").arg(order);
     if (!questions().ask(this, QStringLiteral("見出しから並べる"), text)) return;
+    const EditedState before = editedState();
     currentColumnMap().columnItems = *proposal;
+    recordChange(QStringLiteral("見出しから並べる"), before);
     fillEntryList();
     fillOverview();
     refreshFields();
@@ -694,7 +849,12 @@ void CSettingDlg::openCensus() {
             refreshFields();
         }
     });
+    const EditedState before = editedState();
+    WindowPreferences preferences;
+    preferences.restorePlace(census, QStringLiteral("census"));
     census.exec();
+    preferences.rememberPlace(census, QStringLiteral("census"));
+    recordChange(QStringLiteral("データ確認での変更"), before);
 }
 
 void CSettingDlg::resetItem() {
@@ -704,10 +864,12 @@ void CSettingDlg::resetItem() {
     if (!questions().ask(this, QStringLiteral("初期値に戻す"),
                          QStringLiteral("「%1」を初期値に戻します。よろしいですか？").arg(item)))
         return;
+    const EditedState before = editedState();
     if (currentKind() == ItemKind::columnMap)
         resetColumnMapToDefaults(settings_, currentItem_ == 1);
     else
         resetTableToDefaults(settings_, static_cast<CodeTableId>(currentItem_ - kColumnMapLines));
+    recordChange(QStringLiteral("初期値に戻す"), before);
     editText_.clear();
     fillEntryList();
     fillOverview();
@@ -722,11 +884,13 @@ void CSettingDlg::resetAll() {
                          QStringLiteral("列の順、すべての対応文字列、文字コード、区切り文字などを初期値に戻します。"
                                         "病院情報とファイルの指定はそのままです。よろしいですか？")))
         return;
+    const EditedState before = editedState();
     settings_.resetToDefaults();
     options_.dataEncoding = settings_.dataEncoding;
     options_.delimiter = settings_.delimiter;
     options_.formatVersion = settings_.formatVersion;
     options_.firstRowIsHeader = settings_.firstRowIsHeader;
+    recordChange(QStringLiteral("すべて初期値に戻す"), before);
     editText_.clear();
     fillEntryList();
     fillOverview();

@@ -4,8 +4,9 @@
 // reading options. Column maps and mapping strings are
 // changed in the caller's settings at once; the options travel as copies.
 // Beside the entry list an overview shows the chosen item whole: every row's
-// spelling of a code table, editable in place, or what the data file holds at
-// each entry of a column map.
+// spelling of a code table, editable in place, or every column of the data
+// file with its first lines and the item chosen for it. Every change can be
+// undone; 「キャンセル」 puts everything back as it was at opening.
 
 #include <QDialog>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "datafiles/column_preview.h"
+#include "datafiles/header_matching.h"
 #include "settings/survey_settings.h"
 
 class QCheckBox;
@@ -26,6 +28,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
+class QUndoStack;
 
 namespace pelka {
 
@@ -44,6 +47,7 @@ struct EditorOptions {
     }
 };
 
+class ColumnChoiceView;
 class SpellingsDelegate;
 
 class CSettingDlg : public QDialog {
@@ -65,10 +69,15 @@ public:
     // shown, to mend the spelling of `value` there.
     void startAt(CodeTableId table, const std::u16string& value);
 
-    // The copies as of the last commit, however the editor was closed.
+    // The copies as of the last commit; after 「キャンセル」 (Escape, the
+    // close box) the options as they were when the editor opened.
     const EditorOptions& options() const { return options_; }
+    // Every change of the column maps, spellings and options, to undo.
+    QUndoStack& undoStack() { return *undo_; }
 
     void accept() override;
+    // Puts the settings and options back as they were when the editor opened.
+    void reject() override;
 
 private:
     enum class ItemKind { none, columnMap, codeTable };
@@ -100,6 +109,21 @@ private:
     void fillColumns();
     void storeOverviewMapping(QTableWidgetItem* cell);
     void showSpelling(int row);
+
+    // The state an undo step puts back: what the editor changes.
+    struct EditedState {
+        SurveySettings settings;
+        EditorOptions options;
+    };
+    EditedState editedState() const { return {settings_, options_}; }
+    void putBack(const EditedState& state);
+    // Records the change made since `before` as one undo step; steps of
+    // equal `mergeId` (typing in one row) become one.
+    void recordChange(const QString& what, const EditedState& before, int mergeId = -1);
+    void enableEntryCommands();
+
+    void chooseColumnItem(int index, std::int32_t item);
+    void learnHeader(ColumnMapKind kind, std::size_t column, std::int32_t item);
 
     void proposeOrderFromHeader();
     void openCensus();
@@ -133,6 +157,11 @@ private:
     UserQuestions* questions_ = nullptr;
     std::unique_ptr<UserQuestions> ownQuestions_;
     std::array<CachedLines, 2> cachedLines_;
+    const SurveySettings opening_;
+    const EditorOptions openingOptions_;
+    std::array<LearnedHeaders, 2> learned_;  // per column map, kept with the window's preferences
+    QUndoStack* undo_ = nullptr;
+    ColumnChoiceView* columnView_ = nullptr;
 
     QComboBox* encoding_ = nullptr;
     QListWidget* items_ = nullptr;
@@ -145,6 +174,10 @@ private:
     QTableWidget* overview_ = nullptr;
     SpellingsDelegate* spellingsDelegate_ = nullptr;
     QPushButton* headerOrder_ = nullptr;
+    QPushButton* up_ = nullptr;
+    QPushButton* down_ = nullptr;
+    QPushButton* insertBlank_ = nullptr;
+    QPushButton* removeBlank_ = nullptr;
     QPushButton* resetItem_ = nullptr;
 };
 

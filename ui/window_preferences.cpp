@@ -38,6 +38,30 @@ QString WindowPreferences::settingsFolder() const { return store_.value(kSetting
 
 void WindowPreferences::rememberSettingsFile(const QString& path) { rememberFolderOf(kSettingsFolder, path); }
 
+LearnedHeaders WindowPreferences::learnedHeaders(const QString& map) const {
+    LearnedHeaders headers;
+    const QString group = QStringLiteral("headers/") + map + QLatin1Char('/');
+    for (const QString& key : store_.allKeys()) {
+        if (!key.startsWith(group)) continue;
+        bool ok = false;
+        const int item = key.mid(group.size()).toInt(&ok);
+        if (!ok || item < 0 || item > 1000) continue;
+        for (const QString& header : store_.value(key).toStringList()) headers.learn(item, header.toStdU16String());
+    }
+    return headers;
+}
+
+void WindowPreferences::rememberHeaders(const QString& map, const LearnedHeaders& headers) {
+    const QString group = QStringLiteral("headers/") + map;
+    store_.remove(group);
+    for (std::size_t item = 0; item < headers.byItem.size(); ++item) {
+        QStringList texts;
+        for (const std::u16string& header : headers.byItem[item]) texts << QString::fromStdU16String(header);
+        if (!texts.isEmpty()) store_.setValue(group + QLatin1Char('/') + QString::number(item), texts);
+    }
+    store_.sync();
+}
+
 void WindowPreferences::restorePlace(QWidget& window, const QString& key) const {
     const QByteArray place = store_.value(placeKey(key)).toByteArray();
     if (!place.isEmpty()) window.restoreGeometry(place);

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "datafiles/header_matching.h"
+
 class QWidget;
 
 namespace pelka {
@@ -22,6 +24,12 @@ public:
     // The folder last used to import or export settings, or empty.
     QString settingsFolder() const;
     void rememberSettingsFile(const QString& path);
+
+    // The file headers the user has given the items of a column map
+    // (`map`: "patient" or "incident"), so that 「見出しから並べる」 proposes
+    // them again; never in the settings file.
+    LearnedHeaders learnedHeaders(const QString& map) const;
+    void rememberHeaders(const QString& map, const LearnedHeaders& headers);
 
     // A window's size and place under `key`; a first start keeps Qt's own.
     void restorePlace(QWidget& window, const QString& key) const;

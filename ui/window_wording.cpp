@@ -75,7 +75,18 @@ QString warningShown(std::u16string_view warning, std::u16string_view account) {
 
 QString runMessageShown(std::u16string_view message) {
     if (message == kSaveCancelled) return kSaveCancelledShown;
-    if (message == kHospitalIncomplete) return kHospitalIncompleteShown;
+    if (message.starts_with(kHospitalIncomplete)) {
+        // The heading, then the line 「field」を選んでください。 naming the field.
+        const std::u16string_view rest = message.substr(kHospitalIncomplete.size());
+        const std::size_t open = rest.find(u'「');
+        const std::size_t close = rest.find(u'」');
+        if (open == std::u16string_view::npos || close == std::u16string_view::npos || close < open)
+            return kHospitalIncompleteShown;
+        return QStringLiteral(
+                   "「病院情報設定」の「%1」を一覧から選んでください（「未選択」のままでは報告ファイルを作成できま"
+                   "せん）。")
+            .arg(toQString(rest.substr(open + 1, close - open - 1)));
+    }
     for (std::u16string_view label : kCountsOfThings) {
         if (message == faultyCountMessage(label))
             return QStringLiteral("「%1」に数を入力してください（数字と小数点1つまで。ない場合は 0）。")

@@ -933,8 +933,12 @@ TEST_F(CliTest, HospitalValuesMustBeReportable) {
         std::vector<std::string> values;
         std::string told;  // empty: written
     } cases[] = {
-        {"type left at 未選択", {"--hospital-type", "0"}, "病院基本情報に未入力項目があります\n"},
-        {"location left at 未選択", {"--location", "0"}, "病院基本情報に未入力項目があります\n"},
+        {"type left at 未選択",
+         {"--hospital-type", "0"},
+         "病院基本情報に未入力項目があります\n「病院の種類」を選んでください。\n"},
+        {"location left at 未選択",
+         {"--location", "0"},
+         "病院基本情報に未入力項目があります\n「病院の所在地」を選んでください。\n"},
         {"a count with its unit",
          {"--rotators", "6人"},
          "「ローテーター」に数を入力してください（数字と小数点1つまで。いない場合は 0）。\n"},

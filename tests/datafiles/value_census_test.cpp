@@ -1,5 +1,7 @@
 #include "datafiles/value_census.h"
 
+#include "settings/catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include "datafiles/file_evidence.h"
@@ -235,6 +237,27 @@ TEST(ValueCensus, AnUnmatchedComplicationIsNoFault) {
     EXPECT_EQ(result.census.items[1].values.front().row, -1);
 }
 
+// As the run judges it: an unmatched contributing factor is an error only of
+// an incident caused by anaesthesia management, so the census calls it no
+// plain fault.
+TEST(ValueCensus, AnUnmatchedFactorIsAFaultOnlyUnderAnaesthesiaCause) {
+    CensusFiles files(u"1,危機的,無し,手術,人,\r\n3,危機的,生存,手術,出血,x\r\n");
+    files.settings.incidentColumns.columnItems = {0, 1, 5, 6, 7, incident_item::factorA};
+    const CensusResult result = takeValueCensus(files.settings, 2025);
+    ASSERT_EQ(result.status, CensusStatus::ok);
+    const auto factor =
+        std::find_if(result.census.items.begin(), result.census.items.end(),
+                     [](const CensusItem& item) { return item.incidentItem && item.item == incident_item::factorA; });
+    ASSERT_NE(factor, result.census.items.end());
+    EXPECT_FALSE(factor->faultWhenNone);
+    EXPECT_TRUE(factor->faultOnlyWhenAnaesthesiaCause);
+    const auto sex = std::find_if(result.census.items.begin(), result.census.items.end(),
+                                  [](const CensusItem& item) { return !item.incidentItem && item.item == 3; });
+    ASSERT_NE(sex, result.census.items.end());
+    EXPECT_TRUE(sex->faultWhenNone);
+    EXPECT_FALSE(sex->faultOnlyWhenAnaesthesiaCause);
+}
+
 TEST(ValueCensus, RowsFindingARowAddUpOverTheItemsOfItsTable) {
     CensusFiles files;
     const ValueCensus census = takeValueCensus(files.settings, 2025).census;
@@ -310,6 +333,7 @@ TEST(ValueCensus, LinesEscapeTheCharactersThatWouldBreakThem) {
                             CodeTableId::sex,
                             LookupKind::plain,
                             true,
+                            false,
                             {{u"a\tb\\c\rd\ne", -1, -1, 3}, {u"", -1, 1, 2}}});
     EXPECT_EQ(censusLines(census, s), "性別\ta\\tb\\\\c\\rd\\ne\t3\t\n性別\t\t2\tF: 女性\n");
 }

@@ -526,25 +526,25 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
              t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
              t.settings.hospital.hospitalType = -1;
          },
-         {Seen::message, "病院基本情報に未入力項目があります"}},
+         {Seen::message, "病院基本情報に未入力項目があります\n「病院の種類」を選んでください。"}},
         {"location not chosen",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(CaseLine{})});
              t.settings.hospital.location = -1;
          },
-         {Seen::message, "病院基本情報に未入力項目があります"}},
+         {Seen::message, "病院基本情報に未入力項目があります\n「病院の所在地」を選んでください。"}},
         {"hospital type left at 未選択",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(CaseLine{})});
              t.settings.hospital.hospitalType = 0;
          },
-         {Seen::message, "病院基本情報に未入力項目があります"}},
+         {Seen::message, "病院基本情報に未入力項目があります\n「病院の種類」を選んでください。"}},
         {"location left at 未選択",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
              t.settings.hospital.location = 0;
          },
-         {Seen::message, "病院基本情報に未入力項目があります"}},
+         {Seen::message, "病院基本情報に未入力項目があります\n「病院の所在地」を選んでください。"}},
         {"a count with its unit",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(CaseLine{}, noOutcome)});
@@ -563,7 +563,7 @@ TEST_F(ReportRunTest, TellsTheFirstProblemInTheOrderOfTheChecks) {
              t.writeCases({singleFileLine(CaseLine{})});
              t.settings.hospital.location = 9;
          },
-         {Seen::message, "病院基本情報に未入力項目があります"}},
+         {Seen::message, "病院基本情報に未入力項目があります\n「病院の所在地」を選んでください。"}},
         {"incomplete incidents, listed together",
          [&](ReportRunTest& t) {
              t.writeCases({singleFileLine(tagged(u"3", u""), noCategory), singleFileLine(CaseLine{}),

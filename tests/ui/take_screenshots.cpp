@@ -26,6 +26,7 @@
 #include "ui/pelka_book_app.h"
 #include "ui/pelka_book_dlg.h"
 #include "ui/problems_dlg.h"
+#include "ui/question_dlg.h"
 #include "ui/report_dlg.h"
 #include "ui/setting_dlg.h"
 #include "ui/summary_view.h"
@@ -114,9 +115,7 @@ public:
     bool ok = true;
 
     bool ask(QWidget* parent, const QString& caption, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-        box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-        box.setDefaultButton(box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole));
+        CQuestionDlg box(caption, text, parent);  // as the program asks
         ok = name != nullptr && save(box, folder_, name) && ok;
         return false;
     }
@@ -203,7 +202,7 @@ int main(int argc, char** argv) {
         faulty, [&] { return takeValueCensus(faulty, kSampleYear); }, questions, &window);
     control<QCheckBox>(census, "onlyUnmatched").setChecked(true);
     census.chooseValue(u"性別", u"男");
-    census.resize(census.sizeHint().width(), 420);
+    census.resize(census.width(), 460);  // the width it opens with
     ok = save(census, folder, "census.png") && ok && questions.ok;
     census.hide();
 

@@ -112,7 +112,7 @@ private slots:
     void closingAsksOnlyWhenWorkIsUnsaved_data();
     void closingAsksOnlyWhenWorkIsUnsaved();
     void enterRunsNothingInAFieldButPressesAFocusedButton();
-    void settingsEditorOptionsComeBackAsLastCommitted();
+    void settingsEditorOptionsComeBackOnOkOnly();
     void aboutBoxFromContextMenu();
     void aboutBoxFromItsButton();
     void windowCanBeMinimised();
@@ -804,7 +804,7 @@ void MainWindowTest::enterRunsNothingInAFieldButPressesAFocusedButton() {
     QVERIFY(QFile::exists(home.standardFile()));
 }
 
-void MainWindowTest::settingsEditorOptionsComeBackAsLastCommitted() {
+void MainWindowTest::settingsEditorOptionsComeBackOnOkOnly() {
     FreshDataHome home;
     ScriptedDialogs dialogs;
     Cpelka_bookDlg window(dialogs);
@@ -825,16 +825,21 @@ void MainWindowTest::settingsEditorOptionsComeBackAsLastCommitted() {
     QVERIFY(*ran);
     QCOMPARE(window.settings().delimiter, u",");
 
-    // Any command of the editor commits the options; Escape afterwards keeps them.
+    // Escape is 「キャンセル」: after a command too, the options and the
+    // column maps come back as they were when the editor opened.
+    const SurveySettings opened = window.settings();
     ran = whenModalShown<CSettingDlg>([&](CSettingDlg& editor) {
         typeDelimiter(editor, QStringLiteral(";"));
         QListWidget& items = control<QListWidget>(editor, "items");
-        QTest::mouseClick(items.viewport(), Qt::LeftButton, {}, items.visualItemRect(items.item(4)).center());
+        QTest::mouseClick(items.viewport(), Qt::LeftButton, {}, items.visualItemRect(items.item(0)).center());
+        QListWidget& entries = control<QListWidget>(editor, "entries");
+        QTest::mouseClick(entries.viewport(), Qt::LeftButton, {}, entries.visualItemRect(entries.item(1)).center());
+        QTest::mouseClick(&control<QPushButton>(editor, "moveUp"), Qt::LeftButton);
         QTest::keyClick(&editor, Qt::Key_Escape);
     });
     click(window, "editSettings");
     QVERIFY(*ran);
-    QCOMPARE(window.settings().delimiter, u";");
+    QCOMPARE(window.settings(), opened);
 
     ran = whenModalShown<CSettingDlg>([&](CSettingDlg& editor) {
         typeDelimiter(editor, QStringLiteral("|"));

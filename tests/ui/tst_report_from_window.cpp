@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,6 +85,7 @@ class ReportFromWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void problemsComeBackRefreshedAfterTheEditor();
     void wholeRunWritesWhatTheViewerShowedBesideTheAccount();
     void cancelledSaveShowsReportThenSaysSo();
     void stoppedRunTellsWithTheWindowsTitle();
@@ -288,12 +290,11 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     const QString notChosen = QStringLiteral(
-        "「病院情報設定」の「病院の種類」と「病院の所在地」を一覧から選んでください（「未選択」のままでは"
-        "報告ファイルを作成できません）。");
+        "「病院情報設定」の「%1」を一覧から選んでください（「未選択」のままでは報告ファイルを作成できません）。");
     QTest::newRow("type left at 未選択") << "hospitalType"
-                                         << "未選択" << notChosen;
+                                         << "未選択" << notChosen.arg(QStringLiteral("病院の種類"));
     QTest::newRow("location left at 未選択") << "location"
-                                             << "未選択" << notChosen;
+                                             << "未選択" << notChosen.arg(QStringLiteral("病院の所在地"));
     QTest::newRow("letters") << "beds"
                              << "abc"
                              << QStringLiteral(
@@ -326,6 +327,12 @@ void ReportFromWindowTest::hospitalValuesThatCannotBeReportedEndTheRun() {
     QCOMPARE(ready.kinds(), QList<Kind>{Kind::message});
     QCOMPARE(ready.dialogs.calls[0].text, message);
     QVERIFY(!QFile::exists(ready.reportPath));
+    // The focus is on the field the message names, whose list cannot be typed into.
+    QWidget* named = ready.window.findChild<QWidget*>(control);
+    QVERIFY(named != nullptr);
+    QCOMPARE(ready.window.focusWidget(), named);
+    for (const char* list : {"hospitalType", "location"})
+        QVERIFY(!pelka::test::control<QComboBox>(ready.window, list).isEditable());
 }
 
 void ReportFromWindowTest::leftOutDataLetsTheUserGoBackBeforeTheSave_data() {
@@ -401,6 +408,32 @@ void ReportFromWindowTest::problemsWindowOpensTheSettingsAtTheTableConcerned() {
     QCOMPARE(problems.details[0].value, u"男");
     QVERIFY(*ran);
     QCOMPARE(itemShown, QStringLiteral("性別"));
+}
+
+// Mended in the editor and closed with OK, the run starts again: the
+// problems window comes back with only what is left.
+void ReportFromWindowTest::problemsComeBackRefreshedAfterTheEditor() {
+    FreshDataHome home;
+    ReadyWindow ready(home.path());
+    QString man = caseLine("11", "2011/04/01", "case11");
+    man.replace(QStringLiteral("M: 男性"), QStringLiteral("男"));
+    QString woman = caseLine("12", "2011/04/02", "case12");
+    woman.replace(QStringLiteral("M: 男性"), QStringLiteral("女"));
+    ready.writeCases({QStringLiteral("患者番号,手術日"), man, woman});
+    ready.dialogs.problemsAnswer = UserDialogs::SettingsRequest{CodeTableId::sex, u"男"};
+    const auto ran = whenModalShown<CSettingDlg>([&](CSettingDlg& editor) {
+        QVERIFY(editor.selectMappingValue(u"M: 男性"));
+        control<QPlainTextEdit>(editor, "editField").setPlainText(QStringLiteral("M: 男性\n男"));
+        ready.dialogs.problemsAnswer.reset();  // the second time the user only closes the window
+        editor.accept();
+    });
+
+    ready.makeReport();
+
+    QVERIFY(*ran);
+    QCOMPARE(ready.kinds(), (QList<Kind>{Kind::problems, Kind::problems}));
+    QCOMPARE(ready.dialogs.calls[0].problems->list, u"エラーがあります\r\n11::性別\r\n12::性別\r\n");
+    QCOMPARE(ready.dialogs.calls[1].problems->list, u"エラーがあります\r\n12::性別\r\n");
 }
 
 QTEST_MAIN(ReportFromWindowTest)

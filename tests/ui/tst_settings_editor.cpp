@@ -92,8 +92,10 @@ private slots:
     void blanksAreInsertedAtTheChoiceAndOnlyBlanksRemoved();
     void mappingStringIsStoredAtEachKeystroke();
     void textTypedWithNoRowChosenIsStoredNowhere();
-    void escapeKeepsOnlyCommittedOptionsButEveryEdit();
-    void enterInAFieldRunsOk();
+    void cancelPutsEverythingBack_data();
+    void cancelPutsEverythingBack();
+    void enterInAFieldClosesNothing();
+    void undoAndRedoEveryChange();
     void delimiterOffersTheUsualChoicesBesideFreeText_data();
     void delimiterOffersTheUsualChoicesBesideFreeText();
     void altKeysMoveInsertAndRemove();
@@ -115,6 +117,7 @@ void SettingsEditorTest::opensEmptyAndOkAtOnceChangesNothing() {
     QCOMPARE(control<QLineEdit>(open.editor, "formatVersion").text(), QStringLiteral("4.0"));
     QVERIFY(control<QLineEdit>(open.editor, "formatVersion").isReadOnly());
     QVERIFY(control<QCheckBox>(open.editor, "firstRowIsHeader").isChecked());
+    QVERIFY(!control<QCheckBox>(open.editor, "firstRowIsHeader").isEnabled());  // the reading tells the line itself
 
     open.press("ok");
 
@@ -169,12 +172,20 @@ void SettingsEditorTest::movesKeepTheChoiceWithTheEntry() {
     QCOMPARE(open.entryLines(), OpenEditor::linesOf(open.settings.patientColumns));
 }
 
+// The entry commands act on column maps only, and say so by being disabled.
 void SettingsEditorTest::movesDoNothingOnCodeTables() {
     OpenEditor open;
     const SurveySettings before = open.settings;
+    const auto buttons = {"moveUp", "moveDown", "insertBlank", "removeBlank"};
+    for (const char* button : buttons) QVERIFY(!control<QPushButton>(open.editor, button).isEnabled());
+    open.chooseItem(kPatientOrder);
+    for (const char* button : buttons) QVERIFY(control<QPushButton>(open.editor, button).isEnabled());
     open.chooseItem(kSex);
     open.chooseEntry(1);
-    for (const char* button : {"moveUp", "moveDown", "insertBlank", "removeBlank"}) open.press(button);
+    for (const char* button : buttons) {
+        QVERIFY(!control<QPushButton>(open.editor, button).isEnabled());
+        open.press(button);
+    }
     QCOMPARE(open.settings, before);
     QCOMPARE(open.chosenEntry(), 1);
     QCOMPARE(open.entries().count(), 2);
@@ -246,38 +257,111 @@ void SettingsEditorTest::textTypedWithNoRowChosenIsStoredNowhere() {
     QCOMPARE(open.settings, before);
 }
 
-void SettingsEditorTest::escapeKeepsOnlyCommittedOptionsButEveryEdit() {
+// 「キャンセル」, Escape and the close box put the settings and the options
+// back as they were when the editor opened; OK keeps every change.
+void SettingsEditorTest::cancelPutsEverythingBack_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("キャンセル") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("the close box") << "close";
+    QTest::newRow("OK keeps") << "ok";
+}
+
+void SettingsEditorTest::cancelPutsEverythingBack() {
+    QFETCH(QString, how);
     OpenEditor open;
-    QLineEdit& delimiter = open.delimiter();
-    QComboBox& encoding = control<QComboBox>(open.editor, "dataEncoding");
-    delimiter.setText(QStringLiteral(";"));
-    encoding.setCurrentIndex(1);
+    const SurveySettings opened = open.settings;
+    open.delimiter().setText(QStringLiteral(";"));
+    control<QComboBox>(open.editor, "dataEncoding").setCurrentIndex(1);
     open.chooseItem(kPatientOrder);  // a command: the options are committed
     open.chooseEntry(5);
     open.press("moveDown");
-    delimiter.setText(QStringLiteral("|"));  // typed after the last command
-    control<QCheckBox>(open.editor, "firstRowIsHeader").setChecked(false);
+    open.chooseItem(kSex);
+    open.chooseEntry(0);
+    QTest::keyClicks(&open.editField(), QStringLiteral("X"));
+    QCOMPARE(open.settings.table(CodeTableId::sex).mappings[0], u"M: 男性X");
 
-    QTest::keyClick(&open.editor, Qt::Key_Escape);
+    if (how == "cancel")
+        open.press("cancel");
+    else if (how == "escape")
+        QTest::keyClick(&open.editor, Qt::Key_Escape);
+    else if (how == "close")
+        open.editor.close();
+    else
+        open.press("ok");
 
+    QVERIFY(!open.editor.isVisible());
+    if (how == "ok") {
+        QCOMPARE(open.editor.result(), int(QDialog::Accepted));
+        QCOMPARE(open.editor.options().delimiter, u";");
+        QCOMPARE(open.settings.patientColumns.columnItems[6], 5);
+        QCOMPARE(open.settings.table(CodeTableId::sex).mappings[0], u"M: 男性X");
+        return;
+    }
     QCOMPARE(open.editor.result(), int(QDialog::Rejected));
-    QCOMPARE(open.editor.options().delimiter, u";");
-    QCOMPARE(open.editor.options().dataEncoding, DataEncoding::utf16le);
-    QCOMPARE(open.editor.options().firstRowIsHeader, 1);
-    QCOMPARE(open.settings.patientColumns.columnItems[6], 5);
+    QCOMPARE(open.settings, opened);
+    QCOMPARE(open.editor.options().delimiter, u",");
+    QCOMPARE(open.editor.options().dataEncoding, DataEncoding::cp932);
 }
 
-void SettingsEditorTest::enterInAFieldRunsOk() {
+// No button is the default: Enter in a field runs nothing, in the delimiter
+// and in the spellings field (where it starts a new spelling).
+void SettingsEditorTest::enterInAFieldClosesNothing() {
     OpenEditor open;
     QLineEdit& delimiter = open.delimiter();
     delimiter.setFocus();
     delimiter.selectAll();
     QTest::keyClicks(&delimiter, QStringLiteral(";"));
     QTest::keyClick(&delimiter, Qt::Key_Return);
+    QVERIFY(open.editor.isVisible());
 
-    QVERIFY(!open.editor.isVisible());
-    QCOMPARE(open.editor.result(), int(QDialog::Accepted));
-    QCOMPARE(open.editor.options().delimiter, u";");
+    open.chooseItem(kSex);
+    open.chooseEntry(1);
+    open.editField().setFocus();
+    open.editField().moveCursor(QTextCursor::End);
+    QTest::keyClick(&open.editField(), Qt::Key_Return);
+    QTest::keyClick(&open.editor, Qt::Key_Enter);
+    QVERIFY(open.editor.isVisible());
+    QCOMPARE(open.settings.table(CodeTableId::sex).mappings[1], u"F: 女性\n");
+    // The version is shown only: not editable, not in the tab order.
+    QLineEdit& version = control<QLineEdit>(open.editor, "formatVersion");
+    QVERIFY(version.isReadOnly());
+    QCOMPARE(version.focusPolicy(), Qt::NoFocus);
+}
+
+// Ctrl+Z takes every kind of change back, one at a time (the keystrokes of
+// one row as one step); Ctrl+Y and the buttons make them again.
+void SettingsEditorTest::undoAndRedoEveryChange() {
+    OpenEditor open;
+    const SurveySettings opened = open.settings;
+    QVERIFY(!control<QPushButton>(open.editor, "undo").isEnabled());
+    open.chooseItem(kPatientOrder);
+    open.chooseEntry(3);
+    open.press("moveUp");
+    const SurveySettings moved = open.settings;
+    open.press("insertBlank");
+    const SurveySettings blank = open.settings;
+    open.chooseItem(kSex);
+    open.chooseEntry(0);
+    open.editField().setFocus();
+    QTest::keyClicks(&open.editField(), QStringLiteral("ab"));
+    QCOMPARE(open.settings.table(CodeTableId::sex).mappings[0], u"M: 男性ab");
+
+    QTest::keyClick(&open.editField(), Qt::Key_Z, Qt::ControlModifier);  // with the focus in the field
+    QCOMPARE(open.settings, blank);
+    QCOMPARE(open.editText(), QStringLiteral("M: 男性"));
+    QTest::keyClick(&open.editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(open.settings, moved);
+    open.press("undo");
+    QCOMPARE(open.settings, opened);
+    QVERIFY(!control<QPushButton>(open.editor, "undo").isEnabled());
+
+    QTest::keyClick(&open.editor, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(open.settings, moved);
+    open.press("redo");
+    open.press("redo");
+    QCOMPARE(open.settings.table(CodeTableId::sex).mappings[0], u"M: 男性ab");
+    QVERIFY(!control<QPushButton>(open.editor, "redo").isEnabled());
 }
 
 void SettingsEditorTest::delimiterOffersTheUsualChoicesBesideFreeText_data() {

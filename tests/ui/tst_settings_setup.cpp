@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -79,7 +80,13 @@ struct Editor {
     QPlainTextEdit& editField() { return control<QPlainTextEdit>(*editor, "editField"); }
     QString editText() { return mappingOf(editField()); }
     void chooseItem(int row) { chooseLine(control<QListWidget>(*editor, "items"), row); }
-    QString cell(int row, int column) { return overview().item(row, column)->text(); }
+    // A cell's text; for a column's choice of item, the item chosen.
+    QString cell(int row, int column) {
+        if (const auto* choice = qobject_cast<QComboBox*>(overview().cellWidget(row, column)))
+            return choice->currentText();
+        const QTableWidgetItem* item = overview().item(row, column);
+        return item == nullptr ? QString() : item->text();
+    }
     QStringList column(int column) {
         QStringList texts;
         for (int row = 0; row < overview().rowCount(); ++row) texts.append(cell(row, column));
@@ -101,11 +108,13 @@ private slots:
     void theFileStandsBesideTheColumnMap();
     void theFileIsShownInTheFormItsOwnBytesShow();
     void theColumnViewFollowsTheWayOfReadingAtOnce();
+    void choosingTheItemOfAColumnBuildsTheMap();
     void headerProposesTheColumnOrderAppliedOnlyOnYes();
     void noOrderMadeHereMakesALineLongerThanTheReadingTakes();
     void oneTableBackToItsDefaultsAfterAYes();
     void everythingBackToTheDefaultsKeepsFilesAndHospital();
     void theCensusAddsAValueToARowsSpellings();
+    void theCensusAddsManyValuesInOneGo();
     void replacingASpellingTheFilesUseIsAskedFirst();
     void aCensusOfAFileThatCannotBeOpenedSaysSo();
     void assigningAnUnmatchedValueFromTheMainWindowLetsTheReportPass();
@@ -230,27 +239,84 @@ void SettingsSetupTest::startAtOpensTheTableAtTheRowSpellingTheValue() {
     QCOMPARE(e.entries().currentRow(), 1);
 }
 
+// Every column of the file, with its first lines and the item read there;
+// after them the items the file has no column for.
 void SettingsSetupTest::theFileStandsBesideTheColumnMap() {
     Editor e;
-    writeBytes(e.file("cases.csv"), cp932(QStringLiteral("番号,日付,メモ\r\n7,2025/4/1,x\r\n")));
+    writeBytes(e.file("cases.csv"),
+               cp932(QStringLiteral("番号,日付,メモ\r\n7,2025/4/1,x\r\n8,2025/4/2\r\n9,,z\r\n10,,w\r\n11,,never\r\n")));
     e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
     e.settings.patientColumns.insertBlank(2);
     e.open();
     e.chooseItem(kPatientOrder);
-    QCOMPARE(e.overview().rowCount(), 29);
-    QCOMPARE(e.column(0).mid(0, 4), (QStringList{"1", "2", "3", "4"}));
-    QCOMPARE(e.column(1).mid(0, 3),
-             (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"), QStringLiteral("（対象外項目）")}));
-    QCOMPARE(e.column(2).mid(0, 4), (QStringList{QStringLiteral("番号"), QStringLiteral("日付"), QStringLiteral("メモ"),
-                                                 QString()}));  // the blank skips メモ
+    QCOMPARE(e.overview().rowCount(), 3 + 26);    // three columns, 26 items not in the file
+    QCOMPARE(e.overview().columnCount(), 2 + 5);  // five lines of the file
+    QCOMPARE(e.column(0).mid(0, 4), (QStringList{"1", "2", "3", QStringLiteral("－")}));
+    QCOMPARE(e.column(1).mid(0, 4), (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"),
+                                                 QStringLiteral("（対象外項目）"), QStringLiteral("年齢")}));
+    QCOMPARE(e.column(2).mid(0, 3),
+             (QStringList{QStringLiteral("番号"), QStringLiteral("日付"), QStringLiteral("メモ")}));
     QCOMPARE(e.column(3).mid(0, 3), (QStringList{"7", "2025/4/1", "x"}));
-    QCOMPARE(e.cell(28, 0), QStringLiteral("29～48"));  // the incident block of single-file mode
+    QCOMPARE(e.column(6).mid(0, 3), (QStringList{"10", "", "w"}));                  // the sixth line is not read
+    QCOMPARE(e.cell(28, 1), QStringLiteral("一連の偶発症項目（単一ファイル時）"));  // past the file's end
 
     chooseLine(e.entries(), 2);
     press(*e.editor, "removeBlank");  // the view follows the map's changes
     QCOMPARE(e.column(1).mid(0, 3),
              (QStringList{QStringLiteral("患者番号"), QStringLiteral("手術日"), QStringLiteral("年齢")}));
     QCOMPARE(e.cell(2, 2), QStringLiteral("メモ"));
+}
+
+// Choosing the item of a column builds the map: the item leaves its old
+// column, which reads nothing then; the column's former item goes past the
+// file. Ctrl+Z takes the choice back, Ctrl+Y makes it again; the header
+// given is proposed for that item by 「見出しから並べる」 in the next editor.
+void SettingsSetupTest::choosingTheItemOfAColumnBuildsTheMap() {
+    Editor e;
+    writeBytes(e.file("cases.csv"), cp932(QStringLiteral("番号,受付日,男女\r\n7,2025/4/1,M: 男性\r\n")));
+    e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
+    e.open();
+    e.chooseItem(kPatientOrder);
+    const std::vector<std::int32_t> before = e.settings.patientColumns.columnItems;
+
+    auto choose = [&](int row, const QString& item) {
+        auto* choice = qobject_cast<QComboBox*>(e.overview().cellWidget(row, 1));
+        QVERIFY(choice != nullptr);
+        const int index = choice->findText(item);
+        QVERIFY(index >= 0);
+        const QPointer<QComboBox> shown(choice);
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);  // as the user's choice in the list
+        QTRY_VERIFY(shown.isNull());    // the view is shown again for the new map
+        QCOMPARE(e.cell(row, 1), item);
+    };
+    choose(2, QStringLiteral("性別"));
+    std::vector<std::int32_t> expected{0, 1, 3, 2};
+    for (std::int32_t id = 4; id < 28; ++id) expected.push_back(id);
+    QCOMPARE(e.settings.patientColumns.columnItems, expected);
+    QCOMPARE(e.entries().item(2)->text(), QStringLiteral("性別"));
+
+    choose(1, QStringLiteral("（対象外項目）"));
+    QCOMPARE(e.settings.patientColumns.columnItems[1], -1);
+    QCOMPARE(std::count(e.settings.patientColumns.columnItems.begin(), e.settings.patientColumns.columnItems.end(), 1),
+             1);  // 手術日 still once, past the file
+
+    QTest::keySequence(e.editor.get(), QKeySequence::Undo);
+    QCOMPARE(e.settings.patientColumns.columnItems, expected);
+    QTest::keySequence(e.editor.get(), QKeySequence::Undo);
+    QCOMPARE(e.settings.patientColumns.columnItems, before);
+    QCOMPARE(e.cell(2, 1), QStringLiteral("年齢"));
+    QTest::keyClick(e.editor.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(e.settings.patientColumns.columnItems, expected);
+    press(*e.editor, "ok");
+
+    // Learnt: 男女 names 性別 from now on.
+    e.settings.patientColumns.columnItems = before;
+    e.open();
+    e.chooseItem(kPatientOrder);
+    e.questions.answers = {true};
+    press(*e.editor, "headerOrder");
+    QCOMPARE(e.settings.patientColumns.columnItems[2], 3);
 }
 
 // A 「Unicode テキスト」 (UTF-16 LE with its mark, TAB-separated) under the
@@ -266,8 +332,9 @@ void SettingsSetupTest::theFileIsShownInTheFormItsOwnBytesShow() {
     e.settings.patientFilePath = e.file("cases.txt").toStdU16String();
     e.open();
     e.chooseItem(kPatientOrder);
-    QCOMPARE(e.column(2).mid(0, 3), (QStringList{QStringLiteral("番号"), QStringLiteral("日付"), QString()}));
-    QCOMPARE(e.column(3).mid(0, 3), (QStringList{"7", "2025/4/1", QString()}));
+    QCOMPARE(e.column(2).mid(0, 2), (QStringList{QStringLiteral("番号"), QStringLiteral("日付")}));
+    QCOMPARE(e.column(3).mid(0, 2), (QStringList{"7", "2025/4/1"}));
+    QCOMPARE(e.cell(2, 0), QStringLiteral("－"));  // two columns only
     e.editor->close();
 
     e.settings.patientFilePath = e.file("big-endian.txt").toStdU16String();
@@ -480,6 +547,60 @@ void SettingsSetupTest::theCensusAddsAValueToARowsSpellings() {
     QVERIFY(census.chooseValue(u"性別", u"M: 男性"));
     QCOMPARE(rowLines(census), (QStringList{QStringLiteral("M: 男性　［M: 男性、男］"),
                                             QStringLiteral("F: 女性　［F: 女性、（空欄）］")}));
+    QVERIFY(e.questions.asked.isEmpty());
+
+    // Ctrl+Z takes the assignments back, latest first; Ctrl+Y makes one again.
+    QVERIFY(QTest::qWaitForWindowActive(&census));
+    QTest::keyClick(&census, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.table(CodeTableId::sex).mappings[1], u"F: 女性");
+    QCOMPARE(changed, (QList<int>{0, 1, 1}));
+    QVERIFY(census.chooseValue(u"性別", u""));
+    QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("どの行にも一致しません")));
+    press(census, "undo");
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性");
+    QVERIFY(!control<QPushButton>(census, "undo").isEnabled());
+    QTest::keyClick(&census, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性\n男");
+}
+
+// The unmatched values each get a row in the list, and one press adds them
+// all; one Ctrl+Z takes them all back.
+void SettingsSetupTest::theCensusAddsManyValuesInOneGo() {
+    Editor e;
+    writeBytes(e.file("cases.csv"),
+               cp932(caseLine("1", "2025/4/1", QStringLiteral("男")) + caseLine("2", "2025/5/1", QStringLiteral("女")) +
+                     caseLine("3", "2025/6/1", QStringLiteral("男性"))));
+    e.settings.patientFilePath = e.file("cases.csv").toStdU16String();
+    SurveySettings& s = e.settings;
+    const SurveySettings before = s;
+    CCensusDlg census(
+        s, [&] { return takeValueCensus(s, 2025); }, e.questions);
+    census.show();
+    QVERIFY(QTest::qWaitForWindowActive(&census));
+    auto& list = control<QTableWidget>(census, "censusList");
+    const auto chooseFor = [&](const QString& value, const QString& row) {
+        for (int line = 0; line < list.rowCount(); ++line) {
+            if (!list.item(line, 0)->text().startsWith(QStringLiteral("性別")) || list.item(line, 1)->text() != value)
+                continue;
+            auto* choice = qobject_cast<QComboBox*>(list.cellWidget(line, 4));
+            QVERIFY(choice != nullptr);
+            QCOMPARE(choice->currentData().toInt(), -1);  // nothing chosen until the user chooses
+            choice->setCurrentIndex(choice->findText(row));
+            return;
+        }
+        QFAIL(qPrintable(value));
+    };
+    chooseFor(QStringLiteral("男"), QStringLiteral("M: 男性"));
+    chooseFor(QStringLiteral("男性"), QStringLiteral("M: 男性"));
+    chooseFor(QStringLiteral("女"), QStringLiteral("F: 女性"));
+    press(census, "addAll");
+    QCOMPARE(s.table(CodeTableId::sex).mappings[0], u"M: 男性\n男\n男性");
+    QCOMPARE(s.table(CodeTableId::sex).mappings[1], u"F: 女性\n女");
+    QVERIFY(census.chooseValue(u"性別", u"女"));
+    QVERIFY(control<QLabel>(census, "choiceNote").text().contains(QStringLiteral("に一致しています")));
+
+    QTest::keyClick(&census, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s, before);
     QVERIFY(e.questions.asked.isEmpty());
 }
 
