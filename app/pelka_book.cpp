@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window entry: one application object, one main window.
 
 #include <cstdio>

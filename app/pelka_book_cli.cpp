@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report run without a window, for batch use and scripts:
 //   pelka_book_cli [--settings FILE] [--year N] [--patient-file FILE]
 //                  [--incident-file FILE | --single-file] [hospital values]

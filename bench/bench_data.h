@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inputs shared by the micro-benchmarks, made once per process: the default
 // settings and 10,000 synthetic case lines in every form the stages take.

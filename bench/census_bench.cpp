@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The census of distinct values per coded item over a case file, read from
 // disk in pieces as the report run reads it.
 #include <benchmark/benchmark.h>

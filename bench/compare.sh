@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the whole command-line run against the floors of reading and of
 # decoding the same CP932 case file, in one go so that the ratios compare
 # figures taken under the same load:

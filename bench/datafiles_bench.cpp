@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line splitting, field splitting, interpretation of case lines and the
 // lookups in the cause table.
 #include <benchmark/benchmark.h>

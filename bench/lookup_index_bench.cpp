@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact-match index of the code tables (ByteKeyIndex) against a
 // std::unordered_map with the same hash, on the lookups a run does over the
 // synthetic cases: every coded case field of every line, empty ones too, and

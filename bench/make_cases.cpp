@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a deterministic synthetic case file for benchmarks and scale tests:
 // single-file layout (the 20 incident columns follow the case columns), a line
 // of item names first, spellings from the built-in catalogue, Japanese free

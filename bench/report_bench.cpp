@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tallies, the report's case lines and their encoding.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The synthetic cases of the benchmarks: single-file layout (the 20 incident
 // columns follow the case columns), spellings from the built-in catalogue,

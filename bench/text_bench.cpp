@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CP932 decoding and encoding of case-file text.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The item read at every column of a data file, and the column map that
 // choosing an item for one column makes. Each item stays in the map once:

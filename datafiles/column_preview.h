@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a data file holds at each entry of a column map, read from its first
 // two lines only (the first usually holds the item names, the second the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/data_file_reader.h"
 
 #include <algorithm>

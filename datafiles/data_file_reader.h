@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns a data file into lines and a line into fields. Knows nothing of what
 // the fields mean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/field_split.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Splitting one record of a data file into its fields. A field that begins
 // with a quote mark (") runs to the closing quote mark that the delimiter or

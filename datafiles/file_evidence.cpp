@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/file_evidence.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How one data file is to be read, decided from its own first bytes over
 // what the settings say: a byte-order mark names the encoding, a first line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How one data file is read: its encoding, where its text starts, its
 // delimiter and its line ends. Decided once a file, from what the file's own

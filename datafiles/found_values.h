@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The values that faulty rows held, kept beside the tables for faulty rows
 // only: a clean row adds nothing here. Each entry names the row, the line of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a file's column header is matched to an item: both folded alike
 // (full-width letters and digits as half-width ones, half-width katakana as

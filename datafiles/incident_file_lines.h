@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which lines of a separate incident file hold an incident: every line but
 // an empty one and a first line of item names, whose patient number column

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Cutting the decoded text or the CP932 bytes of a data file, arriving in
 // blocks, into records. Where no quote mark can matter (the text so far

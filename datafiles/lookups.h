@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Level-restricted lookups in hierarchical code tables. Levels come from the
 // labels' U+3000 marks, never from the mapping strings. Only rows below

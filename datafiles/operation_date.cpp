@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/operation_date.h"
 
 #include <algorithm>

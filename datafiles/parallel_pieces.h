@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Work split into pieces that run side by side: piece 0 on the calling
 // thread, every other piece on a thread of its own. Used where a large file

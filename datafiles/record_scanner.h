@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the records of a data file end when quote marks may stand in it: a
 // line end within a quoted field belongs to the field. The same rule as

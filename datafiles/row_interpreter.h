@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Interprets case and incident lines through the column maps and code tables
 // into PatientTable and IncidentTable rows. Never fails: faults become error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The census of a department's files: for every coded item, the distinct
 // values among the cases of one year and their incidents, how many rows

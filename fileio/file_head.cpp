@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/file_head.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The first bytes of a file, for telling what kind of text it holds.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether two paths name one and the same file, whatever links or spellings
 // lead to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-file reads and crash-safe whole-file writes. A write goes to a
 // temporary file beside the target, is flushed to disk and renamed over the

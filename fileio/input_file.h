@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file opened for reading: only a regular file, under a shared lock (on
 // Windows: shared with readers and writers, as a spreadsheet holds its file),

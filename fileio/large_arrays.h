@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Memory for the large arrays of a run: a big file's tables and its report,
 // hundreds of megabytes written once from start to end. Taken from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/local_calendar.h"
 
 #include <ctime>

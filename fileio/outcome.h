@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one shape of what an operation that can fail hands back: how it
 // ended and, on a failure, why, in words the user can act on.

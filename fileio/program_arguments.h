@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line's arguments as text the program parses, and file names
 // among them as paths, the same on every system.

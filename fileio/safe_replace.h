@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the POSIX and the Windows forms of the safe replace share.
 

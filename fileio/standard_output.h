@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard output and standard error of the command line: its messages,
 // and the report's destination ("--out -").

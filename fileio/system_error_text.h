@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reason for a failed file operation, in words the user can act on.
 // Every message that passes on a reason from the operating system goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/windows_file_names.h"
 
 #include <array>

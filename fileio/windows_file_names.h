@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The names Windows will not keep as a file's name: its device names (CON,
 // PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case, with or without an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Measures the peak of live heap bytes during one call, through the
 // sanitizer allocator's hooks, so that a target can hold a reader to "no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a CP932 case file on its bytes against the reference, decoding it
 // first, on arbitrary bytes: the lines, their fields and everything the
 // interpretation makes of them must be the same. The number and date

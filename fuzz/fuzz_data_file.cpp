@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data file reader and both row interpreters on arbitrary bytes.
 //
 // Input: one flag byte, then (when the flags say so) column maps and a

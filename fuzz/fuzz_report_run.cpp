@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole report run, from a case file and an incident file on disk to the
 // report file, with a scripted user interface that answers every question.
 //

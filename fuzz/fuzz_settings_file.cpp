@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file reader on arbitrary bytes: it must refuse or accept
 // without a sanitizer report, stay within a small multiple of the file's size,
 // leave the target untouched on refusal, and whatever it accepts must survive

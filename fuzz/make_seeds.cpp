@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the settings seeds of fuzz_settings_file into a folder: the
 // defaults as the writer produces them, and the smallest record there is.
 //   fuzz_make_seeds FOLDER

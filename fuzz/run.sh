@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, then runs each for SECONDS seconds.
 #   fuzz/run.sh SECONDS [TARGET...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The case and incident fields of a report case line, and the check whether
 // an incident is complete enough to be written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The case lines of a run's rows and what writing them finds, gathered as
 // the rows come: the counts of the summary line, the faulty rows, the lines

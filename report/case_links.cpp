@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/case_links.h"
 
 namespace pelka {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which case row each incident is written onto. Every case row takes at most
 // one incident; rows left untaken get a line of their own.

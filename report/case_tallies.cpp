@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/case_tallies.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The case counts of the summary line: age class by sex, ASA-PS, surgical
 // site, position and anaesthesia method.

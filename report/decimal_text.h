@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Appending numbers and ASCII literals to a line being built, without a
 // temporary string per value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The seven counts of the hospital information must each hold a number as
 // the report reads it: digits with at most one point, no more than the

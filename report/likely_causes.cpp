@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/likely_causes.h"
 
 #include <algorithm>

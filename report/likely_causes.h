@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Why a run found no case of its year, or no incident in its incident file,
 // worked out from that file's own first bytes and from the run's account:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes of report lines as they are written. Room is made ahead of the
 // writing and left uncleared, since every byte of it is written before it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/output_clash.h"
 
 #include "fileio/file_identity.h"

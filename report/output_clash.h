@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A report must never replace one of the files its run reads. Saving onto
 // the case file would destroy the data it came from; the command line

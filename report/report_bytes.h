@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes of a finished report file, kept in the parts they were written
 // in: the key lines and summary, the lines with an incident, and the other

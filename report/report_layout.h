@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixed lines of the report file and the summary value line. The report
 // is CP932 text with CR LF line ends and "_" between fields.

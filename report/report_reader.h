@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a report file back: the bytes this program writes, or a file of the
 // same layout made by another tool or by hand. The structure is checked line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a report run needs of its user interface. The main window, the command
 // line and the tests each supply one. Every call blocks until answered.

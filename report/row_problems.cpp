@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/row_problems.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The faulty rows of a run as a user can act on them: beside the error list
 // itself (kept line for line), each failing item of each row with its line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The account of one report run: what it read, what it left out and why, and
 // what it wrote, with numbers a user can check against their own systems.

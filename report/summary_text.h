@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The year's summary as text: tables laid out in columns for a terminal or a
 // text file (UTF-16; the command line prints it as UTF-8), or TAB-separated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/year_summary.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The year at a glance, worked out from the values of a report file: the
 // hospital values, the case counts as the survey's tables with their totals,

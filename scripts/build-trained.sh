@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the programs for release, guided by a profile of training runs of
 # the command line (GCC's profile-guided optimisation): the compiler then
 # knows which branches the reading of a case file takes and lays the code out

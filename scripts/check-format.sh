@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that every tracked C++ file is formatted as .clang-format says;
 # lists the files that are not and exits 1. Changes nothing.
 #   bash scripts/check-format.sh          check

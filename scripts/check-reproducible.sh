@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Shows that the release artefacts are reproducible: runs scripts/release.sh
 # twice on the commit checked out, each from scratch, and compares the two
 # dist/SHA256SUMS. Fails, naming the artefacts that differ, unless every byte

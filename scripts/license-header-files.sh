@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by scripts/add-license-headers.sh and scripts/check-license-headers.sh:
 # which tracked files are source files and how each one's comment begins.
 

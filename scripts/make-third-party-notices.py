@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes THIRD-PARTY-NOTICES: what the programs carry or were made from,
 each with its copyright lines and licence text, taken from the installed
 Debian packages' copyright files and /usr/share/common-licenses (never from

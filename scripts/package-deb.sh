@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the programs for release (trained: scripts/build-trained.sh, with
 # Debian's hardening flags from dpkg-buildflags) and writes
 # dist/pelka-book_<version>_amd64.deb

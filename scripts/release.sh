@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes a release of the commit checked out: every artefact built from
 # scratch, each checked, and their checksums.
 #

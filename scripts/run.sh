@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds, makes a report from the bundled sample (so
 # the whole path is seen working once), then starts the program's window.
 set -euo pipefail

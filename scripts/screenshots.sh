@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the screenshot tool when needed and writes PNG pictures of the main
 # window, the settings editor (spellings, column view, header proposal, reset
 # question), the census of the sample with faults, the report viewer, the

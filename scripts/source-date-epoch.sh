@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the packaging scripts: exports SOURCE_DATE_EPOCH, the one time
 # that every artefact carries (archive members, installer files, manual
 # pages, Qt's resources), so that two builds of one commit are the same

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds everything and runs every test.
 #   bash scripts/test.sh               the normal build (build-test/), every warning an
 #                                      error, then the text and data-file tests with the

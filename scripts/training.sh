@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by scripts/build-trained.sh and scripts/windows/cross-build.sh: the
 # training runs of a profile-guided build, in one place for both systems.
 # A run goes through `RUN ARGUMENT...`, which runs the command line with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every item of the two column maps, described once: its name in the column
 // map, the rule that reads its column, the code table it is looked up in, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The survey's fixed vocabulary. Row order is part of the report format:
 // the report counts by row index and cuts codes out of these labels.
 // U+3000 indentation and the mix of full-width and half-width brackets are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The survey's fixed vocabulary: code table rows, default spellings,
 // complication report codes and the item names of the two column maps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the case and incident files are encoded, as the settings file stores
 // it: 0, 1 or 2, one four-byte integer. A byte-order mark at the start of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The indentation of code-table labels: a row under another starts its label
 // with U+3000 (ideographic space), one per level; the label's own text, the

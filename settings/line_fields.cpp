@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/line_fields.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How many fields of a data file's line the column maps make the reading
 // take, and how many a settings file may make it take. Each list of a file

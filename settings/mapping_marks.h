@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Rows of a code table whose spellings need a second look: a row with the
 // empty spelling (empty cells then match the row) and one with a spelling of

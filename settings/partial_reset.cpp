@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/partial_reset.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One part of the settings back to the built-in catalogue, as resetToDefaults
 // would leave it, while every other part keeps its value.

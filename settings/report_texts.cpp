@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/report_texts.h"
 
 #include "text/free_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a text that a settings file brings into the report may hold. The
 // report separates fields with "_" and cases with line ends, and cuts most

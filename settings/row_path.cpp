@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/row_path.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A code row named with the rows it lies under, as the user reads it: the
 // labels from the top level down, joined by " › " ("2: 循環器 › x: その他"),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/row_spellings.h"
 
 namespace pelka {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which texts stand for a code row: the one rule that the lookups, the
 // census, the marks of empty and repeated spellings and the settings editor

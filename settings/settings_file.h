@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The binary settings file: little-endian integers, length-prefixed UTF-16
 // texts and counted lists, 52 fields in a fixed order.

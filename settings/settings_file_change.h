@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether a settings file is still what this program last read from it or
 // wrote into it, so that a save never silently replaces what another window,

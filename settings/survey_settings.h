@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one persisted settings record: hospital fields, data-file choice, the
 // reading options, the two column maps and the fourteen code tables.

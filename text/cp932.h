@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CP932 (Shift-JIS with the Windows extensions) conversion. Data files, the
 // report file and old settings files use it; everything in memory is UTF-16.

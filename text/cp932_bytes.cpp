@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/cp932_bytes.h"
 
 #include "text/cp932.h"

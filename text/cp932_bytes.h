@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Comparing CP932 bytes without decoding them. Most fields of a data file are
 // codes that are only compared with mapping strings; decoding each to UTF-16

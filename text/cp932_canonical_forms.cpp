@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/cp932_canonical_forms.h"
 
 #include "text/cp932_tables.h"

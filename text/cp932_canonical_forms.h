@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which one-byte and two-byte sequences are the encoder's own form of the
 // character they decode to. Bytes made only of such characters decode and

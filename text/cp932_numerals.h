@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The characters that numbers and dates are written with, recognised by
 // their CP932 bytes. Reading a number or a date off the bytes of a field

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The CP932 conversion tables, compiled in. They are made when the program is
 // built (by make_cp932_tables, from ICU's windows-31j with Windows' own

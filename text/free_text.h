@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Free texts in the form the report carries them: CP932 bytes with every "_"
 // replaced by "＿" (U+FF3F) and every control character (CR, LF, NUL, DEL...)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the C++ source of the CP932 tables declared in text/cp932_tables.h.
 // Runs on the build machine while the program is built: it reads every
 // mapping out of ICU's windows-31j converter, puts Windows' own single bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading numbers out of the texts users type and hospital systems export.
 

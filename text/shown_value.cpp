@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/shown_value.h"
 
 namespace pelka::text {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A value of a data file as a user is shown it within a line of text (the
 // run's account, a cell of the column preview, the census): its control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which form of the kernels in text/kernels/ the program calls. Every SSE2
 // kernel has a plain twin beside it that states what it does; both are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The About box: the program's name, icon and version, its licence, and the
 // licences of what it carries (and Qt's own About).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Alt + letter for a button whose caption is a fixed Japanese text with no
 // Latin letter to underline: the caption shows the key as Japanese Windows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The wait cursor of a long command, and its lifting while a dialog of that
 // command waits for the user (a chooser under a wait cursor looks hung).

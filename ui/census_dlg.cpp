@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/census_dlg.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // 「データ確認」: the values of the chosen files for every coded item, with
 // their counts and the row each finds (named with its groups). For a value

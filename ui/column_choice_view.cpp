@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/column_choice_view.h"
 
 #include <QComboBox>

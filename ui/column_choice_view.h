@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A column map shown as the file's columns: one line per column with the
 // item chosen for it (a choice list) and what the file's first lines hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/enter_clicks_button.h"
 
 #include <QAbstractButton>

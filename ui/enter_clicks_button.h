@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Enter or Return on a button with the focus presses it, as Windows users
 // expect, without making any button the window's default: Enter in a text

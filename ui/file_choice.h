@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turning the commands' file-chooser wishes into what QFileDialog understands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/focus_frame_style.h"
 
 #include <QApplication>

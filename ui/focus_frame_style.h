@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A focus frame that can be seen: the control that has the keyboard focus
 // (button, check box, text field, list) is outlined in the palette's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The user manual, built into the program: F1 and a 「ヘルプ」 button in each
 // window open it at that window's section, in a viewer of the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/licence_text_dlg.h"
 
 #include <QDialogButtonBox>

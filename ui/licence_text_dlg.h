@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A licence text built into the program, shown whole in a window of its own
 // with a scrollable, read-only text: it needs no file and no network.

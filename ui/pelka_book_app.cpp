@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/pelka_book_app.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/pelka_book_dlg.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: the hospital fields, the data-file choice and every
 // command. It owns the one SurveySettings and the survey year for the whole

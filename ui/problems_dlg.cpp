@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/problems_dlg.h"
 
 #include <QDialogButtonBox>

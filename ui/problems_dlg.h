@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The problems window: the faulty rows of a run, grouped by item and value
 // (largest group first) and one per failing item with its line and the value

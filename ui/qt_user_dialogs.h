@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dialogs a person answers: QMessageBox, QFileDialog and the report viewer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Questions asked with a QMessageBox whose buttons say 「はい」 and 「いいえ」.
 

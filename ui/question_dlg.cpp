@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/question_dlg.h"
 
 #include <QDialogButtonBox>

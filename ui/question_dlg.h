@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A yes-or-no question whose text may be long (a proposed column order of
 // thirty-odd lines): the text scrolls, 「はい」 and 「いいえ」 always show, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/report_dlg.h"
 
 #include "ui/screen_fit.h"

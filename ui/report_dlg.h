@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The report viewer: one block of text, shown modally and read-only (select
 // and copy work; Enter presses OK), with the run's account above it when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows that fit the screen they open on, a laptop at 100 % or an office
 // screen at 200 % alike: the body of a window scrolls when the screen is too

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings editor: column order of both data files, the spellings of
 // every code row (its mapping string, one spelling per line), and the

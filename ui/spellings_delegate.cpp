@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/spellings_delegate.h"
 
 #include <QPlainTextEdit>

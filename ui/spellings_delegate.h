@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A row's spellings, one per line, as the settings editor shows and edits
 // them: the mapping string's lines (settings/row_spellings.h), an empty one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One step of a window's undo: the state before and after a change, put
 // back by the window's own function. Keystrokes in one field merge into one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The year's summary of a report file as tables with bars, in a tab of the
 // report viewer: beside last year's report when the user chooses one, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/system_menu.h"
 
 #ifdef Q_OS_WIN

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's own system menu (the menu of its title bar icon and of
 // Alt+Space) on Windows: an entry appended to it, and the command it sends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // 「コピー」 and 「テキストファイルに保存」 for a window that shows a text the
 // user may want to keep or pass on (the run's account, the problems of a

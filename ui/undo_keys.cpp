@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/undo_keys.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ctrl+Z, Ctrl+Y (and Ctrl+Shift+Z) in a text field go to the window's own
 // undo, which takes back every change of the window, not to the field's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The windows' only way to the user's standard dialogs and to the file
 // system's choosers. Production shows Qt's dialogs; tests answer from a script.

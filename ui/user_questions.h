@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Yes-or-no questions to the user before a change that cannot be taken back
 // piecemeal: a replaced spelling, a new column order, a reset. Production

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the windows remember for the user's comfort, apart from the settings:
 // the folders last used and where each window stood. Kept in the desktop's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's wording of texts the core states once for the window and the
 // command line alike. Scripts read the command line's texts, so those stay;

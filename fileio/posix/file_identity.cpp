@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/file_identity.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/local_data_folder.h"
 
 #include <cstdlib>

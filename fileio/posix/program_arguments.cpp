@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/program_arguments.h"
 
 namespace pelka::fileio {

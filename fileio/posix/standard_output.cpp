@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/standard_output.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/usable_cores.h"
 
 #include <sched.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/large_arrays.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/windows/long_paths.h"
 
 #include <string>

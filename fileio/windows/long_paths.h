@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Paths longer than Windows' old limit of 260 characters. The program
 // declares itself long-path aware in its manifest, but Windows honours that

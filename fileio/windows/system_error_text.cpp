@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fileio/system_error_text.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The Windows installer of pelka_book: a 64-bit installer that installs for
 ; the current user without administrator rights (hospital PCs rarely grant
 ; them), adds a Start-menu entry and registers its uninstaller for "Apps".

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a Windows program file carries besides its code.
 #
 # The program's icon as a Windows .ico, drawn from ui/resources/pelka_book.svg

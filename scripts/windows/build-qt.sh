@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes /opt/qt-6.4.2-mingw64-static: Qt 6.4.2 qtbase (Core, Gui, Widgets,
 # Test, the Windows platform plugin), static, release, for x86_64-w64-mingw32,
 # which the Windows programs are linked with.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the Windows scripts: builds the project for Windows with
 # mingw-w64 and the static Qt for Windows, and drives 64-bit Wine. Wine can
 # return 0 for a program that never ran, so callers judge what the programs

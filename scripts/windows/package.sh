@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Windows programs (Release, trained on the command line's own
 # runs under Wine, linked statically with the Qt for Windows of
 # scripts/windows/build-qt.sh) and writes

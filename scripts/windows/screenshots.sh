@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the picture of the settings editor beside the case file as Windows
 # shows it, for the README: the screenshot tool built for Windows runs under
 # 64-bit Wine on a virtual display, and its picture becomes

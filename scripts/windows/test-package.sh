@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Tests the Windows packages under 64-bit Wine in a throwaway prefix: the
 # installer, run silently, puts the programs, the read-me, the Start-menu
 # entry and the uninstaller entry in place without administrator rights; the

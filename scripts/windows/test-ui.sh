@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the window's Qt Test suites for Windows and runs each under 64-bit
 # Wine on a virtual X display (Xvfb), with the Windows platform plugin, in a
 # throwaway Wine prefix and with LOCALAPPDATA and TEMP in fresh folders of its

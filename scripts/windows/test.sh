@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the core, the command line and their tests for Windows (mingw-w64)
 # and runs them under 64-bit Wine, then checks that the Windows build gives
 # what the Linux build gives: every CP932 conversion, and the sample report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged, hostile and huge data files: each gives defined lines and rows,
 // and the huge ones in time linear in their size.
 #include <gtest/gtest.h>

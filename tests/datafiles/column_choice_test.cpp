@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/column_choice.h"
 
 #include <gtest/gtest.h>

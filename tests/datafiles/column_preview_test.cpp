@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/column_preview.h"
 
 #include <gtest/gtest.h>

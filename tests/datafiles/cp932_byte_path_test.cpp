@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a CP932 case file on its bytes must give exactly what decoding it
 // first gives: the same lines, fields, rows, verdicts and found values.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two ways of reading the case lines of a CP932 file, run side by side:
 // decoding each line whole and interpreting its text (the reference), and

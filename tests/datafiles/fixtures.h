@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Data-file fixtures: text written to real files as CP932 or UTF-16LE bytes
 // and read back through the reader, as a report run would, and settings with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/header_matching.h"
 
 #include <gtest/gtest.h>

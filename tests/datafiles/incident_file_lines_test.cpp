@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/incident_file_lines.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/lookups.h"
 
 #include <gtest/gtest.h>

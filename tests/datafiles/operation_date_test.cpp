@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operation date read straight from CP932 bytes is what the date rule
 // makes of their text, or nothing when the bytes need decoding first.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/row_interpreter.h"
 
 #include <gtest/gtest.h>

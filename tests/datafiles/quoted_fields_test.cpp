@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quoted fields as spreadsheets and hospital systems write them: a field
 // that begins with a quote mark runs to the quote mark that closes it, and
 // what lies between belongs to it, delimiters and line ends included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level-restricted lookups written as plain scans over a code table: the
 // reference that IndexedCodeTable's lookups are tested and measured against.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One row of a column-wise table as a whole record, field by field as the
 // record names them, so that a test can compare rows whole and a field the

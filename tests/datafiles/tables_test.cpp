@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/tables.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafiles/value_census.h"
 
 #include "settings/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening files for reading: what is refused, what readers share, and what
 // a read notices of a file that changes under it.
 #include "fileio/input_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second program for the tests of saves beside other programs: saves one
 // file over and over, with two contents in turn, and exits with the number
 // of saves that failed (the first failure's message on standard error).

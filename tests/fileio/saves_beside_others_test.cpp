@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves beside other programs, each a process of its own: a program reading
 // the file that a loop of saves replaces is never refused by those saves,
 // and programs saving into one folder at the same moment never take each

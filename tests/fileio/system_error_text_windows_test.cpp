@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reasons Windows gives for a failed file operation, as the user reads them.
 #include "fileio/system_error_text.h"
 

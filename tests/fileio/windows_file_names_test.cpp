@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names Windows would not keep as given: its devices under any case,
 // extension, trailing space or dot, and names ending in a space or a dot.
 #include "fileio/windows_file_names.h"

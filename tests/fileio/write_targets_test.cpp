@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a save does with each kind of thing a path may name, and what it
 // leaves behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a save on Windows does with what the target names: a device takes the
 // bytes, a file that cannot be replaced without harm or that another
 // program keeps from writers is refused and left as it was.

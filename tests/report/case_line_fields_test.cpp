@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/case_line_fields.h"
 
 #include <gtest/gtest.h>

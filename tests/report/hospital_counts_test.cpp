@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/hospital_counts.h"
 
 #include <gtest/gtest.h>

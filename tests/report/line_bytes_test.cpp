@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/line_bytes.h"
 
 #include <gtest/gtest.h>

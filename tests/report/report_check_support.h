@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Report bytes as this program writes them, for the tests of the reader and
 // the summary: whole runs over the bundled sample and over generated cases.

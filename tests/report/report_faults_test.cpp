@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs over damaged, hostile and huge data files, each with its defined
 // outcome, and report saves that the environment makes fail.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/report_layout.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader of report files: every report this program writes passes its
 // check and gives back the counts it was made from; each kind of damage is
 // refused at its line and field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs over small data files in a temporary folder, with a scripted user
 // interface that records what the user would have seen.
 #include "report/report_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The year beside last year, the survey year of a file name, and the
 // summary laid out as text and as TAB-separated values.
 #include "report/year_summary.h"

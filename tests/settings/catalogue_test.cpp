@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/catalogue.h"
 
 #include <gtest/gtest.h>

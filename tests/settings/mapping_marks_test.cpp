@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/mapping_marks.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves that the environment makes fail, a saving process killed at random
 // moments, and settings files whose header is not the one we write.
 #include <gtest/gtest.h>

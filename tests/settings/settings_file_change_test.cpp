@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a save of a settings file would replace what another window or
 // program put there since this program last read or wrote it.
 #include "settings/settings_file_change.h"

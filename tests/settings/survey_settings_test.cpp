@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/survey_settings.h"
 
 #include <gtest/gtest.h>

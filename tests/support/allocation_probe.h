@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Watches the global allocator: to show that a file claiming a huge text or
 // list is refused before anything is reserved for it, and how much memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test support: a file held by a second program (tests/support/hold_file.cpp)
 // for as long as the object lives, as another application holds it: under an

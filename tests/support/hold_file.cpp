@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second program that holds a file the way another application would while
 // a test looks at what pelka_book makes of it: on POSIX under an exclusive
 // flock, on Windows opened without sharing (as a sync or backup client does);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test support for what each system spells its own way: another program
 // holding a file, and a path that names no regular file.

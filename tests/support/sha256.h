@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // SHA-256 (FIPS 180-4) of a byte string as lower-case hex, so that tests can
 // pin whole files by a short value.

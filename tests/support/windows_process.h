@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test support on Windows: runs a program as a script would, with its
 // standard output and error going to files (or output to a pipe nobody

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/kernels/byte_masks.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the CP932 tests share: the bytes where Windows' table differs from
 // ICU's, and a readable form of bytes for failure messages.

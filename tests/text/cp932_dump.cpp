@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the conversion of every CP932 single byte and byte pair (inside
 // ASCII, so that the block paths take part, and streamed through one decoder
 // in uneven pieces) and of every code point to the file named on the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions against ICU's windows-31j (with Windows' own single bytes)
 // on every byte, pair and code point, and on random input.
 #include "text/cp932.h"

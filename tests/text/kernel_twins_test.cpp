@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every SSE2 kernel of text/kernels/ beside its plain twin, on the same
 // inputs: every length from 0 to 70 units at every offset within a vector,
 // every byte value where the kernel compares bytes, and random inputs. The

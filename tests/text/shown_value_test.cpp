@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A value as a user is shown it: on one line, and never longer than the bound.
 
 #include "text/shown_value.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole files as bytes, for the window tests that put data files in place
 // and read back what the windows wrote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Acting inside a modal window: the step is armed before the command that
 // opens the window, and runs once that window is up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A UserDialogs that answers from a script and records what the windows asked,
 // so the tests run without a person.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A UserQuestions that answers from a script and records what was asked.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes PNG pictures of the windows for the documentation:
 //   pelka_ui_screenshots <output folder> <sample case file> [summary PDF]
 // Run under QT_QPA_PLATFORM=offscreen; scripts/screenshots.sh does it all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: the project's version, the licence named and both licence
 // texts opened from the program's own resources (no file beside the
 // program), and Qt's own About.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: a command that runs out of memory is told, not
 // fatal; Qt's own texts speak Japanese without any installed translation; the
 // icon draws at the sizes windows ask for.

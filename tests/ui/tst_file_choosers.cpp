@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file choosers as Qt shows them: Windows filter strings, initial folder,
 // default extension and proposed name; and the backup of a damaged settings file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual behind F1 and the 「ヘルプ」 button of every window, and the
 // tooltips that say what belongs in each hospital field.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Working the window from the keyboard: every command's caption shows its
 // Alt key as Japanese Windows programs do, and the control with the focus is
 // outlined so that it can be seen.

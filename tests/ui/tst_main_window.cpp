@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: start-up, field transfers, file choosers, settings
 // commands, leaving, and the About entry.
 

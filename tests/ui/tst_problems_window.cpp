@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The problems window: the groups largest first, one table line per failing
 // item, and the settings opened only for a value that a code table decides.
 

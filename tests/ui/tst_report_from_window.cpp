@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A report run started from the main window, with scripted answers: the
 // dialogs it opens, what it writes, and the wait cursor around it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report viewer: CR LF lines shown one per line, read-only, with the
 // run's account above the report.
 

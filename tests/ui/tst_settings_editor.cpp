@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings editor: item and entry lists, column moves and blanks, the
 // mapping string stored at each keystroke, and which options come back.
 

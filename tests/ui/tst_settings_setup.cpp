@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting the editor up from the department's own files: every spelling of a
 // table at once, the file beside a column map, the census of unmatched
 // values, and the way back to the built-in settings.

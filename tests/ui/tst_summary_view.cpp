@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The year's summary in the report viewer: the survey's tables from the
 // report's bytes, last year beside them, a PDF page; and the main window's
 // way to an existing report file. Files and answers go through the dialog

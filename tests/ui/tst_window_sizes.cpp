@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every window fits the screen it opens on: 1366×768 at 100 % and, run again
 // with QT_SCALE_FACTOR=2, 1600×1000 at 200 % (800×500 as the windows count).
 // A window fits when it opens inside the screen's free area, can be made no

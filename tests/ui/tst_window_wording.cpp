@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's own wording of texts the core states for the command line too:
 // mended where they read wrongly in a window, passed on unchanged otherwise.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing a run of consecutive addresses: the delimiters of the run that
 // closes a case line (most end in some twenty fields left empty) are

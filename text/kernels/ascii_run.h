@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How many bytes at the start of a run of CP932 bytes are below 80, which
 // are their own characters: the canonical-form test skips them sixteen at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where given bytes stand in 64 bytes at a time, one bit a byte, lowest
 // first: the scan of quoted fields visits only the quote marks, delimiters

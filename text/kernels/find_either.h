@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The search of decoded text for line ends (and quote marks): the first
 // unit that is one of two, eight units a step, since line ends are a few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the LFs stand among 64 CP932 bytes, one bit a byte, lowest first:
 // the line-end search of a block looks at 64 bytes a step and then only at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where one unit (a delimiter) stands among the units of a line, one bit a
 // unit, lowest first, for bytes (char) and for UTF-16 units (char16_t): the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Widening the ASCII bytes that start a block of CP932 bytes into UTF-16
 // units, which have the same values: the hot loop of every CP932 read
