@@ -31,6 +31,7 @@
 #include "ui/qt_text.h"
 #include "ui/screen_fit.h"
 #include "ui/state_change.h"
+#include "ui/undo_keys.h"
 #include "ui/user_questions.h"
 #include "ui/window_wording.h"
 
@@ -141,26 +142,11 @@ void CCensusDlg::buildControls() {
 
     auto* undoButton = new QPushButton(QStringLiteral("元に戻す"), this);
     undoButton->setObjectName(QStringLiteral("undo"));
-    undoButton->setToolTip(QStringLiteral("直前の変更を元に戻します（Ctrl+Z）"));
     auto* redoButton = new QPushButton(QStringLiteral("やり直す"), this);
     redoButton->setObjectName(QStringLiteral("redo"));
-    redoButton->setToolTip(QStringLiteral("元に戻した変更をやり直します（Ctrl+Y）"));
     for (QPushButton* button : {assign_, replace_, addAll_, close, undoButton, redoButton})
         button->setAutoDefault(false);
-    undoButton->setEnabled(false);
-    redoButton->setEnabled(false);
-    auto* undoAction = new QAction(this);
-    undoAction->setShortcut(QKeySequence::Undo);
-    auto* redoAction = new QAction(this);
-    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    addAction(undoAction);
-    addAction(redoAction);
-    connect(undoAction, &QAction::triggered, undo_, &QUndoStack::undo);
-    connect(redoAction, &QAction::triggered, undo_, &QUndoStack::redo);
-    connect(undoButton, &QPushButton::clicked, undo_, &QUndoStack::undo);
-    connect(redoButton, &QPushButton::clicked, undo_, &QUndoStack::redo);
-    connect(undo_, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
-    connect(undo_, &QUndoStack::canRedoChanged, redoButton, &QPushButton::setEnabled);
+    connectUndo(*this, *undo_, *undoButton, *redoButton);
 
     auto* closing = new QHBoxLayout;
     closing->addWidget(undoButton);

@@ -210,23 +210,8 @@ void CSettingDlg::buildControls() {
     giveAccessKey(*down, Qt::Key_D, QStringLiteral("選んだ列を下へ"));
     giveAccessKey(*insertBlank, Qt::Key_I, QStringLiteral("空白の列を挿入"));
     giveAccessKey(*removeBlank, Qt::Key_R, QStringLiteral("空白の列を削除"));
-    undoButton->setToolTip(QStringLiteral("直前の変更を元に戻します（Ctrl+Z）"));
-    redoButton->setToolTip(QStringLiteral("元に戻した変更をやり直します（Ctrl+Y）"));
     cancel->setToolTip(QStringLiteral("この画面を開いてからの変更をすべて取り消して閉じます（Esc）"));
-    undoButton->setEnabled(false);
-    redoButton->setEnabled(false);
-    auto* undoAction = new QAction(this);
-    undoAction->setShortcut(QKeySequence::Undo);
-    auto* redoAction = new QAction(this);
-    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    addAction(undoAction);
-    addAction(redoAction);
-    connect(undoAction, &QAction::triggered, undo_, &QUndoStack::undo);
-    connect(redoAction, &QAction::triggered, undo_, &QUndoStack::redo);
-    connect(undoButton, &QPushButton::clicked, undo_, &QUndoStack::undo);
-    connect(redoButton, &QPushButton::clicked, undo_, &QUndoStack::redo);
-    connect(undo_, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
-    connect(undo_, &QUndoStack::canRedoChanged, redoButton, &QPushButton::setEnabled);
+    connectUndo(*this, *undo_, *undoButton, *redoButton);
 
     auto* options = new QGridLayout;
     options->addWidget(new QLabel(QStringLiteral("データファイルの文字コード"), this), 0, 0);
