@@ -38,11 +38,24 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
     folder = zipfile.ZipInfo(name + "/", when)
     folder.external_attr = 0o40755 << 16 | 0x10
     z.writestr(folder, b"")
-    for member in sorted(os.listdir(os.path.join(stage, name))):
+    # Every file below the folder (the manual has a folder of its own), in
+    # one sorted order, each folder before what it holds.
+    top = os.path.join(stage, name)
+    members = []
+    for here, folders, files in os.walk(top):
+        relative = os.path.relpath(here, top)
+        prefix = "" if relative == "." else relative.replace(os.sep, "/") + "/"
+        members += [(prefix + d + "/", None) for d in folders]
+        members += [(prefix + f, os.path.join(here, f)) for f in files]
+    for member, path in sorted(members):
         info = zipfile.ZipInfo(f"{name}/{member}", when)
+        if path is None:
+            info.external_attr = 0o40755 << 16 | 0x10
+            z.writestr(info, b"")
+            continue
         info.external_attr = 0o100644 << 16
         info.compress_type = zipfile.ZIP_DEFLATED
-        with open(os.path.join(stage, name, member), "rb") as f:
+        with open(path, "rb") as f:
             z.writestr(info, f.read(), compresslevel=9)
 PY
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$name" -DICON="$PWD/$release_build/windows_icon/pelka_book.ico" \
