@@ -115,7 +115,7 @@ them against a modified or other version of Qt is in pelka_book's source
 repository: the programs' sources, the build scripts, the exact configure
 line of the Qt that was used (scripts/windows/build-qt.sh, from Debian's
 qt6-base source package 6.4.2+dfsg-10) and the commands. They are described
-in the README, section "Rebuilding and relinking against another Qt". The
+in docs/DEVELOPERS.md, section "Rebuilding and relinking against another Qt". The
 source code of Qt itself is that of Debian's qt6-base source package.""")
 
 qt_parts = [
