@@ -87,13 +87,15 @@ M_COUNTS = [("病床数", 105, "420"), ("年間手術数", 133, "3150"), ("供�
             ("常勤専門医", 189, "6"), ("常勤麻酔科医", 217, "9"), ("非常勤麻酔科医", 245, "3"),
             ("ローテーター", 273, "4")]
 M_COUNT_X = 139
-M_CHOOSE_PATIENT = (347, 338)
-M_USE_INCIDENTS = (18, 365)
-M_CHOOSE_INCIDENT = (347, 391)
-M_YEAR = (185, 426)
-M_MAKE_REPORT = (460, 21)
-M_SETTINGS = (460, 66)
-M_EXIT = (460, 426)
+# Alt+P opens the first chooser. After a file chooser has closed, the
+# access keys reach the window without their Alt under Xvfb with no window
+# manager (the letter lands in the field last typed in), so from there on
+# the buttons are clicked.
+M_USE_INCIDENTS = (18, 367)
+M_CHOOSE_INCIDENT = (373, 394)
+M_MAKE_REPORT = (495, 21)
+M_SETTINGS = (495, 95)
+M_EXIT = (495, 468)   # where it is once the line 「報告ファイルを保存しました」 shows
 
 
 def main_window_steps():
@@ -114,7 +116,9 @@ def main_window_steps():
 
 
 def file_chooser_steps(button, path, what):
-    return [click(MAIN, button, f"press 「変更」 of {what}"), wait_for(FILE_CHOOSER),
+    press = (key(f"alt+{button}", f"press 「変更」 of {what} (Alt+{button.upper()})", win=MAIN)
+             if isinstance(button, str) else click(MAIN, button, f"press 「変更」 of {what}"))
+    return [press, wait_for(FILE_CHOOSER),
             shot(f"chooser-{what.split()[-2]}"),
             type_text(str(path), f"type the path of {what} into 「ファイル名」"),
             key("Return", "press Enter to open it"), wait_gone(FILE_CHOOSER)]
@@ -122,7 +126,7 @@ def file_chooser_steps(button, path, what):
 
 
 def files_steps():
-    steps = file_chooser_steps(M_CHOOSE_PATIENT, CASES, "the case file")
+    steps = file_chooser_steps("p", CASES, "the case file")
     steps += [click(MAIN, M_USE_INCIDENTS, "tick 「偶発症ファイル」")]
     steps += file_chooser_steps(M_CHOOSE_INCIDENT, INCIDENTS, "the incident file")
     steps += [shot("04-files", MAIN)]
@@ -133,13 +137,16 @@ def files_steps():
 TOPICS = ["患者データ順", "偶発症データ順", "ASAPS対応文字列", "年齢区分", "性別", "手術部位", "体位", "麻酔法",
           "術前合併症", "血液製剤の単位", "偶発症分類", "偶発症、発症時期", "防止の可能性", "転帰", "原因",
           "偶発症、小項目の選択肢"]
-S_TOPIC_X, S_TOPIC_Y, S_ROW = 50, 102, 14   # the list of settings topics
-S_LIST_X, S_LIST_Y = 281, 102                # the list of entries (rows or columns)
-S_LIST_VISIBLE = 13                          # entries shown at once
+S_TOPIC_X, S_TOPIC_Y, S_ROW = 50, 122, 14   # the list of settings topics
+S_LIST_X, S_LIST_Y = 340, 122                # the list of entries (rows or columns)
+S_LIST_VISIBLE = 32                          # entries shown at once
 S_WHEEL_ROWS = 3                             # entries one notch of the wheel scrolls
-S_FIELD = (360, 325)                         # the field under the list
-S_DATA_CHECK = (745, 349)
-S_OK = (1036, 377)
+S_FIELD = (444, 614)                         # the field under the list
+S_DATA_CHECK = (836, 637)
+S_OK = (1066, 665)
+# The buttons beside the list, clicked: their access keys lose the Alt
+# under Xvfb once a file chooser has been open (see the main window).
+S_BUTTONS = {"u": ((637, 125), "▲"), "d": ((637, 153), "▼"), "i": ((637, 181), "空白の挿入")}
 
 
 def catalogue():
@@ -196,7 +203,8 @@ def topic(name):
 
 
 def alt(letter, times, what):
-    return [key(f"alt+{letter}", what, win=SETTINGS) for _ in range(times)]
+    at, label = S_BUTTONS[letter]
+    return [click(SETTINGS, at, what.replace(f"(Alt+{letter.upper()})", "(clicked)")) for _ in range(times)]
 
 
 def column_order_steps():
@@ -332,14 +340,15 @@ def settings_steps():
             + [click(SETTINGS, S_OK, "press 「OK」"), wait_gone(SETTINGS)])
 
 
-R_OK = (708, 536)            # 「OK」 under the report (origin: the report window)
-Q_GO_ON = (278, 160)         # 「このまま保存へ進む」 (origin: the question box)
+R_OK = (515, 536)            # 「保存へ進む」 under the report (origin: the report window)
+Q_GO_ON = (274, 130)         # 「このまま保存へ進む」 (origin: the question box)
 
 
 def report_steps():
     return [click(MAIN, M_MAKE_REPORT, "press 「報告ファイル作成」"), wait_for(REPORT_VIEW),
-            shot("09-report", REPORT_VIEW), click(REPORT_VIEW, R_OK, "press 「OK」 under the report"),
-            # Left-out lines are told of in a question before the save.
+            shot("09-report", REPORT_VIEW), click(REPORT_VIEW, R_OK, "press 「保存へ進む」 under the report"),
+            # A question before the save tells of left-out lines, or (here) of an
+            # incident filed under the earlier case of the same patient.
             dict(kind="if", win=QUESTION, seconds=4,
                  then=[shot("10-question", QUESTION),
                        click(QUESTION, Q_GO_ON, "press 「このまま保存へ進む」")]),
